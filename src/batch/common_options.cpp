@@ -1,0 +1,72 @@
+#include "batch/common_options.h"
+
+#include <charconv>
+
+#include "config/apply_settings.h"
+#include "config/config_files.h"
+#include "files/atomic_write.h"
+#include "files/loader.h"
+#include "timediagram/markers.h"
+
+namespace mirel::batch {
+
+namespace {
+
+// "SLOT=VALUE" into a common slot.
+void ApplySet(const std::string& text, config::ConfigStore& store) {
+    const auto eq = text.find('=');
+    int slot = 0;
+    int32_t value = 0;
+    const bool ok =
+        eq != std::string::npos &&
+        std::from_chars(text.data(), text.data() + eq, slot).ptr == text.data() + eq &&
+        std::from_chars(text.data() + eq + 1, text.data() + text.size(), value).ptr ==
+            text.data() + text.size() &&
+        eq + 1 < text.size();
+    if (!ok || !config::IsSlot(slot)) {
+        throw Error("--set " + text + ": expected SLOT=VALUE with a slot from 1 to 250 and an "
+                    "integer value.");
+    }
+    store.Common(slot) = value;
+}
+
+}  // namespace
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+    command.add_option("--format", options.format,
+                       "Input format 1..7 (default: from the file's extension)")
+        ->check(CLI::Range(1, 7));
+    command.add_option("--settings", options.settingsDir,
+                       "Folder with the configuration files (default: factory settings)")
+        ->check(CLI::ExistingDirectory);
+    command.add_option("--set", options.sets, "Override a common slot: SLOT=VALUE (repeatable)");
+    command.add_option("--from", options.from, "Start of the analysis range (s)");
+    command.add_option("--to", options.to, "End of the analysis range (s)");
+    command.add_option("-o,--output", options.output, "Output file (default: standard output)");
+}
+
+void PrepareSettings(const CommonOptions& options, model::AppState& state) {
+    state.config = config::FactorySettings();
+    if (!options.settingsDir.empty()) config::LoadSettings(state.config, options.settingsDir);
+    for (const auto& set : options.sets) ApplySet(set, state.config);
+    config::ApplyCommonSettings(state.config, state.recording);
+}
+
+void LoadWithRange(const CommonOptions& options, model::AppState& state, const std::string& file) {
+    files::LoadRecording(state.recording, state.staging, file, {}, options.format);
+    if (options.from || options.to) {
+        const double t1 = options.from.value_or(0.0);
+        const double t2 = options.to.value_or(state.recording.RecordDuration);
+        timediagram::ZoomToTimes(state.recording, t1, t2);
+    }
+}
+
+void WriteOutput(const CommonOptions& options, const std::string& text, std::ostream& out) {
+    if (options.output.empty()) {
+        out << text;
+    } else {
+        files::WriteFileAtomically(options.output, text);
+    }
+}
+
+}  // namespace mirel::batch

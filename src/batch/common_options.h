@@ -1,0 +1,38 @@
+#pragma once
+// Options shared by the batch subcommands: input format, settings, slot overrides, range
+// and output; and the steps every subcommand takes with them.
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/app_state.h"
+
+namespace mirel::batch {
+
+struct CommonOptions {
+    std::optional<int> format;       // --format N (1..7)
+    std::string settingsDir;         // --settings DIR
+    std::vector<std::string> sets;   // --set SLOT=VALUE
+    std::optional<double> from;      // --from T1
+    std::optional<double> to;        // --to T2
+    std::string output;              // -o FILE ("" = standard output)
+};
+
+// Adds the common options to a subcommand.
+void AddCommonOptions(CLI::App& command, CommonOptions& options);
+
+// Settings from --settings (or the factory values) with the --set overrides applied, and
+// their effect on the recording. Throws mirel::Error on a malformed --set.
+void PrepareSettings(const CommonOptions& options, model::AppState& state);
+
+// Loads `file` with the options' format and applies --from/--to. Throws FileError.
+void LoadWithRange(const CommonOptions& options, model::AppState& state, const std::string& file);
+
+// Writes `text` to the -o file (through a temporary file) or to `out`.
+void WriteOutput(const CommonOptions& options, const std::string& text, std::ostream& out);
+
+}  // namespace mirel::batch

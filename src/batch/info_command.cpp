@@ -1,0 +1,72 @@
+#include "batch/info_command.h"
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "batch/common_options.h"
+#include "files/loader.h"
+#include "format/number_format.h"
+
+namespace mirel::batch {
+
+namespace {
+
+struct InfoOptions {
+    CommonOptions common;
+    std::vector<std::string> files;
+};
+
+int FormatOf(const model::Recording& rec, const std::optional<int>& forced) {
+    if (forced) return *forced;
+    const std::string key = files::ReaderKey(rec.FileName);
+    for (int f = 1; f <= files::kInputFormatCount; ++f) {
+        if (files::ReaderKeyOf(f) == key) return f;
+    }
+    return 0;
+}
+
+std::string Describe(const model::Recording& rec, const CommonOptions& options) {
+    using format::FormatGeneral;
+    std::ostringstream out;
+    const int fmt = FormatOf(rec, options.format);
+    out << "File: " << rec.FileName << "\n";
+    out << "Format: " << fmt << " " << files::InputFormatCaption(fmt) << "\n";
+    out << "Samples: " << rec.SampleCount << "\n";
+    out << "Sample period (s): " << FormatGeneral(rec.SamplePeriod) << "\n";
+    out << "Duration (s): " << FormatGeneral(rec.RecordDuration) << "\n";
+    out << "Mean (PU): " << format::FormatFixed(rec.MeanValue, 4) << "\n";
+    if (options.from || options.to) {
+        out << "Range (s): " << format::FormatFixed(rec.RangeTmin, 3) << " to "
+            << format::FormatFixed(rec.RangeEnd, 3) << ", samples " << rec.RangeFirst + 1
+            << " to " << rec.RangeLast + 1 << " (" << rec.RangeCount << ")\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<InfoOptions>();
+    CLI::App* command = app.add_subcommand("info", "Describe recording files");
+    command->add_option("files", options->files, "Recording files")->required();
+    AddCommonOptions(*command, options->common);
+    command->callback([options, &exitCode] {
+        auto state = std::make_unique<model::AppState>();
+        PrepareSettings(options->common, *state);
+        std::string text;
+        for (const auto& file : options->files) {
+            try {
+                LoadWithRange(options->common, *state, file);
+                text += Describe(state->recording, options->common) + "\n";
+            } catch (const Error& e) {
+                text += std::string("Error: ") + e.what() + "\n\n";
+                std::cerr << "mirel5-batch: " << e.what() << "\n";
+                exitCode = 1;
+            }
+        }
+        WriteOutput(options->common, text, std::cout);
+    });
+}
+
+}  // namespace mirel::batch

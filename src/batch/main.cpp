@@ -1,0 +1,26 @@
+// mirel5-batch: the analyses of Mirel5 on recording files, without a window.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "batch/generate_command.h"
+#include "batch/info_command.h"
+#include "model/errors.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Mirel5 batch tool: laser-Doppler perfusion recordings without a window"};
+    app.require_subcommand(1);
+    int exitCode = 0;
+    mirel::batch::AddInfoCommand(app, exitCode);
+    mirel::batch::AddGenerateCommand(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    } catch (const mirel::Error& e) {
+        std::cerr << "mirel5-batch: " << e.what() << "\n";
+        return 1;
+    }
+    return exitCode;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The part of applying the settings that concerns the recording and the folders, shared
+// by the main window's apply step and the batch tool.
+
+#include <string>
+
+#include "config/config_store.h"
+#include "model/recording.h"
+
+namespace mirel::config {
+
+// Y axis, segments, binary-reader parameters and filter frequencies from the common slots.
+// A segment length below 1 s is taken as 1 s, one above 10000 s as 10000 s.
+void ApplyCommonSettings(const ConfigStore& store, model::Recording& rec);
+
+// DataDir and ResultsDir from system lines 1 and 2; an empty line means
+// ProgramDir + "/Samples".
+void ApplyFolders(const ConfigStore& store, model::Recording& rec);
+
+// The default folder for data and results below the program folder.
+std::string DefaultSamplesDir(const std::string& programDir);
+
+}  // namespace mirel::config

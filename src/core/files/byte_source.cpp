@@ -1,0 +1,46 @@
+#include "files/byte_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "model/errors.h"
+
+namespace mirel::files {
+
+size_t MemorySource::Read(std::byte* out, size_t count) {
+    const size_t n = std::min(count, bytes_.size() - position_);
+    std::memcpy(out, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+}
+
+FileSource::FileSource(const std::filesystem::path& file) : path_(file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw FileError(file, "the file does not exist.");
+    if (std::filesystem::is_directory(file, ec)) throw FileError(file, "this is a folder.");
+    file_ = std::fopen(file.string().c_str(), "rb");
+    if (!file_) {
+        throw FileError(file, std::string("the file cannot be opened: ") + std::strerror(errno));
+    }
+    size_ = std::filesystem::file_size(file, ec);
+    if (ec) {
+        std::fclose(file_);
+        throw FileError(file, "the size of the file cannot be read: " + ec.message());
+    }
+}
+
+FileSource::~FileSource() {
+    if (file_) std::fclose(file_);
+}
+
+size_t FileSource::Read(std::byte* out, size_t count) {
+    const size_t n = std::fread(out, 1, count, file_);
+    if (n < count && std::ferror(file_)) {
+        throw FileError(path_, std::string("the file cannot be read: ") + std::strerror(errno));
+    }
+    return n;
+}
+
+}  // namespace mirel::files

@@ -1,0 +1,36 @@
+#include "files/ldf_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "files/atomic_write.h"
+
+namespace mirel::files {
+
+namespace {
+
+void AppendFloat(std::string& out, float value) {
+    auto bytes = std::bit_cast<std::array<char, 4>>(value);
+    if constexpr (std::endian::native == std::endian::big) std::reverse(bytes.begin(), bytes.end());
+    out.append(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::string LdfBytes(float headerValue, float samplePeriod, std::span<const float> samples) {
+    std::string out;
+    out.reserve((samples.size() + 2) * 4);
+    AppendFloat(out, headerValue);
+    AppendFloat(out, samplePeriod);
+    for (float v : samples) AppendFloat(out, v);
+    return out;
+}
+
+void WriteLdf(const std::filesystem::path& file, float headerValue, float samplePeriod,
+              std::span<const float> samples) {
+    WriteFileAtomically(file, LdfBytes(headerValue, samplePeriod, samples));
+}
+
+}  // namespace mirel::files

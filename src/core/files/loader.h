@@ -1,0 +1,52 @@
+#pragma once
+// Loading a recording file into the Recording. The file is decoded completely into a
+// staging buffer first; only then is the recording replaced. A file that fails leaves the
+// loaded recording, its view and filter state exactly as they were.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "files/staged_recording.h"
+#include "model/recording.h"
+
+namespace mirel::files {
+
+// Input formats, as the open dialog's filter index and common slot 105 number them.
+enum InputFormat : int {
+    kBinaryData = 1,
+    kLaserDoppler = 2,
+    kMirel4 = 3,
+    kTesor = 4,
+    kMoorText = 5,
+    kPeriSoftText = 6,
+    kTextTable = 7,
+};
+
+inline constexpr int kInputFormatCount = 7;
+
+// Captions of the input formats (menu items), index 0 for format 1.
+const char* InputFormatCaption(int format);
+
+// The open dialog's filter string, entries in the order of the formats.
+const char* OpenDialogFilter();
+
+// The reader key of a file: its extension with the dot, compared without regard to case;
+// every extension beginning with ".bi" gives ".bi*". Empty when no reader takes it.
+std::string ReaderKey(const std::filesystem::path& file);
+
+// The reader key of an input format (".bi*", ".ldf", ".mrl", ".tsr", ".txt", ".prn").
+std::string ReaderKeyOf(int format);
+
+// Decodes `file` into `staging` and, when it decodes, commits it to `rec`: file identity,
+// BeginLoad, the samples, CompleteLoad, cleared markers and the analysis range of the full
+// view. The reader follows the file's extension, or `forcedFormat` when given.
+// Throws FileError naming the file and the reason; `rec` is then untouched.
+void LoadRecording(model::Recording& rec, StagedRecording& staging,
+                   const std::filesystem::path& file, const Progress& progress = {},
+                   std::optional<int> forcedFormat = std::nullopt);
+
+// Reader parameters taken from the recording's settings-derived fields.
+ReaderParams ReaderParamsOf(const model::Recording& rec);
+
+}  // namespace mirel::files

@@ -1,0 +1,45 @@
+#pragma once
+// What a reader produces: the decoded samples and time base of one file, held apart from
+// the loaded recording until the whole file has decoded.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/errors.h"
+
+namespace mirel::files {
+
+struct StagedRecording {
+    std::vector<float> samples;  // capacity kept between loads
+    float samplePeriod = 0.0f;
+    std::optional<double> defaultSamplePeriod;  // set by readers that establish it
+    float ldfHeaderValue = 1.0f;
+
+    void Reset() {
+        samples.clear();
+        samplePeriod = 0.0f;
+        defaultSamplePeriod.reset();
+        ldfHeaderValue = 1.0f;
+    }
+};
+
+// Reader settings that come from the configuration and the previous load.
+struct ReaderParams {
+    float binSampleTime = 0.01f;
+    float binAveraging = 10.0f;
+    float binScale = 1.0f;
+    double defaultSamplePeriod = 0.5;
+};
+
+// Called with the number of samples decoded so far and the number expected.
+using Progress = std::function<void(int64_t done, int64_t total)>;
+
+// The contents of a file cannot be turned into a recording. The loader adds the file name.
+class DecodeError : public Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace mirel::files

@@ -1,0 +1,133 @@
+#include "model/recording.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string_view>
+#include <utility>
+
+#include "files/atomic_write.h"
+
+namespace mirel::model {
+
+namespace {
+
+// Entries cleared by BeginLoad: a reader overwrites what it needs, the rest must not
+// show the previous recording where a short one is drawn.
+constexpr int32_t kClearedOnLoad = 10001;
+
+}  // namespace
+
+Recording::Recording() : RawSamples(kMaxSamples, 0.0f), Samples(kMaxSamples, 0.0f) {}
+
+void Recording::BeginLoad() {
+    FilterOn = false;
+    Zoomed = false;
+    std::fill_n(RawSamples.begin(), kClearedOnLoad, 0.0f);
+    std::fill_n(Samples.begin(), kClearedOnLoad, 0.0f);
+    SampleCount = 0;
+}
+
+void Recording::CompleteLoad() {
+    const int32_t n = std::clamp(SampleCount, 0, kMaxSamples);
+    double sum = 0.0;
+    float minY = n > 0 ? RawSamples[0] : 0.0f;
+    float maxY = minY;
+    for (int32_t i = 0; i < n; ++i) {
+        const float v = RawSamples[i];
+        Samples[i] = v;
+        sum += v;
+        minY = std::min(minY, v);
+        maxY = std::max(maxY, v);
+    }
+    MeanValue = n > 0 ? sum / n : 0.0;
+    DataMinY = minY;
+    DataMaxY = maxY;
+
+    ViewTmin = 0.0;
+    ViewFirst = 0;
+    RecordDuration = double(SampleCount) * double(SamplePeriod);
+    ViewLast = SampleCount - 1;
+    ViewTmax = RecordDuration;
+    RangeTmin = ViewTmin;
+    RangeTmax = ViewTmax;
+
+    PatientFileName = PatientFileNameFor(FileName);
+    ReadPatientRecord();
+}
+
+void Recording::ClearMarkers() {
+    Marker1Index = Marker2Index = 0.0;
+    Marker1Value = Marker2Value = 0.0;
+    Marker1Time = Marker2Time = 0.0;
+}
+
+void Recording::ResetView() {
+    Zoomed = false;
+    ClearMarkers();
+    ViewTmin = 0.0;
+    ViewTmax = RecordDuration;
+    ViewFirst = 0;
+    ViewLast = SampleCount - 1;
+    RangeTmin = ViewTmin;
+    RangeTmax = ViewTmax;
+}
+
+void Recording::SetViewFromMarkers() {
+    ViewTmin = Marker1Time;
+    ViewTmax = Marker2Time;
+    ViewFirst = int32_t(Marker1Index) - 1;
+    ViewLast = int32_t(Marker2Index) - 1;
+    if (Marker1Time > Marker2Time) {
+        std::swap(ViewTmin, ViewTmax);
+        std::swap(ViewFirst, ViewLast);
+    }
+    Zoomed = true;
+    RangeTmin = ViewTmin;
+    RangeTmax = ViewTmax;
+    ClearMarkers();
+}
+
+void Recording::UpdateAnalysisRange() {
+    if (Zoomed) {
+        RangeTmin = ViewTmin;
+        RangeTmax = ViewTmax;
+    }
+    SegmentsAvailable = (ViewTmax - ViewTmin) >= 2.0 * SegmentLength;
+    RangeFirst = std::max(ViewFirst, 0);
+    if (RangeTmax >= RecordDuration) {
+        RangeLast = SampleCount - 1;
+        RangeEnd = RecordDuration;
+    } else {
+        RangeLast = ViewLast;
+        RangeEnd = RangeTmax;
+    }
+    RangeCount = RangeLast - RangeFirst + 1;
+}
+
+std::string PatientFileNameFor(const std::string& recordingFile) {
+    const size_t keep = recordingFile.size() >= 3 ? recordingFile.size() - 3 : 0;
+    return recordingFile.substr(0, keep) + "rec";
+}
+
+void Recording::ReadPatientRecord() {
+    for (auto& line : PatientRecord) line.clear();
+    std::ifstream in(PatientFileName, std::ios::binary);
+    if (!in) return;
+    std::string line;
+    for (auto& entry : PatientRecord) {
+        if (!std::getline(in, line)) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        entry = line;
+    }
+}
+
+void Recording::WritePatientRecord() const {
+    std::string text;
+    for (const auto& line : PatientRecord) {
+        text += line;
+        text += "\r\n";
+    }
+    files::WriteFileAtomically(PatientFileName, text);
+}
+
+}  // namespace mirel::model

@@ -1,0 +1,126 @@
+#pragma once
+// The single recording held in memory: samples, time base, file identity, view,
+// analysis range, markers, filter state, patient record and folders.
+//
+// Time-axis convention: sample k (0-based) stands at time (k + 1) * SamplePeriod.
+// All times derived from SamplePeriod use its float32 value widened to double.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mirel::model {
+
+inline constexpr int32_t kMaxSamples = 1000001;
+inline constexpr int kPatientRecordLines = 12;
+
+using PatientRecordLines = std::array<std::string, kPatientRecordLines>;
+
+struct Recording {
+    Recording();
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+    // Samples and time base. Both arrays hold kMaxSamples entries for the whole run.
+    std::vector<float> RawSamples;
+    std::vector<float> Samples;  // working signal: RawSamples or the filtered signal
+    int32_t SampleCount = 0;
+    float SamplePeriod = 0.5f;
+    double DefaultSamplePeriod = 0.5;
+    double RecordDuration = 0.0;
+    double MeanValue = 0.0;
+
+    // File identity.
+    std::string FileName;
+    uint8_t InputFormat = 2;
+    bool MoorLoaded = false;
+    std::string DisplayName;
+    std::string FileSizeText;
+    std::string FileDateText;
+    std::string FileTimeText;
+    float LdfHeaderValue = 1.0f;
+
+    // Parameters of the binary data-file reader (from the common settings).
+    float BinSampleTime = 0.01f;
+    float BinAveraging = 10.0f;
+    float BinScale = 1.0f;
+
+    // View.
+    double ViewTmin = 0.0;
+    double ViewTmax = 0.0;
+    int32_t ViewFirst = 0;
+    int32_t ViewLast = -1;
+    bool Zoomed = false;
+    double DataMinY = 0.0;
+    double DataMaxY = 0.0;
+    bool YAxisAuto = true;
+    double YAxisMin = 0.0;
+    double YAxisMax = 300.0;
+    int32_t SegmentLength = 60;
+    bool ShowSegments = false;
+    bool SegmentsAvailable = false;
+
+    // Analysis range.
+    double RangeTmin = 0.0;
+    double RangeTmax = 0.0;
+    int32_t RangeFirst = 0;
+    int32_t RangeLast = -1;
+    int32_t RangeCount = 0;
+    double RangeEnd = 0.0;
+
+    // Markers (indices hold whole numbers; times are index * SamplePeriod).
+    double Marker1Index = 0.0;
+    double Marker2Index = 0.0;
+    double Marker1Value = 0.0;
+    double Marker2Value = 0.0;
+    double Marker1Time = 0.0;
+    double Marker2Time = 0.0;
+
+    // Filter state.
+    bool FilterOn = false;
+    int FilterType = 0;  // 0 low pass, 1 band pass, 2 high pass
+    double LowPassHz = 1.0;
+    double BandLowHz = 0.05;
+    double BandHighHz = 0.5;
+    double HighPassHz = 0.05;
+
+    // Patient record beside the recording file.
+    PatientRecordLines PatientRecord;
+    std::string PatientFileName;
+
+    // Folders.
+    std::string ProgramDir;
+    std::string DataDir;
+    std::string ResultsDir;
+
+    // Starts a load: filter off, unzoomed, no samples, entries 0..10000 of both arrays zeroed.
+    void BeginLoad();
+    // Completes a load after RawSamples, SampleCount and SamplePeriod were filled: mean,
+    // working copy, data extent, view and patient record.
+    void CompleteLoad();
+    // The view and the analysis range return to the whole recording; markers cleared.
+    void ResetView();
+    // The view becomes the stretch between the two markers (ends swapped when marker 1
+    // lies right of marker 2); the markers are cleared.
+    void SetViewFromMarkers();
+    // Derives the analysis range from the view.
+    void UpdateAnalysisRange();
+    // Markers to zero (a redraw erases them).
+    void ClearMarkers();
+
+    // Reads the first 12 lines of PatientFileName; a missing file leaves the record empty.
+    void ReadPatientRecord();
+    // Writes the 12 lines to PatientFileName (CR LF), through a temporary file.
+    void WritePatientRecord() const;
+
+    // Time of sample k on the time axis.
+    double SampleTime(int64_t k) const { return double(k + 1) * double(SamplePeriod); }
+};
+
+// Path of the patient record beside a recording: the name without its last three
+// characters, followed by "rec".
+std::string PatientFileNameFor(const std::string& recordingFile);
+
+}  // namespace mirel::model

@@ -1,0 +1,77 @@
+// Runs the mirel5-batch executable as a user would.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/binary_bytes.h"
+#include "core/temp_dir.h"
+
+namespace {
+
+struct BatchRun {
+    int status;
+    std::string out;
+};
+
+BatchRun Batch(const std::string& args) {
+    const std::string command = std::string(MIREL5_BATCH) + " " + args + " 2>/dev/null";
+    BatchRun run{0, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    run.status = pclose(pipe);
+    return run;
+}
+
+TEST(BatchInfo, DescribesTheDemoRecording) {
+    const BatchRun run = Batch(std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf");
+    EXPECT_NE(run.status, 0);  // a subcommand is required
+    const BatchRun info = Batch("info " + std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("Format: 2 Laser Doppler Files"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Samples: 18000\n"), std::string::npos);
+    EXPECT_NE(info.out.find("Sample period (s): 0.100000001490116\n"), std::string::npos);
+    EXPECT_NE(info.out.find("Duration (s): 1800.00002682209\n"), std::string::npos);
+    EXPECT_NE(info.out.find("Mean (PU): 12"), std::string::npos);
+}
+
+TEST(BatchInfo, RangeAndFailuresAreReported) {
+    mirel::test::TempDir dir;
+    mirel::test::WriteBytes(dir / "bad.ldf", "xx");
+    const BatchRun run = Batch("info " + std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf " +
+                          (dir / "bad.ldf").string() + " --from 0 --to 10");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.out.find("Range (s): 0.000 to 10.000, samples 1 to 100 (100)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Error: " + (dir / "bad.ldf").string() + ": the file is too short"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(BatchInfo, FormatSettingsAndSlotOverrides) {
+    mirel::test::TempDir dir;
+    mirel::test::WriteBytes(dir / "raw.dat", mirel::test::Int16Bytes({1, 3, 5, 7, 9, 11}));
+    // Binary data: averaging from common slot 100, sampling time from slot 104.
+    const BatchRun run = Batch("info " + (dir / "raw.dat").string() +
+                          " --format 1 --set 100=3 --set 104=1000");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Samples: 2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Sample period (s): 0.300000011920929\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Mean (PU): 6.0000"), std::string::npos);
+    EXPECT_NE(Batch("info x.ldf --set 251=3").status, 0);
+    EXPECT_NE(Batch("info x.ldf --format 8").status, 0);
+}
+
+TEST(BatchGenerate, WritesTheDemoRecording) {
+    mirel::test::TempDir dir;
+    const BatchRun run = Batch("generate -o " + (dir / "demo.ldf").string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(mirel::test::ReadBytes(dir / "demo.ldf"),
+              mirel::test::ReadBytes(std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf"));
+}
+
+}  // namespace

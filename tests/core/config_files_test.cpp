@@ -1,0 +1,205 @@
+#include "config/config_files.h"
+
+#include <gtest/gtest.h>
+
+#include "config/apply_settings.h"
+#include "config/slots.h"
+#include "core/temp_dir.h"
+#include "model/errors.h"
+
+#include <unistd.h>
+
+namespace mirel::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lines(int count, const std::string& value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += value + "\r\n";
+    return text;
+}
+
+TEST(FirstInteger, ReadsTheFirstIntegerOnTheLine) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},          {"   -7 rest", true, -7}, {"\t+5", true, 5},
+        {"12abc", true, 12},       {"", false, 0},          {"abc", false, 0},
+        {"- 3", false, 0},         {"99999999999", false, 0}, {"0500", true, 500},
+    };
+    for (const auto& c : cases) {
+        int32_t v = 0;
+        EXPECT_EQ(FirstInteger(c.line, v), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.line;
+        }
+    }
+}
+
+TEST(FactorySettings, BuiltInValuesAreTheFactoryFiles) {
+    for (const char* name :
+         {"Standard.psc", "Presenta.psc", "Custom.psc", "Common5.psc", "System.psc"}) {
+        EXPECT_EQ(BuiltInFactoryText(name),
+                  test::ReadBytes(fs::path(MIREL5_FACTORY_DIR) / name))
+            << name;
+    }
+    const ConfigStore f = FactorySettings();
+    EXPECT_EQ(f.CurrentOptionSet, kStandardSet);
+    EXPECT_EQ(f.OptionSets[kCustomSet], f.OptionSets[kStandardSet]);
+    EXPECT_NE(f.OptionSets[kPresentationSet], f.OptionSets[kStandardSet]);
+    EXPECT_EQ(f.Common(slot::kSegmentLength), 60);
+    EXPECT_EQ(f.Common(slot::kDecimalsBasic), 2);
+    EXPECT_EQ(f.Common(slot::kDecimalsExtended), 4);
+    EXPECT_EQ(f.Common(59), 10000);   // class interval 1 PU
+    EXPECT_EQ(f.Common(15), 1);       // Hanning
+    EXPECT_EQ(f.Common(14), 1);       // amplitude spectrum
+    EXPECT_EQ(f.Common(71), 95);      // normalized-units limit 0.0095 Hz
+    EXPECT_EQ(f.Common(112), 95);     // ULF 0.0095 - 0.021 Hz
+    EXPECT_EQ(f.Common(113), 210);
+    EXPECT_EQ(f.Common(114), 6000);   // VHF 0.6 - 1.6 Hz
+    EXPECT_EQ(f.Common(115), 16000);
+    EXPECT_EQ(f.Common(slot::kBinSampleTime), 100);
+    EXPECT_EQ(f.Common(slot::kLowPassHz), 100);
+}
+
+TEST(LoadSettings, EmptyFolderGivesTheBuiltInValues) {
+    test::TempDir dir;
+    ConfigStore store;
+    const auto notes = LoadSettings(store, dir.path());
+    EXPECT_EQ(notes.size(), 5u);
+    const ConfigStore f = FactorySettings();
+    EXPECT_EQ(store.OptionSets, f.OptionSets);
+    EXPECT_EQ(store.CommonSettings, f.CommonSettings);
+    EXPECT_EQ(store.SystemSettings, f.SystemSettings);
+}
+
+TEST(LoadSettings, MissingFileFallsBackToItsFactoryCopy) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "Common5.psc", Lines(250, "3"));
+    ConfigStore store;
+    LoadSettings(store, dir.path());
+    EXPECT_EQ(store.Common(5), 3);
+    EXPECT_EQ(store.Common(250), 3);
+}
+
+TEST(LoadSettings, UnreadableAndMissingLinesTakeTheFactoryValue) {
+    test::TempDir dir;
+    std::string text = Lines(4, "7") + "garbage\r\n" + Lines(10, "8");  // 15 lines only
+    test::WriteBytes(dir / "Common5.cfg", text);
+    ConfigStore store;
+    const auto notes = LoadSettings(store, dir.path());
+    const ConfigStore f = FactorySettings();
+    EXPECT_EQ(store.Common(4), 7);
+    EXPECT_EQ(store.Common(5), f.Common(5));  // "garbage"
+    EXPECT_EQ(store.Common(6), 8);
+    EXPECT_EQ(store.Common(100), f.Common(100));  // beyond the end of the file
+    bool noted = false;
+    for (const auto& n : notes) noted |= n.find("Common5.cfg: 236") != std::string::npos;
+    EXPECT_TRUE(noted);
+}
+
+TEST(LoadSettings, SystemLineThreeChoosesTheOptionSet) {
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {"3 custom", 3}, {"0", 1}, {"4", 1},
+                                                 {"", 1},  {"x", 1}};
+    for (const auto& [line, set] : cases) {
+        test::TempDir dir;
+        test::WriteBytes(dir / "System.cfg", "a\r\nb\r\n" + std::string(line) + "\r\n");
+        ConfigStore store;
+        LoadSettings(store, dir.path());
+        EXPECT_EQ(store.CurrentOptionSet, set) << line;
+        EXPECT_EQ(store.System(1), "a");
+    }
+}
+
+TEST(LoadSettings, GarbageFilesDoNotStopTheProgram) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "standard.cfg", std::string("\0\xff\x01\n\n\n", 6));
+    test::WriteBytes(dir / "System.cfg", std::string(100000, '\n'));
+    fs::create_directory(dir / "custom.cfg");  // a folder where a file should be
+    ConfigStore store;
+    LoadSettings(store, dir.path());
+    const ConfigStore f = FactorySettings();
+    EXPECT_EQ(store.OptionSets[kStandardSet], f.OptionSets[kStandardSet]);
+    EXPECT_EQ(store.OptionSets[kCustomSet], f.OptionSets[kCustomSet]);
+    EXPECT_EQ(store.CurrentOptionSet, kStandardSet);
+}
+
+TEST(SaveSettings, RoundTripAndScaledRealValues) {
+    test::TempDir dir;
+    ConfigStore store = FactorySettings();
+    store.SetCommonReal(110, 0.05, 10000.0);
+    EXPECT_EQ(store.Common(110), 500);
+    store.OptionSets[kCustomSet][1] = 0x123456;
+    store.CurrentOptionSet = kPresentationSet;
+    store.System(kOptionSetLine) = "2";
+    store.System(12) = "kept line";
+    SaveSettings(store, dir.path());
+    SaveSystemSettings(store, dir.path());
+    EXPECT_EQ(test::ReadBytes(dir / "Common5.cfg").substr(0, 6), "0\r\n0\r\n");
+    ConfigStore back;
+    EXPECT_TRUE(LoadSettings(back, dir.path()).empty());
+    EXPECT_EQ(back.CommonSettings, store.CommonSettings);
+    EXPECT_EQ(back.OptionSets, store.OptionSets);
+    EXPECT_EQ(back.SystemSettings, store.SystemSettings);
+    EXPECT_EQ(back.CurrentOptionSet, kPresentationSet);
+}
+
+TEST(SaveSettings, FailedWriteThrowsAndKeepsTheOldFile) {
+    test::TempDir dir;
+    ConfigStore store = FactorySettings();
+    EXPECT_THROW(SaveSystemSettings(store, dir / "no-such-folder"), FileError);
+    test::WriteBytes(dir / "System.cfg", "old\r\n");
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0) {  // root writes anyway
+        EXPECT_THROW(SaveSystemSettings(store, dir.path()), FileError);
+        EXPECT_EQ(test::ReadBytes(dir / "System.cfg"), "old\r\n");
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
+TEST(RestoreFactorySettings, OnlyFilesWithAFactoryCopyAreReplaced) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "Common5.psc", Lines(250, "1"));
+    test::WriteBytes(dir / "Common5.cfg", Lines(250, "9"));
+    test::WriteBytes(dir / "standard.cfg", Lines(250, "9"));
+    const auto restored = RestoreFactorySettings(dir.path());
+    ASSERT_EQ(restored, std::vector<std::string>{"Common5.cfg"});
+    EXPECT_EQ(test::ReadBytes(dir / "Common5.cfg"), Lines(250, "1"));
+    EXPECT_EQ(test::ReadBytes(dir / "standard.cfg"), Lines(250, "9"));
+}
+
+TEST(RestoreFactorySettings, ShortCopyIsPaddedWithEmptyLines) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "System.psc", Lines(19, "x") + "2\r\n");
+    RestoreFactorySettings(dir.path());
+    EXPECT_EQ(test::ReadBytes(dir / "System.cfg"), Lines(19, "x") + "2\r\n" + Lines(230, ""));
+    ConfigStore store;
+    LoadSettings(store, dir.path());
+    EXPECT_EQ(store.System(20), "2");
+    EXPECT_EQ(store.System(3), "x");
+}
+
+TEST(ApplySettings, CommonSlotsReachTheRecording) {
+    ConfigStore store = FactorySettings();
+    store.Common(slot::kSegmentLength) = 0;
+    store.Common(slot::kBinSampleTime) = 25;
+    store.Common(slot::kBandLowHz) = 5;
+    model::Recording rec;
+    rec.ProgramDir = "/opt/m5";
+    ApplyCommonSettings(store, rec);
+    ApplyFolders(store, rec);
+    EXPECT_EQ(rec.SegmentLength, 1);  // below 1 s means 1 s
+    EXPECT_FLOAT_EQ(rec.BinSampleTime, 0.0025f);
+    EXPECT_DOUBLE_EQ(rec.BandLowHz, 0.05);
+    EXPECT_EQ(rec.DataDir, "/opt/m5/Samples");
+    store.System(kResultsDirLine) = "/r";
+    ApplyFolders(store, rec);
+    EXPECT_EQ(rec.ResultsDir, "/r");
+}
+
+}  // namespace
+}  // namespace mirel::config

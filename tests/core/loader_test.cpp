@@ -1,0 +1,148 @@
+#include "files/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/binary_bytes.h"
+#include "core/temp_dir.h"
+#include "files/ldf_writer.h"
+
+namespace mirel::files {
+namespace {
+
+using test::FloatBytes;
+
+TEST(ReaderKey, ExtensionsCompareWithoutCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.bin", ".bi*"}, {"a.bi1", ".bi*"}, {"a.BIN", ".bi*"}, {"a.ldf", ".ldf"},
+        {"A.LDF", ".ldf"}, {"a.mrl", ".mrl"}, {"a.Tsr", ".tsr"}, {"a.txt", ".txt"},
+        {"a.prn", ".prn"}, {"a.xyz", ""},     {"noext", ""},     {"a.b", ""},
+    };
+    for (const auto& [file, key] : cases) EXPECT_EQ(ReaderKey(file), key) << file;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteBytes(dir_ / "first.ldf", FloatBytes({1.0f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f}));
+        LoadRecording(rec_, staging_, dir_ / "first.ldf");
+    }
+
+    // The recording must still be first.ldf, filtered and zoomed as the test left it.
+    void ExpectFirstUnchanged() {
+        EXPECT_EQ(rec_.FileName, (dir_ / "first.ldf").string());
+        EXPECT_EQ(rec_.SampleCount, 4);
+        EXPECT_EQ(rec_.RawSamples[3], 4.0f);
+        EXPECT_EQ(rec_.Samples[0], -1.5f);
+        EXPECT_TRUE(rec_.FilterOn);
+        EXPECT_TRUE(rec_.Zoomed);
+        EXPECT_EQ(rec_.ViewFirst, 1);
+    }
+
+    // Simulates the state a filter and a zoom leave.
+    void FilterAndZoom() {
+        rec_.FilterOn = true;
+        rec_.Samples[0] = -1.5f;
+        rec_.Zoomed = true;
+        rec_.ViewFirst = 1;
+    }
+
+    test::TempDir dir_;
+    model::Recording rec_;
+    StagedRecording staging_;
+};
+
+TEST_F(LoaderTest, LoadFillsTheRecording) {
+    EXPECT_EQ(rec_.SampleCount, 4);
+    EXPECT_EQ(rec_.SamplePeriod, 0.5f);
+    EXPECT_DOUBLE_EQ(rec_.MeanValue, 2.5);
+    EXPECT_EQ(rec_.RecordDuration, 2.0);
+    EXPECT_EQ(rec_.FileSizeText, "24");
+    EXPECT_FALSE(rec_.FileDateText.empty());
+    EXPECT_EQ(rec_.DisplayName, "first.ldf");
+    EXPECT_EQ(rec_.RangeCount, 4);
+}
+
+TEST_F(LoaderTest, FailedLoadsLeaveTheRecordingAsItWas) {
+    FilterAndZoom();
+    test::WriteBytes(dir_ / "short.ldf", "12345");
+    test::WriteBytes(dir_ / "empty.mrl", "");
+    test::WriteBytes(dir_ / "data.xyz", FloatBytes({1.0f, 0.5f, 1.0f}));
+    test::WriteBytes(dir_ / "garbage.ldf", std::string("\xff\xff\xff\xff\xff\xff\xff\xff\x01\x02\x03\x04", 12));
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.ldf", "does not exist"},
+        {"short.ldf", "too short"},
+        {"empty.mrl", "too short"},
+        {"data.xyz", "no reader takes files with the extension \".xyz\""},
+        {"garbage.ldf", "not a positive number"},
+    };
+    for (const auto& [name, reason] : cases) {
+        try {
+            LoadRecording(rec_, staging_, dir_ / name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+        ExpectFirstUnchanged();
+    }
+}
+
+TEST_F(LoaderTest, SecondLoadTurnsTheFilterOffAndReplacesEverything) {
+    FilterAndZoom();
+    rec_.Marker1Index = 3;
+    test::WriteBytes(dir_ / "second.LDF", FloatBytes({1.0f, 0.25f, 10.0f, 30.0f}));
+    LoadRecording(rec_, staging_, dir_ / "second.LDF");
+    EXPECT_FALSE(rec_.FilterOn);
+    EXPECT_FALSE(rec_.Zoomed);
+    EXPECT_EQ(rec_.SampleCount, 2);
+    EXPECT_EQ(rec_.Samples[0], 10.0f);
+    EXPECT_EQ(rec_.Samples[1], 30.0f);
+    EXPECT_DOUBLE_EQ(rec_.MeanValue, 20.0);
+    EXPECT_EQ(rec_.Marker1Index, 0.0);
+    EXPECT_EQ(rec_.ViewFirst, 0);
+    EXPECT_EQ(rec_.ViewLast, 1);
+}
+
+TEST_F(LoaderTest, BinaryFileSetsTheDefaultPeriodAndFindsItsPatientRecord) {
+    test::WriteBytes(dir_ / "x.bin", test::Int16Bytes({10, 20, 30, 40}));
+    test::WriteBytes(dir_ / "x.rec", "Jana Novak\r\n");
+    rec_.BinSampleTime = 0.125f;
+    rec_.BinAveraging = 2.0f;
+    LoadRecording(rec_, staging_, dir_ / "x.bin");
+    EXPECT_EQ(rec_.SampleCount, 2);
+    EXPECT_EQ(rec_.SamplePeriod, 0.25f);
+    EXPECT_EQ(rec_.DefaultSamplePeriod, 0.25);
+    EXPECT_EQ(rec_.LdfHeaderValue, 1.0f);
+    EXPECT_EQ(rec_.PatientRecord[0], "Jana Novak");
+}
+
+TEST_F(LoaderTest, ForcedFormatReadsAnyExtension) {
+    test::WriteBytes(dir_ / "data.dat", FloatBytes({1.0f, 0.5f, 8.0f}));
+    LoadRecording(rec_, staging_, dir_ / "data.dat", {}, kLaserDoppler);
+    EXPECT_EQ(rec_.SampleCount, 1);
+    EXPECT_EQ(rec_.Samples[0], 8.0f);
+}
+
+TEST_F(LoaderTest, RealLaserDopplerRecording) {
+    LoadRecording(rec_, staging_, std::string(MIREL5_FIXTURES) + "/labchart_bp_0.1s.ldf");
+    EXPECT_EQ(rec_.SampleCount, 410);
+    EXPECT_EQ(rec_.SamplePeriod, 0.1f);
+    EXPECT_NEAR(rec_.MeanValue, 402.730, 0.001);
+    EXPECT_NEAR(rec_.DataMinY, -10.882, 0.001);
+    EXPECT_NEAR(rec_.DataMaxY, 1606.776, 0.001);
+}
+
+TEST_F(LoaderTest, LargestRecordingLoads) {
+    std::vector<float> samples(model::kMaxSamples, 1.5f);
+    samples.back() = 4.0f;
+    WriteLdf(dir_ / "big.ldf", 1.0f, 0.01f, samples);
+    LoadRecording(rec_, staging_, dir_ / "big.ldf");
+    EXPECT_EQ(rec_.SampleCount, model::kMaxSamples);
+    EXPECT_EQ(rec_.Samples[model::kMaxSamples - 1], 4.0f);
+    EXPECT_EQ(rec_.DataMaxY, 4.0);
+}
+
+}  // namespace
+}  // namespace mirel::files

@@ -1,0 +1,59 @@
+#include "timediagram/markers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace mirel::timediagram {
+namespace {
+
+std::unique_ptr<model::Recording> Ramp(int n, float period) {
+    auto rec = std::make_unique<model::Recording>();
+    rec->BeginLoad();
+    for (int i = 0; i < n; ++i) rec->RawSamples[i] = float(10 * i);
+    rec->SampleCount = n;
+    rec->SamplePeriod = period;
+    rec->CompleteLoad();
+    return rec;
+}
+
+TEST(Markers, ValueIndexIsTruncatedWhileMarkerIndexIsRounded) {
+    auto rec = Ramp(10, 0.5f);
+    PlaceMarker(*rec, 1, 1.3);  // t / dt = 2.6: value of index 2, marker index 3
+    EXPECT_EQ(rec->Marker1Index, 3.0);
+    EXPECT_EQ(rec->Marker1Value, 20.0);
+    EXPECT_EQ(rec->Marker1Time, 1.5);
+    PlaceMarker(*rec, 2, 1.25);  // exactly 2.5: half to even gives 2
+    EXPECT_EQ(rec->Marker2Index, 2.0);
+}
+
+TEST(Markers, BeyondTheEndReadsZero) {
+    auto rec = Ramp(10, 0.5f);
+    EXPECT_EQ(ValueAt(*rec, 4.9), 90.0);
+    EXPECT_EQ(ValueAt(*rec, 5.0), 0.0);
+    EXPECT_EQ(ValueAt(*rec, 7.0), 0.0);
+    EXPECT_EQ(ValueAt(*rec, -0.3), 0.0);
+}
+
+TEST(Markers, ZoomUsesTheFloatPeriod) {
+    auto rec = Ramp(5000, 0.1f);
+    ZoomToTimes(*rec, 200.0, 300.0);
+    EXPECT_EQ(rec->ViewFirst, 1999);
+    EXPECT_DOUBLE_EQ(rec->RangeTmin, 2000 * double(0.1f));
+    EXPECT_NEAR(rec->RangeTmin, 200.000002980232, 1e-9);
+    EXPECT_EQ(rec->RangeFirst, 1999);
+    EXPECT_EQ(rec->RangeLast, 2999);
+    EXPECT_EQ(rec->RangeCount, 1001);
+}
+
+TEST(Markers, ZoomFromTimeZero) {
+    auto rec = Ramp(100, 0.5f);
+    ZoomToTimes(*rec, 0.0, 10.0);
+    EXPECT_EQ(rec->ViewFirst, -1);
+    EXPECT_EQ(rec->RangeFirst, 0);
+    EXPECT_EQ(rec->RangeLast, 19);
+    EXPECT_EQ(rec->RangeCount, 20);
+}
+
+}  // namespace
+}  // namespace mirel::timediagram

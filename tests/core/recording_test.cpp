@@ -1,0 +1,170 @@
+#include "model/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/temp_dir.h"
+
+namespace mirel::model {
+namespace {
+
+// A recording of n samples 1, 2, 3, ... at `period`, loaded as a reader would.
+std::unique_ptr<Recording> Loaded(int n, float period, const std::string& file = "run7.ldf") {
+    auto rec = std::make_unique<Recording>();
+    rec->FileName = file;
+    rec->BeginLoad();
+    for (int i = 0; i < n; ++i) rec->RawSamples[i] = float(i + 1);
+    rec->SampleCount = n;
+    rec->SamplePeriod = period;
+    rec->CompleteLoad();
+    return rec;
+}
+
+TEST(Recording, CompleteLoadFormsMeanCopyExtentAndFullView) {
+    auto rec = Loaded(5, 0.1f);
+    EXPECT_DOUBLE_EQ(rec->MeanValue, 3.0);
+    EXPECT_EQ(rec->Samples[4], 5.0f);
+    EXPECT_EQ(rec->DataMinY, 1.0);
+    EXPECT_EQ(rec->DataMaxY, 5.0);
+    // The duration uses the float period widened to double, not 0.1.
+    EXPECT_DOUBLE_EQ(rec->RecordDuration, 5 * double(0.1f));
+    EXPECT_NE(rec->RecordDuration, 0.5);
+    EXPECT_EQ(rec->ViewFirst, 0);
+    EXPECT_EQ(rec->ViewLast, 4);
+    EXPECT_EQ(rec->ViewTmin, 0.0);
+    EXPECT_EQ(rec->ViewTmax, rec->RecordDuration);
+    EXPECT_EQ(rec->RangeTmax, rec->RecordDuration);
+}
+
+TEST(Recording, BeginLoadClearsOnlyTheFirst10001EntriesAndTurnsTheFilterOff) {
+    Recording rec;
+    rec.RawSamples[10000] = 7.0f;
+    rec.RawSamples[10001] = 8.0f;
+    rec.Samples[10001] = 9.0f;
+    rec.FilterOn = true;
+    rec.Zoomed = true;
+    rec.SampleCount = 20000;
+    rec.BeginLoad();
+    EXPECT_EQ(rec.RawSamples[10000], 0.0f);
+    EXPECT_EQ(rec.RawSamples[10001], 8.0f);
+    EXPECT_EQ(rec.Samples[10001], 9.0f);
+    EXPECT_FALSE(rec.FilterOn);
+    EXPECT_FALSE(rec.Zoomed);
+    EXPECT_EQ(rec.SampleCount, 0);
+}
+
+TEST(Recording, ZoomFromMarkerAtIndexZeroStartsTheRangeAtZero) {
+    auto rec = Loaded(100, 0.5f);
+    rec->Marker1Index = 0;
+    rec->Marker1Time = 0;
+    rec->Marker2Index = 40;
+    rec->Marker2Time = 20.0;
+    rec->SetViewFromMarkers();
+    rec->UpdateAnalysisRange();
+    EXPECT_TRUE(rec->Zoomed);
+    EXPECT_EQ(rec->ViewFirst, -1);
+    EXPECT_EQ(rec->RangeFirst, 0);
+    EXPECT_EQ(rec->RangeLast, 39);
+    EXPECT_EQ(rec->RangeCount, rec->RangeLast + 1);
+    EXPECT_EQ(rec->RangeEnd, 20.0);
+    EXPECT_EQ(rec->Marker1Index, 0.0);  // markers cleared
+    EXPECT_EQ(rec->Marker2Time, 0.0);
+}
+
+TEST(Recording, ZoomWithMarkersExchangedGivesTheSameView) {
+    auto a = Loaded(100, 0.5f);
+    auto b = Loaded(100, 0.5f);
+    a->Marker1Index = 10, a->Marker1Time = 5.0, a->Marker2Index = 30, a->Marker2Time = 15.0;
+    b->Marker1Index = 30, b->Marker1Time = 15.0, b->Marker2Index = 10, b->Marker2Time = 5.0;
+    a->SetViewFromMarkers();
+    b->SetViewFromMarkers();
+    EXPECT_EQ(a->ViewTmin, b->ViewTmin);
+    EXPECT_EQ(a->ViewTmax, b->ViewTmax);
+    EXPECT_EQ(a->ViewFirst, 9);
+    EXPECT_EQ(b->ViewFirst, 9);
+    EXPECT_EQ(a->ViewLast, b->ViewLast);
+}
+
+TEST(Recording, ViewReachingTheEndTakesTheLastSample) {
+    auto rec = Loaded(100, 0.5f);
+    rec->Marker1Index = 10, rec->Marker1Time = 5.0;
+    rec->Marker2Index = 100, rec->Marker2Time = 50.0;  // = RecordDuration
+    rec->SetViewFromMarkers();
+    rec->UpdateAnalysisRange();
+    EXPECT_EQ(rec->RangeLast, 99);
+    EXPECT_EQ(rec->RangeEnd, rec->RecordDuration);
+    EXPECT_EQ(rec->RangeFirst, 9);
+    EXPECT_EQ(rec->RangeCount, 91);
+}
+
+TEST(Recording, SegmentsAvailableFromTwoSegmentLengths) {
+    auto rec = Loaded(1000, 0.5f);
+    rec->SegmentLength = 100;
+    rec->ResetView();
+    rec->ViewTmax = 200.0;
+    rec->UpdateAnalysisRange();
+    EXPECT_TRUE(rec->SegmentsAvailable);
+    rec->ViewTmax = 199.999999;
+    rec->UpdateAnalysisRange();
+    EXPECT_FALSE(rec->SegmentsAvailable);
+}
+
+TEST(Recording, ResetViewReturnsToTheWholeRecording) {
+    auto rec = Loaded(100, 0.5f);
+    rec->Marker1Index = 10, rec->Marker1Time = 5.0, rec->Marker2Index = 20, rec->Marker2Time = 10;
+    rec->SetViewFromMarkers();
+    rec->Marker1Value = 3.0;
+    rec->ResetView();
+    rec->UpdateAnalysisRange();
+    EXPECT_FALSE(rec->Zoomed);
+    EXPECT_EQ(rec->Marker1Value, 0.0);
+    EXPECT_EQ(rec->RangeFirst, 0);
+    EXPECT_EQ(rec->RangeLast, 99);
+    EXPECT_EQ(rec->RangeCount, 100);
+}
+
+TEST(PatientRecord, FileNameReplacesTheLastThreeCharacters) {
+    EXPECT_EQ(PatientFileNameFor("/d/x.bin"), "/d/x.rec");
+    EXPECT_EQ(PatientFileNameFor("/d/x.txt"), "/d/x.rec");
+    EXPECT_EQ(PatientFileNameFor("/d/run7.ldf"), "/d/run7.rec");
+    EXPECT_EQ(PatientFileNameFor("/d/x.bi1"), "/d/x.rec");
+}
+
+TEST(PatientRecord, ReadsTwelveLinesAndIgnoresTheRest) {
+    test::TempDir dir;
+    std::string text;
+    for (int i = 1; i <= 14; ++i) text += "line " + std::to_string(i) + "\r\n";
+    test::WriteBytes(dir / "a.rec", text);
+    auto rec = Loaded(3, 0.5f, (dir / "a.bin").string());
+    EXPECT_EQ(rec->PatientFileName, (dir / "a.rec").string());
+    EXPECT_EQ(rec->PatientRecord[0], "line 1");
+    EXPECT_EQ(rec->PatientRecord[11], "line 12");
+}
+
+TEST(PatientRecord, ShortOrMissingFileLeavesTheRestEmpty) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "b.rec", "Ana\nID 7");
+    auto rec = Loaded(3, 0.5f, (dir / "b.ldf").string());
+    EXPECT_EQ(rec->PatientRecord[0], "Ana");
+    EXPECT_EQ(rec->PatientRecord[1], "ID 7");
+    EXPECT_EQ(rec->PatientRecord[2], "");
+    auto none = Loaded(3, 0.5f, (dir / "none.ldf").string());
+    for (const auto& line : none->PatientRecord) EXPECT_EQ(line, "");
+}
+
+TEST(PatientRecord, WriteReadRoundTripWithCrLf) {
+    test::TempDir dir;
+    auto rec = Loaded(3, 0.5f, (dir / "c.ldf").string());
+    for (int i = 0; i < kPatientRecordLines; ++i) rec->PatientRecord[i] = "v" + std::to_string(i);
+    rec->PatientRecord[4] = "";
+    rec->WritePatientRecord();
+    EXPECT_EQ(test::ReadBytes(dir / "c.rec").substr(0, 8), "v0\r\nv1\r\n");
+    rec->ReadPatientRecord();
+    EXPECT_EQ(rec->PatientRecord[3], "v3");
+    EXPECT_EQ(rec->PatientRecord[4], "");
+    EXPECT_EQ(rec->PatientRecord[11], "v11");
+}
+
+}  // namespace
+}  // namespace mirel::model
