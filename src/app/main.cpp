@@ -1,0 +1,31 @@
+// mirel5: the desktop program.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <memory>
+
+#include "model/app_state.h"
+#include "shell/main_form.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+#include "shell/system_info.h"
+#include "shell/user_prompts.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Pulsoria"));
+    QApplication::setApplicationName(QStringLiteral("Mirel5"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(mirel::app::kApplicationTitle));
+
+    auto state = std::make_unique<mirel::model::AppState>();
+    mirel::app::ProgramRegistry registry;
+    mirel::app::QtUserPrompts prompts;
+    mirel::app::StartUp(*state, registry);
+
+    mirel::app::TMainForm form(*state, prompts, registry);
+    form.show();
+    // A file named on the command line opens at start.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1) form.LoadFile(args.at(1));
+    return QApplication::exec();
+}

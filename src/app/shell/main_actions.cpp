@@ -1,0 +1,193 @@
+#include "shell/main_actions.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "files/loader.h"
+
+namespace mirel::app {
+
+namespace {
+
+using Member = QAction* MainActions::*;
+
+struct Item {
+    Member member;
+    const char* name;
+    const char* caption;  // menu caption, or the hint of a tool-bar button
+};
+
+// The part of a hint shown as tooltip: the text before "|".
+QString ShortHint(const char* hint) { return QString::fromUtf8(hint).section('|', 0, 0); }
+
+QAction* MakeAction(QObject* parent, const char* name, const QString& text) {
+    auto* action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void AddItems(QMenu* menu, MainActions& a, std::initializer_list<Item> items) {
+    for (const Item& item : items) {
+        if (!item.member) {
+            menu->addSeparator();
+            continue;
+        }
+        a.*item.member = MakeAction(menu, item.name, QString::fromUtf8(item.caption));
+        menu->addAction(a.*item.member);
+    }
+}
+
+struct Button {
+    Member member;
+    const char* name;
+    const char* hint;
+    const char* caption;  // shown on the button when it has no standard icon
+    QStyle::StandardPixmap icon;
+};
+
+constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
+
+void AddButtons(QToolBar* bar, MainActions& a, std::initializer_list<Button> buttons) {
+    for (const Button& b : buttons) {
+        if (!b.member) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = MakeAction(bar, b.name, QString::fromUtf8(b.caption));
+        action->setToolTip(ShortHint(b.hint));
+        action->setStatusTip(ShortHint(b.hint));
+        if (b.icon != kNoIcon) action->setIcon(bar->style()->standardIcon(b.icon));
+        bar->addAction(action);
+        a.*b.member = action;
+    }
+}
+
+}  // namespace
+
+void BuildMainActions(QMainWindow& window, MainActions& a) {
+    QMenuBar* bar = window.menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    AddItems(file, a,
+             {{&MainActions::FileOpenItem, "FileOpenItem", "&Open..."},
+              {&MainActions::FileSaveAsItem, "FileSaveAsItem", "&Save As..."},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::SaveAsBMP1, "SaveAsBMP1", "Save as &BMP File"},
+              {&MainActions::CopytoClipboard1, "CopytoClipboard1", "&Copy to Clipboard"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::PatientRecord1, "PatientRecord1", "Patient Record"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::PrintForm1, "PrintForm1", "&Print"},
+              {&MainActions::FilePrintItem, "FilePrintItem", "Print Pre&view"},
+              {&MainActions::PrintPreview1, "PrintPreview1", "Prin&t Slide"},
+              {&MainActions::FilePrintSetupItem, "FilePrintSetupItem", "P&rinter Setup..."},
+              {nullptr, nullptr, nullptr}});
+    a.DefaultInputFormat1 = file->addMenu(QStringLiteral("Default Input File Format"));
+    a.DefaultInputFormat1->setObjectName(QStringLiteral("DefaultInputFormat1"));
+    auto* formats = new QActionGroup(a.DefaultInputFormat1);
+    const char* formatNames[] = {"W0", "w1", "w2", "w3", "w4", "w5", "w6"};
+    for (int f = 1; f <= files::kInputFormatCount; ++f) {
+        QAction* item = MakeAction(a.DefaultInputFormat1, formatNames[f - 1],
+                                   QString::fromUtf8(files::InputFormatCaption(f)));
+        item->setCheckable(true);
+        item->setData(f);
+        formats->addAction(item);
+        a.DefaultInputFormat1->addAction(item);
+        a.InputFormatItems << item;
+    }
+    file->addSeparator();
+    a.RecentFilesMenu = file->addMenu(QStringLiteral("Recent Files"));
+    a.RecentFilesMenu->setObjectName(QStringLiteral("RecentFiles"));
+    file->addSeparator();
+    AddItems(file, a, {{&MainActions::FileExitItem, "FileExitItem", "E&xit"}});
+
+    AddItems(bar->addMenu(QStringLiteral("&Graph")), a,
+             {{&MainActions::Zoom1, "Zoom1", "&Zoom"},
+              {&MainActions::Unzoom1, "Unzoom1", "&Unzoom"},
+              {&MainActions::Yscale1, "Yscale1", "&Y Axis Scale"},
+              {&MainActions::Grid1, "Grid1", "Grid"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::ShowTimeSegments1, "ShowTimeSegments1", "Show Time Segments"},
+              {&MainActions::TimeSegments1, "TimeSegments1", "Set Time Segments"}});
+    a.Grid1->setCheckable(true);
+    a.ShowTimeSegments1->setCheckable(true);
+
+    AddItems(bar->addMenu(QStringLiteral("Fil&ter")), a,
+             {{&MainActions::FilterON1, "FilterON1", "On"},
+              {&MainActions::FilterOff1, "FilterOff1", "Off"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::LowPass1, "LowPass1", "Low Pass"},
+              {&MainActions::BandPass1, "BandPass1", "Band Pass"},
+              {&MainActions::HighPass1, "HighPass1", "High Pass"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::Settings1, "Settings1", "Settings"}});
+
+    AddItems(bar->addMenu(QStringLiteral("&Options")), a,
+             {{&MainActions::Standard1, "Standard1", "&Standard"},
+              {&MainActions::Presentation2, "Presentation2", "&Presentation"},
+              {&MainActions::Custom2, "Custom2", "&Custom"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::Preferences1, "Preferences1", "Preferences"},
+              {&MainActions::System1, "System1", "&System"}});
+    for (QAction* set : {a.Standard1, a.Presentation2, a.Custom2}) set->setCheckable(true);
+
+    AddItems(bar->addMenu(QStringLiteral("A&nalyse")), a,
+             {{&MainActions::imeDiagram1, "imeDiagram1", "Time Diagram"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::Statistics1, "Statistics1", "&Statistics"},
+              {&MainActions::StatGraph1, "StatGraph1", "Se&gmented Statistics"},
+              {&MainActions::Trend1, "Trend1", "&Trend"},
+              {&MainActions::Histogram1, "Histogram1", "&Histogram"},
+              {&MainActions::AR1, "AR1", "Auto&regressive Spectrum"},
+              {&MainActions::FFT1, "FFT1", "&FFT Spectrum"}});
+
+    AddItems(bar->addMenu(QStringLiteral("&Help")), a,
+             {{&MainActions::HelpContents1, "HelpContents1", "Help Contents"},
+              {&MainActions::About2, "About2", "About"}});
+
+    a.ToolBar = window.addToolBar(QStringLiteral("Tools"));
+    a.ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    a.ToolBar->setMovable(false);
+    a.ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    AddButtons(a.ToolBar, a,
+               {{&MainActions::SbOpen, "SbOpen", "Open|", "Open", QStyle::SP_DialogOpenButton},
+                {&MainActions::SbSaveAs, "SbSaveAs", "Save As|", "Save As",
+                 QStyle::SP_DialogSaveButton},
+                {&MainActions::SbPrint, "SbPrint", "Print", "Print", QStyle::SP_FileIcon},
+                {&MainActions::sbPreview, "sbPreview", "Print Preview", "Preview",
+                 QStyle::SP_FileDialogContentsView},
+                {&MainActions::SbExit, "SbExit", "Exit|", "Exit", QStyle::SP_DialogCloseButton},
+                {nullptr, nullptr, nullptr, nullptr, kNoIcon},
+                {&MainActions::SbZoom, "SbZoom", "Zoom", "Zoom", kNoIcon},
+                {&MainActions::SbUnzoom, "SbUnzoom", "Unzoom", "Unzoom", kNoIcon},
+                {&MainActions::sbYScale, "sbYScale", "Set Y Axis Scale", "Y", kNoIcon},
+                {&MainActions::sbShowSeg, "sbShowSeg", "Show Time Segments", "Seg", kNoIcon},
+                {&MainActions::sbTseg, "sbTseg", "Set Time Segment", "T", kNoIcon},
+                {&MainActions::sbPatient, "sbPatient", "Patient Record", "Patient",
+                 kNoIcon},
+                {nullptr, nullptr, nullptr, nullptr, kNoIcon},
+                {&MainActions::sbFilter, "sbFilter", "Filter ON/OFF", "Filter", kNoIcon},
+                {&MainActions::sbLP, "sbLP", "Low Pass Filter", "LP", kNoIcon},
+                {&MainActions::sbBP, "sbBP", "Band Pass Filter", "BP", kNoIcon},
+                {&MainActions::sbHP, "sbHP", "High Pass Filter", "HP", kNoIcon},
+                {nullptr, nullptr, nullptr, nullptr, kNoIcon},
+                {&MainActions::sbTD, "sbTD", "Time Diagram", "Time", kNoIcon},
+                {&MainActions::sbStatistics, "sbStatistics", "Statistics", "Stat", kNoIcon},
+                {&MainActions::sbEBars, "sbEBars", "Segmented", "Segm", kNoIcon},
+                {&MainActions::SbTrend, "SbTrend", "Trend", "Trend", kNoIcon},
+                {&MainActions::sbhistogram, "sbhistogram", "Histogram", "Hist", kNoIcon},
+                {&MainActions::SbAR, "SbAR", "Autoregressive", "AR", kNoIcon},
+                {&MainActions::sbFFT, "sbFFT", "FFT", "FFT", kNoIcon}});
+    a.ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QAction* latched : {a.sbShowSeg, a.sbFilter, a.sbLP, a.sbBP, a.sbHP}) {
+        latched->setCheckable(true);
+    }
+    auto* filterKinds = new QActionGroup(a.ToolBar);
+    for (QAction* kind : {a.sbLP, a.sbBP, a.sbHP}) filterKinds->addAction(kind);
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,346 @@
+#include "shell/main_form.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStorageInfo>
+#include <QToolBar>
+#include <qcustomplot.h>
+
+#include "config/apply_settings.h"
+#include "config/config_files.h"
+#include "config/slots.h"
+#include "files/loader.h"
+#include "shell/registry.h"
+#include "shell/start_panel.h"
+#include "shell/system_info.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "timediagram/time_diagram_view.h"
+
+namespace mirel::app {
+
+namespace {
+
+// A file on an optical disc (CD-ROM, DVD).
+bool OnOpticalDisc(const QString& path) {
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType();
+    return type == "iso9660" || type == "udf";
+}
+
+}  // namespace
+
+TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegistry& registry,
+                     QWidget* parent)
+    : QMainWindow(parent), state_(state), prompts_(prompts), registry_(registry),
+      recent_(registry.RecentFiles()) {
+    setObjectName(QStringLiteral("MainForm"));
+    resize(1100, 720);
+    restoreGeometry(registry_.WindowGeometry());
+    BuildMainActions(*this, actions_);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(central);
+    diagram_ = new TimeDiagramView(state_, pages_);
+    pages_->addWidget(diagram_);
+    layout->addWidget(pages_);
+    setCentralWidget(central);
+    central->installEventFilter(this);
+    diagram_->hide();
+
+    startPanel_ = new StartPanel(central);
+    startPanel_->show();
+
+    progress_ = new QProgressBar(this);
+    progress_->setMinimum(0);
+    progress_->setTextVisible(false);
+    statusBar()->addPermanentWidget(progress_, 1);
+    progress_->hide();
+
+    // Commands whose windows and dialogs are not part of this build yet.
+    const MainActions& a = actions_;
+    notYetBuilt_ = {a.FileSaveAsItem, a.SbSaveAs, a.SaveAsBMP1, a.CopytoClipboard1,
+                    a.PatientRecord1, a.sbPatient, a.PrintForm1, a.FilePrintItem,
+                    a.PrintPreview1, a.FilePrintSetupItem, a.SbPrint, a.sbPreview,
+                    a.Zoom1, a.Unzoom1, a.Yscale1, a.SbZoom, a.SbUnzoom, a.sbYScale,
+                    a.ShowTimeSegments1, a.TimeSegments1, a.sbShowSeg, a.sbTseg,
+                    a.FilterON1, a.FilterOff1, a.LowPass1, a.BandPass1, a.HighPass1,
+                    a.Settings1, a.sbFilter, a.sbLP, a.sbBP, a.sbHP, a.Preferences1,
+                    a.System1, a.Statistics1, a.StatGraph1, a.Trend1, a.Histogram1, a.AR1,
+                    a.FFT1, a.sbStatistics, a.sbEBars, a.SbTrend, a.sbhistogram, a.SbAR,
+                    a.sbFFT};
+
+    ConnectActions();
+    RebuildRecentMenu();
+    UpdateCaption();
+    Opcija();
+    Timedomainplot1Click();
+    diagram_->hide();
+    UpdateActionStates();
+}
+
+void TMainForm::ConnectActions() {
+    const MainActions& a = actions_;
+    connect(a.FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpen);
+    connect(a.SbOpen, &QAction::triggered, this, &TMainForm::FileOpen);
+    connect(a.FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+    connect(a.SbExit, &QAction::triggered, this, &TMainForm::FileExit);
+    connect(a.Standard1, &QAction::triggered, this, [this] { SetOptionSet(config::kStandardSet); });
+    connect(a.Presentation2, &QAction::triggered, this,
+            [this] { SetOptionSet(config::kPresentationSet); });
+    connect(a.Custom2, &QAction::triggered, this, [this] { SetOptionSet(config::kCustomSet); });
+    connect(a.Grid1, &QAction::triggered, this, &TMainForm::Grid1Click);
+    connect(a.HelpContents1, &QAction::triggered, this, &TMainForm::HelpContents1Click);
+    connect(a.About2, &QAction::triggered, this, &TMainForm::About2Click);
+    for (QAction* item : a.InputFormatItems) {
+        connect(item, &QAction::triggered, this,
+                [this, item] { ChooseInputFormat(item->data().toInt()); });
+    }
+}
+
+void TMainForm::UpdateCaption() {
+    const model::Recording& rec = state_.recording;
+    QString caption = QString::fromLatin1(kProductTitle);
+    if (loaded_) {
+        caption += rec.MoorLoaded ? QStringLiteral(" ") + QString::fromStdString(rec.DisplayName)
+                                  : QStringLiteral(" - ") +
+                                        QFileInfo(QString::fromStdString(rec.FileName)).fileName();
+    }
+    setWindowTitle(caption);
+}
+
+void TMainForm::UpdateActionStates() {
+    const MainActions& a = actions_;
+    const QList<QAction*> always = {a.FileOpenItem, a.SbOpen, a.FilePrintSetupItem,
+                                    a.FileExitItem, a.SbExit, a.System1, a.HelpContents1,
+                                    a.About2};
+    for (QAction* action : a.ToolBar->actions()) action->setEnabled(loaded_);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && !action->menu()) action->setEnabled(loaded_);
+        }
+    }
+    for (QAction* action : always) action->setEnabled(true);
+    for (QAction* item : a.InputFormatItems) item->setEnabled(true);
+    for (QAction* action : a.RecentFilesMenu->actions()) action->setEnabled(true);
+    a.imeDiagram1->setEnabled(false);
+    a.sbTD->setEnabled(false);
+    a.Preferences1->setEnabled(loaded_ && state_.config.CurrentOptionSet == config::kCustomSet);
+    for (QAction* action : notYetBuilt_) action->setEnabled(false);
+}
+
+void TMainForm::Opcija() {
+    namespace slot = config::slot;
+    config::ConfigStore& store = state_.config;
+    model::Recording& rec = state_.recording;
+    const MainActions& a = actions_;
+    a.Standard1->setChecked(store.CurrentOptionSet == config::kStandardSet);
+    a.Presentation2->setChecked(store.CurrentOptionSet == config::kPresentationSet);
+    a.Custom2->setChecked(store.CurrentOptionSet == config::kCustomSet);
+    a.Preferences1->setEnabled(loaded_ && store.CurrentOptionSet == config::kCustomSet &&
+                               !notYetBuilt_.contains(a.Preferences1));
+    config::ApplyFolders(store, rec);
+    store.Common(slot::kCrossCursorHorizontal) = 0;
+    config::ApplyCommonSettings(store, rec);
+    a.Grid1->setChecked(store.Common(slot::kTimeDiagramGrid) == 1);
+    a.ShowTimeSegments1->setChecked(rec.ShowSegments);
+    a.sbShowSeg->setChecked(rec.ShowSegments);
+    for (QAction* item : a.InputFormatItems) {
+        item->setChecked(item->data().toInt() == rec.InputFormat);
+    }
+    a.sbFilter->setChecked(rec.FilterOn);
+    a.sbLP->setChecked(rec.FilterType == 0);
+    a.sbBP->setChecked(rec.FilterType == 1);
+    a.sbHP->setChecked(rec.FilterType == 2);
+    diagram_->Opcija();
+}
+
+void TMainForm::SetOptionSet(int set) {
+    state_.config.CurrentOptionSet = static_cast<uint8_t>(set);
+    Opcija();
+}
+
+void TMainForm::ChooseInputFormat(int format) {
+    state_.recording.InputFormat = static_cast<uint8_t>(format);
+    state_.config.Common(config::slot::kInputFormat) = format;
+    for (QAction* item : actions_.InputFormatItems) {
+        item->setChecked(item->data().toInt() == format);
+    }
+    FileOpen();
+}
+
+void TMainForm::FileOpen() {
+    model::Recording& rec = state_.recording;
+    startPanel_->hide();
+    int filterIndex = rec.InputFormat;
+    const QString chosen = prompts_.OpenFileName(this, QString::fromUtf8(files::OpenDialogFilter()),
+                                                 filterIndex, QString::fromStdString(rec.DataDir));
+    if (chosen.isEmpty()) return;
+
+    QString fileName = chosen;
+    const QString resultsDir = QString::fromStdString(rec.ResultsDir);
+    if (OnOpticalDisc(chosen)) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("The data file from the CD-ROM drive was selected!\r\n"
+                                        "The results file will be written on ") +
+                             QDir::toNativeSeparators(resultsDir) +
+                             QStringLiteral("\r\n(The Results File Path can be modified in the "
+                                            "Options/System/Results menu)"));
+        fileName = QDir(resultsDir).filePath(QFileInfo(chosen).fileName());
+    }
+    rec.DataDir = QFileInfo(fileName).absolutePath().toStdString();
+    state_.config.System(config::kDataDirLine) = rec.DataDir;
+    if (filterIndex >= 1 && filterIndex <= files::kInputFormatCount) {
+        rec.InputFormat = static_cast<uint8_t>(filterIndex);
+        state_.config.Common(config::slot::kInputFormat) = filterIndex;
+    }
+    for (QAction* item : actions_.InputFormatItems) {
+        item->setChecked(item->data().toInt() == rec.InputFormat);
+    }
+    LoadFile(fileName);
+}
+
+bool TMainForm::LoadFile(const QString& path) {
+    model::Recording& rec = state_.recording;
+    {
+        WaitCursor wait;
+        progress_->setValue(0);
+        progress_->show();
+        auto progress = [this](int64_t done, int64_t total) {
+            progress_->setMaximum(int(std::min<int64_t>(total, INT32_MAX)));
+            progress_->setValue(int(std::min<int64_t>(done, INT32_MAX)));
+        };
+        try {
+            files::LoadRecording(rec, state_.staging, path.toStdString(), progress);
+        } catch (const FileError& e) {
+            progress_->hide();
+            ShowLoadError(QStringLiteral("The file %1 could not be opened:\n%2")
+                              .arg(QDir::toNativeSeparators(path),
+                                   QString::fromStdString(e.reason())));
+            return false;
+        } catch (const Error& e) {
+            progress_->hide();
+            ShowLoadError(QString::fromStdString(e.what()));
+            return false;
+        }
+        progress_->hide();
+        loaded_ = true;
+        recent_.Add(QString::fromStdString(rec.FileName));
+        RebuildRecentMenu();
+        startPanel_->hide();
+        diagram_->SetTitle(QFileInfo(path).fileName());
+        diagram_->Narisi();
+        diagram_->show();
+        UpdateCaption();
+        Opcija();
+        UpdateActionStates();
+    }
+    return true;
+}
+
+void TMainForm::ShowLoadError(const QString& text) {
+    prompts_.Beep();
+    prompts_.Message(this, MessageKind::Error, text);
+}
+
+void TMainForm::OpenRecent(const QString& path) {
+    startPanel_->hide();
+    LoadFile(path);
+}
+
+void TMainForm::RebuildRecentMenu() {
+    QMenu* menu = actions_.RecentFilesMenu;
+    menu->clear();
+    int number = 1;
+    for (const QString& file : recent_.Files()) {
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number++ % 10).arg(
+            QDir::toNativeSeparators(file)));
+        connect(item, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+    }
+    menu->setEnabled(!recent_.Files().isEmpty());
+}
+
+void TMainForm::Timedomainplot1Click() {
+    Opcija();
+    pages_->setCurrentWidget(diagram_);
+    diagram_->setVisible(loaded_);
+    UpdateCaption();
+    actions_.ToolBar->show();
+    UpdateActionStates();
+}
+
+void TMainForm::Grid1Click() {
+    int& grid = state_.config.Common(config::slot::kTimeDiagramGrid);
+    grid = grid == 1 ? 0 : 1;
+    Opcija();
+}
+
+void TMainForm::HelpContents1Click() {
+    const QString help = QDir(QString::fromStdString(state_.recording.ProgramDir))
+                             .filePath(QStringLiteral("help/index.html"));
+    if (QFileInfo::exists(help) && prompts_.OpenDocument(help)) return;
+    prompts_.Message(this, MessageKind::Information,
+                     QStringLiteral("Pulsoria Mirel help file is NOT installed on this computer!"));
+}
+
+void TMainForm::About2Click() {
+    AboutDialog about(this);
+    prompts_.Exec(about);
+}
+
+void TMainForm::FileExit() {
+    if (prompts_.AskYesNo(this, MessageKind::Information, QStringLiteral("Do you wish to exit?"))) {
+        close();
+    }
+}
+
+void TMainForm::SaveOnClose() {
+    config::ConfigStore& store = state_.config;
+    const model::Recording& rec = state_.recording;
+    const std::string programDir = rec.ProgramDir;
+    store.System(config::kDataDirLine) = rec.DataDir;
+    store.System(config::kOptionSetLine) = std::to_string(store.CurrentOptionSet);
+    try {
+        config::SaveSystemSettings(store, programDir);
+        int32_t saveMode = -1;
+        if (!config::FirstInteger(store.System(config::kSaveOnExitLine), saveMode)) saveMode = -1;
+        if (saveMode == 0 ||
+            (saveMode == 1 && prompts_.AskYesNo(this, MessageKind::Confirmation,
+                                                QStringLiteral("Save Setting Changes?")))) {
+            config::SaveSettings(store, programDir);
+        }
+    } catch (const Error& e) {
+        prompts_.Beep();
+        prompts_.Message(this, MessageKind::Error,
+                         QStringLiteral("The settings could not be saved:\n") +
+                             QString::fromStdString(e.what()));
+    }
+    registry_.SetRecentFiles(recent_.Files());
+    registry_.SetWindowGeometry(saveGeometry());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        SaveOnClose();
+    }
+    event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) PlaceStartPanel();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::PlaceStartPanel() {
+    const QRect area = centralWidget()->rect();
+    startPanel_->move(area.width() - startPanel_->width(), area.height() - startPanel_->height());
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,80 @@
+#pragma once
+// The main window: menus and tool bar, the start panel, the time diagram page and the
+// page of the one open analysis window; opening recordings, option sets, help, about,
+// exit and the closing sequence.
+
+#include <QMainWindow>
+#include <QSet>
+
+#include "model/app_state.h"
+#include "shell/main_actions.h"
+#include "shell/recent_files.h"
+
+class QProgressBar;
+class QStackedWidget;
+
+namespace mirel::app {
+
+class ProgramRegistry;
+class StartPanel;
+class TimeDiagramView;
+class UserPrompts;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegistry& registry,
+              QWidget* parent = nullptr);
+
+    // Open: the open dialog, then the reader of the chosen format.
+    void FileOpen();
+    // Loads `path` with the reader of its extension; false (with a message) when it fails,
+    // leaving the loaded recording as it was.
+    bool LoadFile(const QString& path);
+    // Exit: asks "Do you wish to exit?" and closes on Yes.
+    void FileExit();
+    // Return from an analysis window to the time diagram.
+    void Timedomainplot1Click();
+    // Makes option set 1..3 current and applies it.
+    void SetOptionSet(int set);
+    // Applies the current option set and the common settings to this window.
+    void Opcija();
+
+    const MainActions& Actions() const { return actions_; }
+    TimeDiagramView* Diagram() const { return diagram_; }
+    StartPanel* Start() const { return startPanel_; }
+    const RecentFiles& Recent() const { return recent_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectActions();
+    void ChooseInputFormat(int format);
+    void HelpContents1Click();
+    void About2Click();
+    void Grid1Click();
+    void OpenRecent(const QString& path);
+    void RebuildRecentMenu();
+    void UpdateCaption();
+    void UpdateActionStates();
+    void PlaceStartPanel();
+    void SaveOnClose();
+    void ShowLoadError(const QString& text);
+
+    model::AppState& state_;
+    UserPrompts& prompts_;
+    ProgramRegistry& registry_;
+    MainActions actions_;
+    QStackedWidget* pages_ = nullptr;
+    TimeDiagramView* diagram_ = nullptr;
+    StartPanel* startPanel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    RecentFiles recent_;
+    QSet<QAction*> notYetBuilt_;  // commands whose windows and dialogs come later
+    bool loaded_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace mirel::app

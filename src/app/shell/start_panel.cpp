@@ -1,0 +1,70 @@
+#include "shell/start_panel.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "shell/system_info.h"
+
+namespace mirel::app {
+
+namespace {
+
+QLabel* Line(const QString& text, int pointSize, bool bold, QWidget* parent,
+             const char* name = nullptr) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    if (pointSize > 0) f.setPointSize(pointSize);
+    f.setBold(bold);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    if (name) label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The product lines shared by the start panel and the About box.
+void AddProductLines(QVBoxLayout* layout, QWidget* parent) {
+    layout->addWidget(Line(QString::fromLatin1(kProductName), 22, true, parent, "ProductName"));
+    layout->addWidget(Line(QString::fromLatin1(kProductTitle), 11, false, parent, "ProductTitle"));
+    layout->addWidget(Line(BuildVersionText(), 0, false, parent, "VersionText"));
+}
+
+}  // namespace
+
+StartPanel::StartPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("StartPanel"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 18);
+    AddProductLines(layout, this);
+    layout->addSpacing(10);
+    memory_ = Line(QString(), 0, false, this, "PhysicalMemory");
+    load_ = Line(QString(), 0, false, this, "MemoryLoad");
+    layout->addWidget(memory_);
+    layout->addWidget(load_);
+    layout->addSpacing(10);
+    layout->addWidget(Line(QString::fromLatin1(kMakerLogo), 16, true, this, "LogoLabel"));
+    layout->addWidget(Line(QStringLiteral("https://pulsoria.example"), 0, false, this));
+    Fill();
+    adjustSize();
+}
+
+void StartPanel::Fill() {
+    memory_->setText(PhysicalMemoryLine());
+    load_->setText(QStringLiteral("Memory in Use: ") + MemoryLoadText());
+}
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About %1").arg(QString::fromLatin1(kApplicationTitle)));
+    auto* layout = new QVBoxLayout(this);
+    AddProductLines(layout, this);
+    layout->addSpacing(8);
+    layout->addWidget(Line(PhysicalMemoryLine(), 0, false, this));
+    layout->addWidget(Line(QStringLiteral("Memory in Use: ") + MemoryLoadText(), 0, false, this));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,15 @@
+#pragma once
+// The configuration steps of program start: program folder, factory restore on request,
+// the five configuration files, and their effect on the recording.
+
+#include <QStringList>
+
+#include "model/app_state.h"
+#include "shell/registry.h"
+
+namespace mirel::app {
+
+// Returns notes on configuration files that fell back to factory values.
+QStringList StartUp(model::AppState& state, ProgramRegistry& registry);
+
+}  // namespace mirel::app

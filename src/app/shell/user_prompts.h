@@ -1,0 +1,62 @@
+#pragma once
+// Every modal interaction of the program goes through this interface: message boxes,
+// file dialogs, modal dialogs and opening documents. The program uses QtUserPrompts;
+// tests answer with a scripted implementation instead of running modal loops.
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace mirel::app {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    virtual void Beep() = 0;
+    // A message box with an OK button.
+    virtual void Message(QWidget* parent, MessageKind kind, const QString& text) = 0;
+    // A message box with Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, MessageKind kind, const QString& text) = 0;
+    // An error box with a Retry button; true when Retry was chosen.
+    virtual bool ErrorRetry(QWidget* parent, const QString& text) = 0;
+
+    // File dialogs. `filter` is "Description|pattern|Description|pattern..."; the filter
+    // index counts from 1 and returns the chosen entry. An empty result means cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& filter, int& filterIndex,
+                                 const QString& folder) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 int& filterIndex, const QString& folder,
+                                 const QString& defaultSuffix) = 0;
+
+    // Runs a modal dialog; returns QDialog::Accepted or Rejected.
+    virtual int Exec(QDialog& dialog) = 0;
+
+    // Opens a document (the help) with the desktop's viewer; false when that failed.
+    virtual bool OpenDocument(const QString& path) = 0;
+};
+
+// The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
+class QtUserPrompts final : public UserPrompts {
+public:
+    void Beep() override;
+    void Message(QWidget* parent, MessageKind kind, const QString& text) override;
+    bool AskYesNo(QWidget* parent, MessageKind kind, const QString& text) override;
+    bool ErrorRetry(QWidget* parent, const QString& text) override;
+    QString OpenFileName(QWidget* parent, const QString& filter, int& filterIndex,
+                         const QString& folder) override;
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         int& filterIndex, const QString& folder,
+                         const QString& defaultSuffix) override;
+    int Exec(QDialog& dialog) override;
+    bool OpenDocument(const QString& path) override;
+};
+
+// "Desc|pat|Desc|pat" as the name filters of a QFileDialog (the descriptions end with
+// their patterns in parentheses; Qt matches them without regard to case).
+QStringList NameFilters(const QString& filter);
+
+}  // namespace mirel::app

@@ -1,0 +1,106 @@
+#include "timediagram/readout_panel.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "config/slots.h"
+#include "widgets/colours.h"
+
+namespace mirel::app {
+
+namespace {
+
+QFrame* Swatch(QWidget* parent) {
+    auto* swatch = new QFrame(parent);
+    swatch->setFixedSize(14, 14);
+    swatch->setFrameShape(QFrame::Box);
+    swatch->setAutoFillBackground(true);
+    return swatch;
+}
+
+void Paint(QFrame* swatch, const QColor& colour) {
+    QPalette p = swatch->palette();
+    p.setColor(QPalette::Window, colour);
+    swatch->setPalette(p);
+}
+
+// One group: a caption, a hint, an optional swatch and rows of "name value".
+QGroupBox* Group(const QString& title, const QString& hint, QFrame* swatch,
+                 std::initializer_list<std::pair<const char*, QLabel**>> rows,
+                 QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    box->setToolTip(hint);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    int row = 0;
+    for (auto [caption, value] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), box), row, 0);
+        *value = new QLabel(QStringLiteral("0"), box);
+        (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*value)->setMinimumWidth(70);
+        grid->addWidget(*value, row, 1);
+        ++row;
+    }
+    if (swatch) {
+        swatch->setParent(box);
+        grid->addWidget(swatch, 0, 2);
+    }
+    return box;
+}
+
+}  // namespace
+
+ReadoutPanel::ReadoutPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(170);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    cursorSwatch_ = Swatch(this);
+    marker1Swatch_ = Swatch(this);
+    marker2Swatch_ = Swatch(this);
+    segmentSwatch_ = Swatch(this);
+    layout->addWidget(Group(QStringLiteral("Cursor Position:"), QStringLiteral("Cursor Position"),
+                            cursorSwatch_, {{"PU=", &TempY}, {"T=", &tempT}}, this));
+    layout->addWidget(Group(QStringLiteral("Marker 1:"),
+                            QStringLiteral("Marker 1 - Mouse Left Click"), marker1Swatch_,
+                            {{"PU=", &Marker1Y}, {"T =", &Marker1Time}}, this));
+    layout->addWidget(Group(QStringLiteral("Marker 2:"),
+                            QStringLiteral("Marker2 - Mouse Right Click"), marker2Swatch_,
+                            {{"PU=", &Marker2Y}, {"T =", &Marker2Time}}, this));
+    auto* difference = Group(QStringLiteral("Difference:"), QStringLiteral("Marker2 - Marker1"),
+                             nullptr, {{"dPU=", &dY}, {"dT =", &DTime}}, this);
+    diff1Swatch_ = Swatch(difference);
+    diff2Swatch_ = Swatch(difference);
+    auto* grid = static_cast<QGridLayout*>(difference->layout());
+    grid->addWidget(diff1Swatch_, 0, 2);
+    grid->addWidget(diff2Swatch_, 1, 2);
+    layout->addWidget(difference);
+    layout->addWidget(Group(QStringLiteral("Time Segment:"), QStringLiteral("Segment Lenght"),
+                            segmentSwatch_, {{"T=", &TsegLabel}}, this));
+    layout->addWidget(Group(QStringLiteral("Time Range:"), QStringLiteral("X Axis Scale"),
+                            nullptr, {{"Tmin=", &LTmin}, {"Tmax=", &LTmax}}, this));
+    layout->addStretch(1);
+}
+
+void ReadoutPanel::ApplyColours(const config::ConfigStore& store, bool showSegments) {
+    namespace slot = config::slot;
+    Paint(marker1Swatch_, ToolkitColour(store.Option(slot::kMarker1Colour)));
+    Paint(diff1Swatch_, ToolkitColour(store.Option(slot::kMarker1Colour)));
+    Paint(marker2Swatch_, ToolkitColour(store.Option(slot::kMarker2Colour)));
+    Paint(diff2Swatch_, ToolkitColour(store.Option(slot::kMarker2Colour)));
+    Paint(cursorSwatch_, ToolkitColour(store.Option(slot::kCursorColour)));
+    Paint(segmentSwatch_, ToolkitColour(store.Option(slot::kSegmentLineColour)));
+    segmentSwatch_->setVisible(showSegments);
+    TsegLabel->setVisible(showSegments);
+}
+
+void ReadoutPanel::ClearMarkers() {
+    for (QLabel* label : {Marker1Y, Marker1Time, Marker2Y, Marker2Time, dY, DTime}) {
+        label->setText(QStringLiteral("0"));
+    }
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,65 @@
+#include "widgets/chart_look.h"
+
+#include <qcustomplot.h>
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include "widgets/colours.h"
+
+namespace mirel::app {
+
+QBrush PanelBrush(const QColor& start, const QColor& end, int direction) {
+    if (direction == 4) {
+        QRadialGradient g(0.5, 0.5, 0.75);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0.0, start);
+        g.setColorAt(1.0, end);
+        return QBrush(g);
+    }
+    // Start and end points in the unit square of the panel.
+    struct Line {
+        qreal x1, y1, x2, y2;
+    };
+    static constexpr Line kLines[] = {
+        {0, 0, 0, 1},  // top - bottom
+        {0, 1, 0, 0},  // bottom - top
+        {0, 0, 1, 0},  // left - right
+        {1, 0, 0, 0},  // right - left
+        {0, 0, 0, 1},  // (centre, handled above)
+        {0, 0, 1, 1},  // from top left
+        {0, 1, 1, 0},  // from bottom left
+    };
+    const Line& l = kLines[direction >= 0 && direction <= 6 ? direction : 0];
+    QLinearGradient g(l.x1, l.y1, l.x2, l.y2);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0.0, start);
+    g.setColorAt(1.0, end);
+    return QBrush(g);
+}
+
+void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store,
+                    const ChartLookSlots& look, QCPTextElement* title) {
+    const QColor panel = ToolkitColour(store.Option(look.panel));
+    plot.setBackground(store.Option(look.gradientVisible) == 1
+                           ? PanelBrush(ToolkitColour(store.Option(look.gradientStart)), panel,
+                                        store.Option(look.gradientDirection))
+                           : QBrush(panel));
+    QCPAxisRect* rect = plot.axisRect();
+    rect->setBackground(store.Option(look.backWallTransparent) == 1
+                            ? QBrush(Qt::NoBrush)
+                            : QBrush(ToolkitColour(store.Option(look.backWall))));
+    const QColor grid = ToolkitColour(store.Option(look.grid));
+    const QColor axisFont = ToolkitColour(store.Option(look.axisFont));
+    for (QCPAxis* axis : rect->axes()) {
+        axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+        axis->setTickLabelColor(axisFont);
+        axis->setLabelColor(axisFont);
+        axis->setBasePen(QPen(axisFont));
+        axis->setTickPen(QPen(axisFont));
+        axis->setSubTickPen(QPen(axisFont));
+    }
+    if (title) title->setTextColor(ToolkitColour(store.Option(look.titleFont)));
+}
+
+}  // namespace mirel::app

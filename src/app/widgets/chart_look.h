@@ -1,0 +1,36 @@
+#pragma once
+// Applies the look of an option set to a chart: panel colour and gradient, back wall,
+// grid and font colours. Every chart passes its own slot numbers.
+
+#include <QBrush>
+
+#include "config/config_store.h"
+
+class QCustomPlot;
+class QCPTextElement;
+
+namespace mirel::app {
+
+struct ChartLookSlots {
+    int panel;  // panel colour, also the gradient's end colour
+    int gradientStart;
+    int gradientDirection;
+    int gradientVisible;
+    int backWall;
+    int backWallTransparent;
+    int grid;
+    int axisFont;
+    int titleFont;
+};
+
+inline constexpr ChartLookSlots kTimeDiagramLook{2, 48, 46, 11, 3, 10, 4, 5, 6};
+
+// The panel brush: a gradient from `start` to `end` in one of seven directions
+// (0 top-bottom, 1 bottom-top, 2 left-right, 3 right-left, 4 from centre, 5 from top
+// left, 6 from bottom left).
+QBrush PanelBrush(const QColor& start, const QColor& end, int direction);
+
+void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store,
+                    const ChartLookSlots& look, QCPTextElement* title);
+
+}  // namespace mirel::app

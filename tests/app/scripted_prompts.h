@@ -1,0 +1,69 @@
+#pragma once
+// Answers the program's modal prompts from a script and records what was asked.
+
+#include <QDialog>
+#include <QQueue>
+#include <QStringList>
+
+#include "shell/user_prompts.h"
+
+namespace mirel::test {
+
+class ScriptedPrompts final : public app::UserPrompts {
+public:
+    // Answers, taken in order; an empty queue answers "No", "Cancel" or "close".
+    QQueue<bool> yesNo;
+    QQueue<bool> retry;
+    struct FileChoice {
+        QString path;  // empty = Cancel
+        int filterIndex;
+    };
+    QQueue<FileChoice> files;
+    QQueue<int> dialogResults;
+    bool openDocumentWorks = true;
+
+    // What was asked.
+    QStringList messages;
+    QStringList questions;
+    int beeps = 0;
+    int lastOfferedFilterIndex = 0;
+    QString lastOfferedFolder;
+    QString lastFilter;
+    QStringList openedDocuments;
+    QStringList dialogTitles;
+
+    void Beep() override { ++beeps; }
+    void Message(QWidget*, app::MessageKind, const QString& text) override { messages << text; }
+    bool AskYesNo(QWidget*, app::MessageKind, const QString& text) override {
+        questions << text;
+        return !yesNo.isEmpty() && yesNo.dequeue();
+    }
+    bool ErrorRetry(QWidget*, const QString& text) override {
+        messages << text;
+        return !retry.isEmpty() && retry.dequeue();
+    }
+    QString OpenFileName(QWidget*, const QString& filter, int& filterIndex,
+                         const QString& folder) override {
+        lastFilter = filter;
+        lastOfferedFilterIndex = filterIndex;
+        lastOfferedFolder = folder;
+        if (files.isEmpty()) return {};
+        const FileChoice choice = files.dequeue();
+        filterIndex = choice.filterIndex;
+        return choice.path;
+    }
+    QString SaveFileName(QWidget*, const QString&, const QString& filter, int& filterIndex,
+                         const QString& folder, const QString&) override {
+        return OpenFileName(nullptr, filter, filterIndex, folder);
+    }
+    int Exec(QDialog& dialog) override {
+        dialogTitles << dialog.windowTitle();
+        return dialogResults.isEmpty() ? QDialog::Rejected : dialogResults.dequeue();
+    }
+    bool OpenDocument(const QString& path) override {
+        openedDocuments << path;
+        return openDocumentWorks;
+    }
+};
+
+}  // namespace mirel::test
