@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "files/loader.h"
 
@@ -60,8 +61,13 @@ void AddButtons(QToolBar* bar, MainActions& a, std::initializer_list<Button> but
         QAction* action = MakeAction(bar, b.name, QString::fromUtf8(b.caption));
         action->setToolTip(ShortHint(b.hint));
         action->setStatusTip(ShortHint(b.hint));
-        if (b.icon != kNoIcon) action->setIcon(bar->style()->standardIcon(b.icon));
         bar->addAction(action);
+        if (b.icon != kNoIcon) {
+            action->setIcon(bar->style()->standardIcon(b.icon));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            }
+        }
         a.*b.member = action;
     }
 }
@@ -152,7 +158,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.ToolBar = window.addToolBar(QStringLiteral("Tools"));
     a.ToolBar->setObjectName(QStringLiteral("ToolBar"));
     a.ToolBar->setMovable(false);
-    a.ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    a.ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     AddButtons(a.ToolBar, a,
                {{&MainActions::SbOpen, "SbOpen", "Open|", "Open", QStyle::SP_DialogOpenButton},
                 {&MainActions::SbSaveAs, "SbSaveAs", "Save As|", "Save As",
@@ -182,7 +188,6 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
                 {&MainActions::sbhistogram, "sbhistogram", "Histogram", "Hist", kNoIcon},
                 {&MainActions::SbAR, "SbAR", "Autoregressive", "AR", kNoIcon},
                 {&MainActions::sbFFT, "sbFFT", "FFT", "FFT", kNoIcon}});
-    a.ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QAction* latched : {a.sbShowSeg, a.sbFilter, a.sbLP, a.sbBP, a.sbHP}) {
         latched->setCheckable(true);
     }
