@@ -19,10 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ReaderParams params{0.01f, averaging, 1.0f, averaging / 20.0};
     try {
         switch (MIREL5_FUZZ_READER) {
-            case 0: DecodeLdf(in, out, {}); break;
-            case 1: DecodeBinaryData(in, params, out, {}); break;
-            case 2: DecodeMrl(in, out, {}); break;
-            default: DecodeTsr(in, params, out, {}); break;
+            case 0:
+                DecodeLdf(in, out, {});
+                break;
+            case 1:
+                DecodeBinaryData(in, params, out, {});
+                break;
+            case 2:
+                DecodeMrl(in, out, {});
+                break;
+            default:
+                DecodeTsr(in, params, out, {});
+                break;
         }
     } catch (const DecodeError&) {
         return 0;

@@ -1,7 +1,6 @@
 // mirel5: the desktop program.
 
 #include <QApplication>
-#include <QMessageBox>
 #include <memory>
 
 #include "model/app_state.h"
@@ -20,7 +19,11 @@ int main(int argc, char** argv) {
     auto state = std::make_unique<mirel::model::AppState>();
     mirel::app::ProgramRegistry registry;
     mirel::app::QtUserPrompts prompts;
-    mirel::app::StartUp(*state, registry);
+    // Settings that fell back to factory values are worth a line on the console only:
+    // the program starts with them either way.
+    for (const QString& note : mirel::app::StartUp(*state, registry)) {
+        qWarning("%s", qPrintable(note));
+    }
 
     mirel::app::TMainForm form(*state, prompts, registry);
     form.show();

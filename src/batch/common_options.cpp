@@ -17,14 +17,14 @@ void ApplySet(const std::string& text, config::ConfigStore& store) {
     const auto eq = text.find('=');
     int slot = 0;
     int32_t value = 0;
-    const bool ok =
-        eq != std::string::npos &&
-        std::from_chars(text.data(), text.data() + eq, slot).ptr == text.data() + eq &&
-        std::from_chars(text.data() + eq + 1, text.data() + text.size(), value).ptr ==
-            text.data() + text.size() &&
-        eq + 1 < text.size();
+    const bool ok = eq != std::string::npos &&
+                    std::from_chars(text.data(), text.data() + eq, slot).ptr == text.data() + eq &&
+                    std::from_chars(text.data() + eq + 1, text.data() + text.size(), value).ptr ==
+                        text.data() + text.size() &&
+                    eq + 1 < text.size();
     if (!ok || !config::IsSlot(slot)) {
-        throw Error("--set " + text + ": expected SLOT=VALUE with a slot from 1 to 250 and an "
+        throw Error("--set " + text +
+                    ": expected SLOT=VALUE with a slot from 1 to 250 and an "
                     "integer value.");
     }
     store.Common(slot) = value;
@@ -33,11 +33,13 @@ void ApplySet(const std::string& text, config::ConfigStore& store) {
 }  // namespace
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
-    command.add_option("--format", options.format,
-                       "Input format 1..7 (default: from the file's extension)")
+    command
+        .add_option("--format", options.format,
+                    "Input format 1..7 (default: from the file's extension)")
         ->check(CLI::Range(1, 7));
-    command.add_option("--settings", options.settingsDir,
-                       "Folder with the configuration files (default: factory settings)")
+    command
+        .add_option("--settings", options.settingsDir,
+                    "Folder with the configuration files (default: factory settings)")
         ->check(CLI::ExistingDirectory);
     command.add_option("--set", options.sets, "Override a common slot: SLOT=VALUE (repeatable)");
     command.add_option("--from", options.from, "Start of the analysis range (s)");

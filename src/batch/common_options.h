@@ -14,12 +14,12 @@
 namespace mirel::batch {
 
 struct CommonOptions {
-    std::optional<int> format;       // --format N (1..7)
-    std::string settingsDir;         // --settings DIR
-    std::vector<std::string> sets;   // --set SLOT=VALUE
-    std::optional<double> from;      // --from T1
-    std::optional<double> to;        // --to T2
-    std::string output;              // -o FILE ("" = standard output)
+    std::optional<int> format;      // --format N (1..7)
+    std::string settingsDir;        // --settings DIR
+    std::vector<std::string> sets;  // --set SLOT=VALUE
+    std::optional<double> from;     // --from T1
+    std::optional<double> to;       // --to T2
+    std::string output;             // -o FILE ("" = standard output)
 };
 
 // Adds the common options to a subcommand.

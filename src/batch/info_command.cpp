@@ -38,8 +38,8 @@ std::string Describe(const model::Recording& rec, const CommonOptions& options) 
     out << "Mean (PU): " << format::FormatFixed(rec.MeanValue, 4) << "\n";
     if (options.from || options.to) {
         out << "Range (s): " << format::FormatFixed(rec.RangeTmin, 3) << " to "
-            << format::FormatFixed(rec.RangeEnd, 3) << ", samples " << rec.RangeFirst + 1
-            << " to " << rec.RangeLast + 1 << " (" << rec.RangeCount << ")\n";
+            << format::FormatFixed(rec.RangeEnd, 3) << ", samples " << rec.RangeFirst + 1 << " to "
+            << rec.RangeLast + 1 << " (" << rec.RangeCount << ")\n";
     }
     return out.str();
 }

@@ -1,5 +1,6 @@
 // The main window: start-up, opening recordings, option sets, help, about and exit.
 
+#include <qcustomplot.h>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <qcustomplot.h>
 
 #include "config/slots.h"
 #include "files/loader.h"
@@ -26,7 +26,9 @@ using mirel::test::ScriptedPrompts;
 
 namespace {
 
-QString Demo() { return QStringLiteral(MIREL5_SAMPLES_DIR "/demo.ldf"); }
+QString Demo() {
+    return QStringLiteral(MIREL5_SAMPLES_DIR "/demo.ldf");
+}
 
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -101,8 +103,8 @@ private slots:
         QVERIFY(memory->text().startsWith(QStringLiteral("Physical memory available: ")));
         QVERIFY(memory->text().endsWith(QStringLiteral(" kB")));
         const auto& a = form_->Actions();
-        for (QAction* usable : {a.FileOpenItem, a.SbOpen, a.FileExitItem, a.HelpContents1,
-                                a.About2, a.InputFormatItems.at(3)}) {
+        for (QAction* usable : {a.FileOpenItem, a.SbOpen, a.FileExitItem, a.HelpContents1, a.About2,
+                                a.InputFormatItems.at(3)}) {
             QVERIFY2(usable->isEnabled(), qPrintable(usable->objectName()));
         }
         for (QAction* disabled : {a.Zoom1, a.Grid1, a.Standard1, a.Statistics1, a.sbFFT,
@@ -140,7 +142,8 @@ private slots:
         QCOMPARE(form_->Diagram()->Readouts()->LTmax->text(), QStringLiteral("1800.000"));
         QCOMPARE(rec.RangeCount, 18000);
         QCOMPARE(QString::fromStdString(rec.DataDir), QStringLiteral(MIREL5_SAMPLES_DIR));
-        QCOMPARE(QString::fromStdString(state_->config.System(1)), QStringLiteral(MIREL5_SAMPLES_DIR));
+        QCOMPARE(QString::fromStdString(state_->config.System(1)),
+                 QStringLiteral(MIREL5_SAMPLES_DIR));
         QCOMPARE(form_->Recent().Files().value(0), Demo());
         QVERIFY(form_->Actions().Standard1->isEnabled());
         QVERIFY(form_->Actions().Grid1->isEnabled());

@@ -21,7 +21,8 @@ BatchRun Batch(const std::string& args) {
     BatchRun run{0, ""};
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        run.out.append(buffer.data(), n);
     run.status = pclose(pipe);
     return run;
 }
@@ -42,10 +43,9 @@ TEST(BatchInfo, RangeAndFailuresAreReported) {
     mirel::test::TempDir dir;
     mirel::test::WriteBytes(dir / "bad.ldf", "xx");
     const BatchRun run = Batch("info " + std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf " +
-                          (dir / "bad.ldf").string() + " --from 0 --to 10");
+                               (dir / "bad.ldf").string() + " --from 0 --to 10");
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("Range (s): 0.000 to 10.000, samples 1 to 100 (100)"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("Range (s): 0.000 to 10.000, samples 1 to 100 (100)"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Error: " + (dir / "bad.ldf").string() + ": the file is too short"),
               std::string::npos)
@@ -56,8 +56,8 @@ TEST(BatchInfo, FormatSettingsAndSlotOverrides) {
     mirel::test::TempDir dir;
     mirel::test::WriteBytes(dir / "raw.dat", mirel::test::Int16Bytes({1, 3, 5, 7, 9, 11}));
     // Binary data: averaging from common slot 100, sampling time from slot 104.
-    const BatchRun run = Batch("info " + (dir / "raw.dat").string() +
-                          " --format 1 --set 100=3 --set 104=1000");
+    const BatchRun run =
+        Batch("info " + (dir / "raw.dat").string() + " --format 1 --set 100=3 --set 104=1000");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("Samples: 2\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Sample period (s): 0.300000011920929\n"), std::string::npos);

@@ -80,7 +80,9 @@ TEST(LdfReader, RefusesMoreSamplesThanARecordingHolds) {
     StagedRecording out;
     HugeSource exact(4ull * (1000001 + 2));
     HugeSource over(4ull * (1000002 + 2));
-    EXPECT_NE(ErrorOf([&] { DecodeLdf(over, out, {}); }).find("1,000,002 samples, more than the 1,000,001"),
+    EXPECT_NE(ErrorOf([&] {
+                  DecodeLdf(over, out, {});
+              }).find("1,000,002 samples, more than the 1,000,001"),
               std::string::npos);
     // Exactly the maximum passes the count check and fails only on the missing bytes.
     EXPECT_NE(ErrorOf([&] { DecodeLdf(exact, out, {}); }).find("ends before"), std::string::npos);
@@ -123,16 +125,19 @@ TEST(BinaryDataReader, RefusesAveragingBelowOneAndShortFiles) {
     const std::string bytes = Int16Bytes({1, 2, 3});
     StagedRecording out;
     auto a = Source(bytes);
-    EXPECT_NE(ErrorOf([&] { DecodeBinaryData(a, {0.01f, 0.4f, 1.0f, 0.5}, out, {}); })
-                  .find("below 1"),
+    EXPECT_NE(ErrorOf([&] {
+                  DecodeBinaryData(a, {0.01f, 0.4f, 1.0f, 0.5}, out, {});
+              }).find("below 1"),
               std::string::npos);
     auto b = Source(bytes);
-    EXPECT_NE(ErrorOf([&] { DecodeBinaryData(b, {0.01f, 4.0f, 1.0f, 0.5}, out, {}); })
-                  .find("one sample needs 4 values"),
+    EXPECT_NE(ErrorOf([&] {
+                  DecodeBinaryData(b, {0.01f, 4.0f, 1.0f, 0.5}, out, {});
+              }).find("one sample needs 4 values"),
               std::string::npos);
     auto c = Source(bytes);
-    EXPECT_NE(ErrorOf([&] { DecodeBinaryData(c, {0.0f, 1.0f, 1.0f, 0.5}, out, {}); })
-                  .find("not a positive number"),
+    EXPECT_NE(ErrorOf([&] {
+                  DecodeBinaryData(c, {0.0f, 1.0f, 1.0f, 0.5}, out, {});
+              }).find("not a positive number"),
               std::string::npos);
 }
 
@@ -176,15 +181,17 @@ TEST(TsrReader, GroupLimits) {
     const std::string fifteen = Int16Bytes(std::vector<int16_t>(15, 1));
     const std::string twentyFive = Int16Bytes(std::vector<int16_t>(25, 1));
     auto a = Source(fifteen);
-    EXPECT_NE(ErrorOf([&] { DecodeTsr(a, {0.01f, 10.0f, 1.0f, 0.5}, out, {}); })
-                  .find("one sample needs 16 values"),
+    EXPECT_NE(ErrorOf([&] {
+                  DecodeTsr(a, {0.01f, 10.0f, 1.0f, 0.5}, out, {});
+              }).find("one sample needs 16 values"),
               std::string::npos);
     auto b = Source(twentyFive);
     DecodeTsr(b, {0.01f, 10.0f, 1.0f, 0.5}, out, {});
     EXPECT_EQ(out.samples.size(), 1u);
     auto c = Source(twentyFive);
-    EXPECT_NE(ErrorOf([&] { DecodeTsr(c, {0.01f, 10.0f, 1.0f, 0.015}, out, {}); })
-                  .find("below 1/64 s"),
+    EXPECT_NE(ErrorOf([&] {
+                  DecodeTsr(c, {0.01f, 10.0f, 1.0f, 0.015}, out, {});
+              }).find("below 1/64 s"),
               std::string::npos);
 }
 

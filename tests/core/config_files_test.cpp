@@ -27,9 +27,9 @@ TEST(FirstInteger, ReadsTheFirstIntegerOnTheLine) {
         int32_t value;
     };
     const Case cases[] = {
-        {"42", true, 42},          {"   -7 rest", true, -7}, {"\t+5", true, 5},
-        {"12abc", true, 12},       {"", false, 0},          {"abc", false, 0},
-        {"- 3", false, 0},         {"99999999999", false, 0}, {"0500", true, 500},
+        {"42", true, 42},    {"   -7 rest", true, -7}, {"\t+5", true, 5}, {"12abc", true, 12},
+        {"", false, 0},      {"abc", false, 0},        {"- 3", false, 0}, {"99999999999", false, 0},
+        {"0500", true, 500},
     };
     for (const auto& c : cases) {
         int32_t v = 0;
@@ -43,8 +43,7 @@ TEST(FirstInteger, ReadsTheFirstIntegerOnTheLine) {
 TEST(FactorySettings, BuiltInValuesAreTheFactoryFiles) {
     for (const char* name :
          {"Standard.psc", "Presenta.psc", "Custom.psc", "Common5.psc", "System.psc"}) {
-        EXPECT_EQ(BuiltInFactoryText(name),
-                  test::ReadBytes(fs::path(MIREL5_FACTORY_DIR) / name))
+        EXPECT_EQ(BuiltInFactoryText(name), test::ReadBytes(fs::path(MIREL5_FACTORY_DIR) / name))
             << name;
     }
     const ConfigStore f = FactorySettings();
@@ -54,13 +53,13 @@ TEST(FactorySettings, BuiltInValuesAreTheFactoryFiles) {
     EXPECT_EQ(f.Common(slot::kSegmentLength), 60);
     EXPECT_EQ(f.Common(slot::kDecimalsBasic), 2);
     EXPECT_EQ(f.Common(slot::kDecimalsExtended), 4);
-    EXPECT_EQ(f.Common(59), 10000);   // class interval 1 PU
-    EXPECT_EQ(f.Common(15), 1);       // Hanning
-    EXPECT_EQ(f.Common(14), 1);       // amplitude spectrum
-    EXPECT_EQ(f.Common(71), 95);      // normalized-units limit 0.0095 Hz
-    EXPECT_EQ(f.Common(112), 95);     // ULF 0.0095 - 0.021 Hz
+    EXPECT_EQ(f.Common(59), 10000);  // class interval 1 PU
+    EXPECT_EQ(f.Common(15), 1);      // Hanning
+    EXPECT_EQ(f.Common(14), 1);      // amplitude spectrum
+    EXPECT_EQ(f.Common(71), 95);     // normalized-units limit 0.0095 Hz
+    EXPECT_EQ(f.Common(112), 95);    // ULF 0.0095 - 0.021 Hz
     EXPECT_EQ(f.Common(113), 210);
-    EXPECT_EQ(f.Common(114), 6000);   // VHF 0.6 - 1.6 Hz
+    EXPECT_EQ(f.Common(114), 6000);  // VHF 0.6 - 1.6 Hz
     EXPECT_EQ(f.Common(115), 16000);
     EXPECT_EQ(f.Common(slot::kBinSampleTime), 100);
     EXPECT_EQ(f.Common(slot::kLowPassHz), 100);
@@ -103,8 +102,8 @@ TEST(LoadSettings, UnreadableAndMissingLinesTakeTheFactoryValue) {
 }
 
 TEST(LoadSettings, SystemLineThreeChoosesTheOptionSet) {
-    const std::pair<const char*, int> cases[] = {{"2", 2}, {"3 custom", 3}, {"0", 1}, {"4", 1},
-                                                 {"", 1},  {"x", 1}};
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {"3 custom", 3}, {"0", 1},
+                                                 {"4", 1}, {"", 1},         {"x", 1}};
     for (const auto& [line, set] : cases) {
         test::TempDir dir;
         test::WriteBytes(dir / "System.cfg", "a\r\nb\r\n" + std::string(line) + "\r\n");

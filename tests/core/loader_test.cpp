@@ -69,7 +69,8 @@ TEST_F(LoaderTest, FailedLoadsLeaveTheRecordingAsItWas) {
     test::WriteBytes(dir_ / "short.ldf", "12345");
     test::WriteBytes(dir_ / "empty.mrl", "");
     test::WriteBytes(dir_ / "data.xyz", FloatBytes({1.0f, 0.5f, 1.0f}));
-    test::WriteBytes(dir_ / "garbage.ldf", std::string("\xff\xff\xff\xff\xff\xff\xff\xff\x01\x02\x03\x04", 12));
+    test::WriteBytes(dir_ / "garbage.ldf",
+                     std::string("\xff\xff\xff\xff\xff\xff\xff\xff\x01\x02\x03\x04", 12));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.ldf", "does not exist"},
         {"short.ldf", "too short"},

@@ -23,7 +23,9 @@ struct Item {
 };
 
 // The part of a hint shown as tooltip: the text before "|".
-QString ShortHint(const char* hint) { return QString::fromUtf8(hint).section('|', 0, 0); }
+QString ShortHint(const char* hint) {
+    return QString::fromUtf8(hint).section('|', 0, 0);
+}
 
 QAction* MakeAction(QObject* parent, const char* name, const QString& text) {
     auto* action = new QAction(text, parent);
@@ -159,35 +161,34 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.ToolBar->setObjectName(QStringLiteral("ToolBar"));
     a.ToolBar->setMovable(false);
     a.ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    AddButtons(a.ToolBar, a,
-               {{&MainActions::SbOpen, "SbOpen", "Open|", "Open", QStyle::SP_DialogOpenButton},
-                {&MainActions::SbSaveAs, "SbSaveAs", "Save As|", "Save As",
-                 QStyle::SP_DialogSaveButton},
-                {&MainActions::SbPrint, "SbPrint", "Print", "Print", QStyle::SP_FileIcon},
-                {&MainActions::sbPreview, "sbPreview", "Print Preview", "Preview",
-                 QStyle::SP_FileDialogContentsView},
-                {&MainActions::SbExit, "SbExit", "Exit|", "Exit", QStyle::SP_DialogCloseButton},
-                {nullptr, nullptr, nullptr, nullptr, kNoIcon},
-                {&MainActions::SbZoom, "SbZoom", "Zoom", "Zoom", kNoIcon},
-                {&MainActions::SbUnzoom, "SbUnzoom", "Unzoom", "Unzoom", kNoIcon},
-                {&MainActions::sbYScale, "sbYScale", "Set Y Axis Scale", "Y", kNoIcon},
-                {&MainActions::sbShowSeg, "sbShowSeg", "Show Time Segments", "Seg", kNoIcon},
-                {&MainActions::sbTseg, "sbTseg", "Set Time Segment", "T", kNoIcon},
-                {&MainActions::sbPatient, "sbPatient", "Patient Record", "Patient",
-                 kNoIcon},
-                {nullptr, nullptr, nullptr, nullptr, kNoIcon},
-                {&MainActions::sbFilter, "sbFilter", "Filter ON/OFF", "Filter", kNoIcon},
-                {&MainActions::sbLP, "sbLP", "Low Pass Filter", "LP", kNoIcon},
-                {&MainActions::sbBP, "sbBP", "Band Pass Filter", "BP", kNoIcon},
-                {&MainActions::sbHP, "sbHP", "High Pass Filter", "HP", kNoIcon},
-                {nullptr, nullptr, nullptr, nullptr, kNoIcon},
-                {&MainActions::sbTD, "sbTD", "Time Diagram", "Time", kNoIcon},
-                {&MainActions::sbStatistics, "sbStatistics", "Statistics", "Stat", kNoIcon},
-                {&MainActions::sbEBars, "sbEBars", "Segmented", "Segm", kNoIcon},
-                {&MainActions::SbTrend, "SbTrend", "Trend", "Trend", kNoIcon},
-                {&MainActions::sbhistogram, "sbhistogram", "Histogram", "Hist", kNoIcon},
-                {&MainActions::SbAR, "SbAR", "Autoregressive", "AR", kNoIcon},
-                {&MainActions::sbFFT, "sbFFT", "FFT", "FFT", kNoIcon}});
+    AddButtons(
+        a.ToolBar, a,
+        {{&MainActions::SbOpen, "SbOpen", "Open|", "Open", QStyle::SP_DialogOpenButton},
+         {&MainActions::SbSaveAs, "SbSaveAs", "Save As|", "Save As", QStyle::SP_DialogSaveButton},
+         {&MainActions::SbPrint, "SbPrint", "Print", "Print", QStyle::SP_FileIcon},
+         {&MainActions::sbPreview, "sbPreview", "Print Preview", "Preview",
+          QStyle::SP_FileDialogContentsView},
+         {&MainActions::SbExit, "SbExit", "Exit|", "Exit", QStyle::SP_DialogCloseButton},
+         {nullptr, nullptr, nullptr, nullptr, kNoIcon},
+         {&MainActions::SbZoom, "SbZoom", "Zoom", "Zoom", kNoIcon},
+         {&MainActions::SbUnzoom, "SbUnzoom", "Unzoom", "Unzoom", kNoIcon},
+         {&MainActions::sbYScale, "sbYScale", "Set Y Axis Scale", "Y", kNoIcon},
+         {&MainActions::sbShowSeg, "sbShowSeg", "Show Time Segments", "Seg", kNoIcon},
+         {&MainActions::sbTseg, "sbTseg", "Set Time Segment", "T", kNoIcon},
+         {&MainActions::sbPatient, "sbPatient", "Patient Record", "Patient", kNoIcon},
+         {nullptr, nullptr, nullptr, nullptr, kNoIcon},
+         {&MainActions::sbFilter, "sbFilter", "Filter ON/OFF", "Filter", kNoIcon},
+         {&MainActions::sbLP, "sbLP", "Low Pass Filter", "LP", kNoIcon},
+         {&MainActions::sbBP, "sbBP", "Band Pass Filter", "BP", kNoIcon},
+         {&MainActions::sbHP, "sbHP", "High Pass Filter", "HP", kNoIcon},
+         {nullptr, nullptr, nullptr, nullptr, kNoIcon},
+         {&MainActions::sbTD, "sbTD", "Time Diagram", "Time", kNoIcon},
+         {&MainActions::sbStatistics, "sbStatistics", "Statistics", "Stat", kNoIcon},
+         {&MainActions::sbEBars, "sbEBars", "Segmented", "Segm", kNoIcon},
+         {&MainActions::SbTrend, "SbTrend", "Trend", "Trend", kNoIcon},
+         {&MainActions::sbhistogram, "sbhistogram", "Histogram", "Hist", kNoIcon},
+         {&MainActions::SbAR, "SbAR", "Autoregressive", "AR", kNoIcon},
+         {&MainActions::sbFFT, "sbFFT", "FFT", "FFT", kNoIcon}});
     for (QAction* latched : {a.sbShowSeg, a.sbFilter, a.sbLP, a.sbBP, a.sbHP}) {
         latched->setCheckable(true);
     }

@@ -1,5 +1,6 @@
 #include "shell/main_form.h"
 
+#include <qcustomplot.h>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QToolBar>
-#include <qcustomplot.h>
 
 #include "config/apply_settings.h"
 #include "config/config_files.h"
@@ -36,7 +36,10 @@ bool OnOpticalDisc(const QString& path) {
 
 TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegistry& registry,
                      QWidget* parent)
-    : QMainWindow(parent), state_(state), prompts_(prompts), registry_(registry),
+    : QMainWindow(parent),
+      state_(state),
+      prompts_(prompts),
+      registry_(registry),
       recent_(registry.RecentFiles()) {
     setObjectName(QStringLiteral("MainForm"));
     resize(1100, 720);
@@ -65,15 +68,51 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
 
     // Commands whose windows and dialogs are not part of this build yet.
     const MainActions& a = actions_;
-    notYetBuilt_ = {a.FileSaveAsItem, a.SbSaveAs, a.SaveAsBMP1, a.CopytoClipboard1,
-                    a.PatientRecord1, a.sbPatient, a.PrintForm1, a.FilePrintItem,
-                    a.PrintPreview1, a.FilePrintSetupItem, a.SbPrint, a.sbPreview,
-                    a.Zoom1, a.Unzoom1, a.Yscale1, a.SbZoom, a.SbUnzoom, a.sbYScale,
-                    a.ShowTimeSegments1, a.TimeSegments1, a.sbShowSeg, a.sbTseg,
-                    a.FilterON1, a.FilterOff1, a.LowPass1, a.BandPass1, a.HighPass1,
-                    a.Settings1, a.sbFilter, a.sbLP, a.sbBP, a.sbHP, a.Preferences1,
-                    a.System1, a.Statistics1, a.StatGraph1, a.Trend1, a.Histogram1, a.AR1,
-                    a.FFT1, a.sbStatistics, a.sbEBars, a.SbTrend, a.sbhistogram, a.SbAR,
+    notYetBuilt_ = {a.FileSaveAsItem,
+                    a.SbSaveAs,
+                    a.SaveAsBMP1,
+                    a.CopytoClipboard1,
+                    a.PatientRecord1,
+                    a.sbPatient,
+                    a.PrintForm1,
+                    a.FilePrintItem,
+                    a.PrintPreview1,
+                    a.FilePrintSetupItem,
+                    a.SbPrint,
+                    a.sbPreview,
+                    a.Zoom1,
+                    a.Unzoom1,
+                    a.Yscale1,
+                    a.SbZoom,
+                    a.SbUnzoom,
+                    a.sbYScale,
+                    a.ShowTimeSegments1,
+                    a.TimeSegments1,
+                    a.sbShowSeg,
+                    a.sbTseg,
+                    a.FilterON1,
+                    a.FilterOff1,
+                    a.LowPass1,
+                    a.BandPass1,
+                    a.HighPass1,
+                    a.Settings1,
+                    a.sbFilter,
+                    a.sbLP,
+                    a.sbBP,
+                    a.sbHP,
+                    a.Preferences1,
+                    a.System1,
+                    a.Statistics1,
+                    a.StatGraph1,
+                    a.Trend1,
+                    a.Histogram1,
+                    a.AR1,
+                    a.FFT1,
+                    a.sbStatistics,
+                    a.sbEBars,
+                    a.SbTrend,
+                    a.sbhistogram,
+                    a.SbAR,
                     a.sbFFT};
 
     ConnectActions();
@@ -117,9 +156,8 @@ void TMainForm::UpdateCaption() {
 
 void TMainForm::UpdateActionStates() {
     const MainActions& a = actions_;
-    const QList<QAction*> always = {a.FileOpenItem, a.SbOpen, a.FilePrintSetupItem,
-                                    a.FileExitItem, a.SbExit, a.System1, a.HelpContents1,
-                                    a.About2};
+    const QList<QAction*> always = {a.FileOpenItem, a.SbOpen,  a.FilePrintSetupItem, a.FileExitItem,
+                                    a.SbExit,       a.System1, a.HelpContents1,      a.About2};
     for (QAction* action : a.ToolBar->actions()) action->setEnabled(loaded_);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
@@ -220,9 +258,9 @@ bool TMainForm::LoadFile(const QString& path) {
             files::LoadRecording(rec, state_.staging, path.toStdString(), progress);
         } catch (const FileError& e) {
             progress_->hide();
-            ShowLoadError(QStringLiteral("The file %1 could not be opened:\n%2")
-                              .arg(QDir::toNativeSeparators(path),
-                                   QString::fromStdString(e.reason())));
+            ShowLoadError(
+                QStringLiteral("The file %1 could not be opened:\n%2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromStdString(e.reason())));
             return false;
         } catch (const Error& e) {
             progress_->hide();
@@ -259,8 +297,8 @@ void TMainForm::RebuildRecentMenu() {
     menu->clear();
     int number = 1;
     for (const QString& file : recent_.Files()) {
-        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number++ % 10).arg(
-            QDir::toNativeSeparators(file)));
+        QAction* item = menu->addAction(
+            QStringLiteral("&%1 %2").arg(number++ % 10).arg(QDir::toNativeSeparators(file)));
         connect(item, &QAction::triggered, this, [this, file] { OpenRecent(file); });
     }
     menu->setEnabled(!recent_.Files().isEmpty());

@@ -11,11 +11,16 @@ const QString kGeometry = QStringLiteral("MainWindow/Geometry");
 
 }  // namespace
 
-ProgramRegistry::ProgramRegistry() : settings_(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5")) {}
+ProgramRegistry::ProgramRegistry()
+    : settings_(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5")) {}
 
-bool ProgramRegistry::KeyExists() const { return settings_.contains(kProgramDir); }
+bool ProgramRegistry::KeyExists() const {
+    return settings_.contains(kProgramDir);
+}
 
-QString ProgramRegistry::ProgramDirValue() const { return settings_.value(kProgramDir).toString(); }
+QString ProgramRegistry::ProgramDirValue() const {
+    return settings_.value(kProgramDir).toString();
+}
 
 bool ProgramRegistry::TakeFactoryRestoreRequest() {
     const bool requested = settings_.value(kAinst).toString() == QStringLiteral("1");
@@ -24,14 +29,18 @@ bool ProgramRegistry::TakeFactoryRestoreRequest() {
     return requested;
 }
 
-QStringList ProgramRegistry::RecentFiles() const { return settings_.value(kRecent).toStringList(); }
+QStringList ProgramRegistry::RecentFiles() const {
+    return settings_.value(kRecent).toStringList();
+}
 
 void ProgramRegistry::SetRecentFiles(const QStringList& files) {
     settings_.setValue(kRecent, files);
     settings_.sync();
 }
 
-QByteArray ProgramRegistry::WindowGeometry() const { return settings_.value(kGeometry).toByteArray(); }
+QByteArray ProgramRegistry::WindowGeometry() const {
+    return settings_.value(kGeometry).toByteArray();
+}
 
 void ProgramRegistry::SetWindowGeometry(const QByteArray& geometry) {
     settings_.setValue(kGeometry, geometry);

@@ -37,7 +37,9 @@ QString VersionText(const QString& fileVersion) {
     return QStringLiteral("Ver. ") + (cut < 0 ? fileVersion : fileVersion.left(cut));
 }
 
-QString BuildVersionText() { return VersionText(QStringLiteral(MIREL5_VERSION)); }
+QString BuildVersionText() {
+    return VersionText(QStringLiteral(MIREL5_VERSION));
+}
 
 QString PhysicalMemoryLine() {
     return QStringLiteral("Physical memory available: ") +

@@ -13,20 +13,28 @@ namespace {
 
 QMessageBox::Icon IconOf(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Information: return QMessageBox::Information;
-        case MessageKind::Warning: return QMessageBox::Warning;
-        case MessageKind::Error: return QMessageBox::Critical;
-        case MessageKind::Confirmation: return QMessageBox::Question;
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Confirmation:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
 QString TitleOf(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Information: return QStringLiteral("Information");
-        case MessageKind::Warning: return QStringLiteral("Warning");
-        case MessageKind::Error: return QStringLiteral("Error");
-        case MessageKind::Confirmation: return QStringLiteral("Confirm");
+        case MessageKind::Information:
+            return QStringLiteral("Information");
+        case MessageKind::Warning:
+            return QStringLiteral("Warning");
+        case MessageKind::Error:
+            return QStringLiteral("Error");
+        case MessageKind::Confirmation:
+            return QStringLiteral("Confirm");
     }
     return {};
 }
@@ -51,7 +59,9 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
-void QtUserPrompts::Beep() { QApplication::beep(); }
+void QtUserPrompts::Beep() {
+    QApplication::beep();
+}
 
 void QtUserPrompts::Message(QWidget* parent, MessageKind kind, const QString& text) {
     QMessageBox box(IconOf(kind), TitleOf(kind), text, QMessageBox::Ok, parent);
@@ -59,8 +69,7 @@ void QtUserPrompts::Message(QWidget* parent, MessageKind kind, const QString& te
 }
 
 bool QtUserPrompts::AskYesNo(QWidget* parent, MessageKind kind, const QString& text) {
-    QMessageBox box(IconOf(kind), TitleOf(kind), text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(IconOf(kind), TitleOf(kind), text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -100,7 +109,9 @@ QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const
     return dialog.selectedFiles().constFirst();
 }
 
-int QtUserPrompts::Exec(QDialog& dialog) { return dialog.exec(); }
+int QtUserPrompts::Exec(QDialog& dialog) {
+    return dialog.exec();
+}
 
 bool QtUserPrompts::OpenDocument(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

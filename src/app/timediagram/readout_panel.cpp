@@ -28,8 +28,7 @@ void Paint(QFrame* swatch, const QColor& colour) {
 
 // One group: a caption, a hint, an optional swatch and rows of "name value".
 QGroupBox* Group(const QString& title, const QString& hint, QFrame* swatch,
-                 std::initializer_list<std::pair<const char*, QLabel**>> rows,
-                 QWidget* parent) {
+                 std::initializer_list<std::pair<const char*, QLabel**>> rows, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
     box->setToolTip(hint);
     auto* grid = new QGridLayout(box);
@@ -80,8 +79,8 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QFrame(parent) {
     layout->addWidget(difference);
     layout->addWidget(Group(QStringLiteral("Time Segment:"), QStringLiteral("Segment Lenght"),
                             segmentSwatch_, {{"T=", &TsegLabel}}, this));
-    layout->addWidget(Group(QStringLiteral("Time Range:"), QStringLiteral("X Axis Scale"),
-                            nullptr, {{"Tmin=", &LTmin}, {"Tmax=", &LTmax}}, this));
+    layout->addWidget(Group(QStringLiteral("Time Range:"), QStringLiteral("X Axis Scale"), nullptr,
+                            {{"Tmin=", &LTmin}, {"Tmax=", &LTmax}}, this));
     layout->addStretch(1);
 }
 

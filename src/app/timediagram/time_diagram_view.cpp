@@ -15,7 +15,9 @@ namespace mirel::app {
 
 namespace {
 
-QString Fixed3(double value) { return QString::fromStdString(format::FormatFixed(value, 3)); }
+QString Fixed3(double value) {
+    return QString::fromStdString(format::FormatFixed(value, 3));
+}
 
 }  // namespace
 

@@ -38,8 +38,8 @@ QBrush PanelBrush(const QColor& start, const QColor& end, int direction) {
     return QBrush(g);
 }
 
-void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store,
-                    const ChartLookSlots& look, QCPTextElement* title) {
+void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store, const ChartLookSlots& look,
+                    QCPTextElement* title) {
     const QColor panel = ToolkitColour(store.Option(look.panel));
     plot.setBackground(store.Option(look.gradientVisible) == 1
                            ? PanelBrush(ToolkitColour(store.Option(look.gradientStart)), panel,

@@ -30,7 +30,7 @@ inline constexpr ChartLookSlots kTimeDiagramLook{2, 48, 46, 11, 3, 10, 4, 5, 6};
 // left, 6 from bottom left).
 QBrush PanelBrush(const QColor& start, const QColor& end, int direction);
 
-void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store,
-                    const ChartLookSlots& look, QCPTextElement* title);
+void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store, const ChartLookSlots& look,
+                    QCPTextElement* title);
 
 }  // namespace mirel::app

@@ -11,18 +11,35 @@ namespace {
 // palette role nearest to each.
 QPalette::ColorRole RoleOfSystemColour(uint32_t index) {
     switch (index) {
-        case 4: return QPalette::Button;            // menu
-        case 5: return QPalette::Base;              // window
-        case 7: case 8: case 18: return QPalette::WindowText;
-        case 9: case 14: return QPalette::HighlightedText;
-        case 2: case 13: return QPalette::Highlight;
-        case 16: return QPalette::Mid;              // button shadow
-        case 17: return QPalette::PlaceholderText;  // grey text
-        case 20: case 22: return QPalette::Light;
-        case 21: return QPalette::Dark;
-        case 23: return QPalette::ToolTipText;
-        case 24: return QPalette::ToolTipBase;
-        default: return QPalette::Window;           // button face and the rest
+        case 4:
+            return QPalette::Button;  // menu
+        case 5:
+            return QPalette::Base;  // window
+        case 7:
+        case 8:
+        case 18:
+            return QPalette::WindowText;
+        case 9:
+        case 14:
+            return QPalette::HighlightedText;
+        case 2:
+        case 13:
+            return QPalette::Highlight;
+        case 16:
+            return QPalette::Mid;  // button shadow
+        case 17:
+            return QPalette::PlaceholderText;  // grey text
+        case 20:
+        case 22:
+            return QPalette::Light;
+        case 21:
+            return QPalette::Dark;
+        case 23:
+            return QPalette::ToolTipText;
+        case 24:
+            return QPalette::ToolTipBase;
+        default:
+            return QPalette::Window;  // button face and the rest
     }
 }
 

@@ -31,8 +31,7 @@ std::optional<fs::path> FindFile(const fs::path& dir, std::string_view name) {
     fs::path exact = dir / std::string(name);
     if (fs::is_regular_file(exact, ec)) return exact;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EqualsIgnoringCase(it->path().filename().string(), name) &&
-            it->is_regular_file(ec)) {
+        if (EqualsIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(ec)) {
             return it->path();
         }
     }
@@ -161,7 +160,8 @@ ConfigStore FactorySettings() {
 std::vector<std::string> LoadSettings(ConfigStore& store, const fs::path& programDir) {
     std::vector<std::string> notes;
     auto slotsOf = [](SlotArray& slots) {
-        return [&slots](const std::vector<std::string>& lines) { return OverlaySlots(lines, slots); };
+        return
+            [&slots](const std::vector<std::string>& lines) { return OverlaySlots(lines, slots); };
     };
     ReadWithFallback(programDir, kCustomFile, slotsOf(store.OptionSets[kCustomSet]), notes);
     ReadWithFallback(programDir, kStandardFile, slotsOf(store.OptionSets[kStandardSet]), notes);
@@ -190,8 +190,7 @@ void SaveSystemSettings(const ConfigStore& store, const fs::path& programDir) {
 void SaveSettings(const ConfigStore& store, const fs::path& programDir) {
     files::WriteFileAtomically(programDir / kCustomFile.name, SlotText(store.OptionSets[3]));
     files::WriteFileAtomically(programDir / kStandardFile.name, SlotText(store.OptionSets[1]));
-    files::WriteFileAtomically(programDir / kPresentationFile.name,
-                               SlotText(store.OptionSets[2]));
+    files::WriteFileAtomically(programDir / kPresentationFile.name, SlotText(store.OptionSets[2]));
     files::WriteFileAtomically(programDir / kCommonFile.name, SlotText(store.CommonSettings));
 }
 

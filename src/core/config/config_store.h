@@ -49,6 +49,8 @@ struct ConfigStore {
 };
 
 // True when `slot` is a valid slot number (1..250).
-inline bool IsSlot(int slot) { return slot >= 1 && slot <= kSlotCount; }
+inline bool IsSlot(int slot) {
+    return slot >= 1 && slot <= kSlotCount;
+}
 
 }  // namespace mirel::config

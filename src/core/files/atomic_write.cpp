@@ -1,7 +1,7 @@
 #include "files/atomic_write.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>

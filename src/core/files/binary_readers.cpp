@@ -14,7 +14,8 @@ namespace mirel::files {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
 
 constexpr int64_t kProgressStep = 65536;
 
@@ -29,10 +30,9 @@ void CheckCount(int64_t n, int64_t valuesPerSample) {
                           " a recording can have.");
     }
     if (n <= 0) {
-        throw DecodeError(valuesPerSample > 1
-                              ? "the file is too short: one sample needs " +
-                                    std::to_string(valuesPerSample) + " values."
-                              : "the file holds no samples.");
+        throw DecodeError(valuesPerSample > 1 ? "the file is too short: one sample needs " +
+                                                    std::to_string(valuesPerSample) + " values."
+                                              : "the file holds no samples.");
     }
 }
 
@@ -103,8 +103,8 @@ void DecodeLdf(ByteSource& in, StagedRecording& out, const Progress& progress) {
     out.ldfHeaderValue = FromLittleEndian<float>(header.data());
     const float period = FromLittleEndian<float>(header.data() + 4);
     if (!std::isfinite(period) || period <= 0.0f) {
-        throw DecodeError("the sampling interval in the header (" +
-                          format::FormatGeneral(period) + " s) is not a positive number.");
+        throw DecodeError("the sampling interval in the header (" + format::FormatGeneral(period) +
+                          " s) is not a positive number.");
     }
     out.samplePeriod = period;
 
@@ -169,9 +169,9 @@ void DecodeTsr(ByteSource& in, const ReaderParams& params, StagedRecording& out,
     out.Reset();
     constexpr double kValueInterval = 0.03125;  // 32 values per second
     const double groupExact = params.defaultSamplePeriod / kValueInterval;
-    const auto group = std::isfinite(groupExact) ? static_cast<int64_t>(std::nearbyint(
-                                                       std::min(groupExact, 1e12)))
-                                                 : 0;
+    const auto group = std::isfinite(groupExact)
+                           ? static_cast<int64_t>(std::nearbyint(std::min(groupExact, 1e12)))
+                           : 0;
     if (group < 1) {
         throw DecodeError("the sampling interval " +
                           format::FormatGeneral(params.defaultSamplePeriod) +

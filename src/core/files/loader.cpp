@@ -40,8 +40,8 @@ void FileStampTexts(const fs::path& file, std::string& date, std::string& time) 
     std::error_code ec;
     const auto stamp = fs::last_write_time(file, ec);
     if (ec) return;
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::file_clock::to_sys(stamp));
+    const std::time_t t =
+        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(stamp));
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &t);

@@ -10,8 +10,8 @@ namespace {
 
 std::string ToChars(double value, std::chars_format fmt, int precision) {
     std::array<char, 400> buffer;
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, fmt,
-                                   precision);
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, fmt, precision);
     if (ec != std::errc()) return "n.c.";
     return std::string(buffer.data(), end);
 }
