@@ -45,6 +45,11 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--from", options.from, "Start of the analysis range (s)");
     command.add_option("--to", options.to, "End of the analysis range (s)");
     command.add_option("-o,--output", options.output, "Output file (default: standard output)");
+    command.add_option("--moor-column", options.moorColumn, "Moor text files: column 1..8")
+        ->check(CLI::Range(1, 8));
+    command.add_option("--perisoft-channel", options.periSoftChannel,
+                       "PeriSoft text files: channel 1..8")
+        ->check(CLI::Range(1, 8));
 }
 
 void PrepareSettings(const CommonOptions& options, model::AppState& state) {
@@ -55,7 +60,11 @@ void PrepareSettings(const CommonOptions& options, model::AppState& state) {
 }
 
 void LoadWithRange(const CommonOptions& options, model::AppState& state, const std::string& file) {
-    files::LoadRecording(state.recording, state.staging, file, {}, options.format);
+    files::LoadOptions load;
+    load.format = options.format;
+    load.moorColumn = options.moorColumn - 1;
+    load.periSoftChannel = options.periSoftChannel - 1;
+    files::LoadRecording(state.recording, state.staging, file, {}, load);
     if (options.from || options.to) {
         const double t1 = options.from.value_or(0.0);
         const double t2 = options.to.value_or(state.recording.RecordDuration);

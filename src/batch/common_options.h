@@ -20,6 +20,8 @@ struct CommonOptions {
     std::optional<double> from;     // --from T1
     std::optional<double> to;       // --to T2
     std::string output;             // -o FILE ("" = standard output)
+    int moorColumn = 1;             // --moor-column K (1..8)
+    int periSoftChannel = 1;        // --perisoft-channel K (1..8)
 };
 
 // Adds the common options to a subcommand.

@@ -17,20 +17,11 @@ struct InfoOptions {
     std::vector<std::string> files;
 };
 
-int FormatOf(const model::Recording& rec, const std::optional<int>& forced) {
-    if (forced) return *forced;
-    const std::string key = files::ReaderKey(rec.FileName);
-    for (int f = 1; f <= files::kInputFormatCount; ++f) {
-        if (files::ReaderKeyOf(f) == key) return f;
-    }
-    return 0;
-}
-
 std::string Describe(const model::Recording& rec, const CommonOptions& options) {
     using format::FormatGeneral;
     std::ostringstream out;
-    const int fmt = FormatOf(rec, options.format);
-    out << "File: " << rec.FileName << "\n";
+    const int fmt = files::EffectiveFormat(rec.FileName, options.format);
+    out << "File: " << (rec.MoorLoaded ? rec.DisplayName : rec.FileName) << "\n";
     out << "Format: " << fmt << " " << files::InputFormatCaption(fmt) << "\n";
     out << "Samples: " << rec.SampleCount << "\n";
     out << "Sample period (s): " << FormatGeneral(rec.SamplePeriod) << "\n";

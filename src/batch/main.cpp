@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "batch/convert_command.h"
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
 #include "model/errors.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     mirel::batch::AddInfoCommand(app, exitCode);
+    mirel::batch::AddConvertCommand(app);
     mirel::batch::AddGenerateCommand(app);
     try {
         app.parse(argc, argv);

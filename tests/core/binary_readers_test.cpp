@@ -24,6 +24,7 @@ public:
     explicit HugeSource(uint64_t size) : size_(size) {}
     uint64_t Size() const override { return size_; }
     size_t Read(std::byte*, size_t) override { return 0; }
+    void Rewind() override {}
 
 private:
     uint64_t size_;

@@ -121,7 +121,7 @@ TEST_F(LoaderTest, BinaryFileSetsTheDefaultPeriodAndFindsItsPatientRecord) {
 
 TEST_F(LoaderTest, ForcedFormatReadsAnyExtension) {
     test::WriteBytes(dir_ / "data.dat", FloatBytes({1.0f, 0.5f, 8.0f}));
-    LoadRecording(rec_, staging_, dir_ / "data.dat", {}, kLaserDoppler);
+    LoadRecording(rec_, staging_, dir_ / "data.dat", {}, LoadOptions{kLaserDoppler});
     EXPECT_EQ(rec_.SampleCount, 1);
     EXPECT_EQ(rec_.Samples[0], 8.0f);
 }

@@ -43,4 +43,10 @@ size_t FileSource::Read(std::byte* out, size_t count) {
     return n;
 }
 
+void FileSource::Rewind() {
+    if (std::fseek(file_, 0, SEEK_SET) != 0) {
+        throw FileError(path_, std::string("the file cannot be read: ") + std::strerror(errno));
+    }
+}
+
 }  // namespace mirel::files

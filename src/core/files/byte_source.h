@@ -16,6 +16,8 @@ public:
     virtual uint64_t Size() const = 0;
     // Reads up to `count` bytes; returns how many were read (0 at the end).
     virtual size_t Read(std::byte* out, size_t count) = 0;
+    // Back to the first byte (text readers pass over a file twice).
+    virtual void Rewind() = 0;
 };
 
 class MemorySource final : public ByteSource {
@@ -23,6 +25,7 @@ public:
     explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
     uint64_t Size() const override { return bytes_.size(); }
     size_t Read(std::byte* out, size_t count) override;
+    void Rewind() override { position_ = 0; }
 
 private:
     std::span<const std::byte> bytes_;
@@ -38,6 +41,7 @@ public:
     FileSource& operator=(const FileSource&) = delete;
     uint64_t Size() const override { return size_; }
     size_t Read(std::byte* out, size_t count) override;
+    void Rewind() override;
 
 private:
     std::filesystem::path path_;

@@ -7,6 +7,9 @@
 
 #include "files/binary_readers.h"
 #include "files/byte_source.h"
+#include "files/moor_reader.h"
+#include "files/perisoft_reader.h"
+#include "files/table_reader.h"
 
 namespace mirel::files {
 
@@ -53,13 +56,26 @@ void FileStampTexts(const fs::path& file, std::string& date, std::string& time) 
     if (std::strftime(buffer, sizeof buffer, "%X", &local) > 0) time = buffer;
 }
 
-void Decode(const std::string& key, ByteSource& in, const ReaderParams& params,
-            StagedRecording& staging, const Progress& progress) {
-    if (key == ".ldf") return DecodeLdf(in, staging, progress);
-    if (key == ".bi*") return DecodeBinaryData(in, params, staging, progress);
-    if (key == ".mrl") return DecodeMrl(in, staging, progress);
-    if (key == ".tsr") return DecodeTsr(in, params, staging, progress);
-    throw DecodeError("files of this kind (" + key + ") cannot be opened by this reader.");
+// Decodes with the reader of `format`; returns the Moor column's name for Moor files.
+std::string Decode(int format, ByteSource& in, const ReaderParams& params,
+                   const LoadOptions& options, StagedRecording& staging,
+                   const Progress& progress) {
+    std::string columnName;
+    switch (format) {
+        case kBinaryData: DecodeBinaryData(in, params, staging, progress); break;
+        case kLaserDoppler: DecodeLdf(in, staging, progress); break;
+        case kMirel4: DecodeMrl(in, staging, progress); break;
+        case kTesor: DecodeTsr(in, params, staging, progress); break;
+        case kMoorText:
+            DecodeMoor(in, options.moorColumn, staging, columnName, progress);
+            break;
+        case kPeriSoftText:
+            DecodePeriSoft(in, options.periSoftChannel, params.defaultSamplePeriod, staging,
+                           progress);
+            break;
+        default: DecodeTable(in, staging, progress); break;
+    }
+    return columnName;
 }
 
 }  // namespace
@@ -84,36 +100,56 @@ std::string ReaderKey(const fs::path& file) {
     return {};
 }
 
-std::string ReaderKeyOf(int format) {
-    return format >= 1 && format <= kInputFormatCount ? kKeys[format - 1] : std::string();
-}
-
 ReaderParams ReaderParamsOf(const model::Recording& rec) {
     return {rec.BinSampleTime, rec.BinAveraging, rec.BinScale, rec.DefaultSamplePeriod};
 }
 
+int EffectiveFormat(const fs::path& file, std::optional<int> format) {
+    if (format) return *format >= 1 && *format <= kInputFormatCount ? *format : 0;
+    const std::string key = ReaderKey(file);
+    if (key == ".txt") {
+        try {
+            FileSource in(file);
+            return LooksLikeMoorFile(in) ? kMoorText : kPeriSoftText;
+        } catch (const Error&) {
+            return kPeriSoftText;  // the load reports why the file cannot be read
+        }
+    }
+    for (int f = 1; f <= kInputFormatCount; ++f) {
+        if (!key.empty() && key == kKeys[f - 1]) return f;
+    }
+    return 0;
+}
+
 void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::path& file,
-                   const Progress& progress, std::optional<int> forcedFormat) {
-    const std::string key = forcedFormat ? ReaderKeyOf(*forcedFormat) : ReaderKey(file);
-    if (key.empty()) {
+                   const Progress& progress, const LoadOptions& options) {
+    const int format = EffectiveFormat(file, options.format);
+    if (format == 0) {
         throw FileError(file, "no reader takes files with the extension \"" +
                                   file.extension().string() + "\".");
     }
     FileSource in(file);
+    std::string columnName;
     try {
-        Decode(key, in, ReaderParamsOf(rec), staging, progress);
+        columnName = Decode(format, in, ReaderParamsOf(rec), options, staging, progress);
     } catch (const DecodeError& e) {
         throw FileError(file, e.what());
     }
 
     // The whole file decoded: replace the recording.
+    const bool moor = format == kMoorText;
     rec.FileName = file.string();
-    rec.MoorLoaded = false;
-    rec.DisplayName = file.filename().string();
+    rec.MoorLoaded = moor;
+    rec.DisplayName = moor ? file.filename().string() + " (ch.=" + columnName + ")"
+                           : file.filename().string();
     rec.FileSizeText = std::to_string(in.Size());
     FileStampTexts(file, rec.FileDateText, rec.FileTimeText);
-    rec.LdfHeaderValue = staging.ldfHeaderValue;
+    if (!moor) rec.LdfHeaderValue = staging.ldfHeaderValue;
     rec.BeginLoad();
+    if (moor) {  // the Moor import clears both arrays completely
+        std::fill(rec.RawSamples.begin(), rec.RawSamples.end(), 0.0f);
+        std::fill(rec.Samples.begin(), rec.Samples.end(), 0.0f);
+    }
     rec.ResetView();
     std::copy(staging.samples.begin(), staging.samples.end(), rec.RawSamples.begin());
     rec.SampleCount = static_cast<int32_t>(staging.samples.size());

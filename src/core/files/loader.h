@@ -35,16 +35,25 @@ const char* OpenDialogFilter();
 // every extension beginning with ".bi" gives ".bi*". Empty when no reader takes it.
 std::string ReaderKey(const std::filesystem::path& file);
 
-// The reader key of an input format (".bi*", ".ldf", ".mrl", ".tsr", ".txt", ".prn").
-std::string ReaderKeyOf(int format);
+// How to read a file beyond what its extension says.
+struct LoadOptions {
+    std::optional<int> format;  // the reader of this input format, else by extension
+    int moorColumn = 0;         // Moor text files: 0 for "Column 1"
+    int periSoftChannel = 0;    // PeriSoft files: 0 for channel "1"
+};
+
+// The input format a file is read with: `format` when given; else by the extension, a
+// .txt file being a Moor export when its first line holds the word "Data", else PeriSoft.
+// 0 when no reader takes the file.
+int EffectiveFormat(const std::filesystem::path& file, std::optional<int> format);
 
 // Decodes `file` into `staging` and, when it decodes, commits it to `rec`: file identity,
 // BeginLoad, the samples, CompleteLoad, cleared markers and the analysis range of the full
-// view. The reader follows the file's extension, or `forcedFormat` when given.
-// Throws FileError naming the file and the reason; `rec` is then untouched.
+// view. Throws FileError naming the file and the reason (EmptyChannelError's text for a
+// missing Moor column or PeriSoft channel); `rec` is then untouched.
 void LoadRecording(model::Recording& rec, StagedRecording& staging,
                    const std::filesystem::path& file, const Progress& progress = {},
-                   std::optional<int> forcedFormat = std::nullopt);
+                   const LoadOptions& options = {});
 
 // Reader parameters taken from the recording's settings-derived fields.
 ReaderParams ReaderParamsOf(const model::Recording& rec);

@@ -1,0 +1,112 @@
+#include "files/moor_reader.h"
+
+#include <cmath>
+
+#include "files/text_fields.h"
+#include "files/text_lines.h"
+#include "model/recording.h"
+
+namespace mirel::files {
+
+namespace {
+
+constexpr int kFirstDataField = 5;  // "Column 1"
+
+// Reads lines up to the "Trace" line; returns the sampling rate of the "Rate:" line.
+long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {
+    std::string line;
+    if (!reader.Next(line)) throw DecodeError("the file is empty.");
+    if (!ContainsWholeWord(line, "Data")) throw DecodeError(kNotMoorMessage);
+    if (lines) lines->push_back(line);
+    long long rate = -1;
+    while (reader.Next(line)) {
+        if (lines) lines->push_back(line);
+        if (rate < 0 && ContainsWholeWord(line, "Rate:")) rate = DigitsOf(line);
+        if (ContainsWholeWord(line, "Trace")) {
+            if (rate < 0) throw DecodeError("the header has no \"Rate:\" line before \"Trace\".");
+            return rate;
+        }
+    }
+    throw DecodeError(rate < 0 ? "the file ends before its \"Rate:\" line."
+                               : "the file ends before its \"Trace\" line.");
+}
+
+}  // namespace
+
+bool LooksLikeMoorFile(ByteSource& in) {
+    in.Rewind();
+    LineReader reader(in, true);
+    std::string line;
+    const bool moor = reader.Next(line) && ContainsWholeWord(line, "Data");
+    in.Rewind();
+    return moor;
+}
+
+MoorHeader ReadMoorHeader(ByteSource& in) {
+    in.Rewind();
+    LineReader reader(in, true);
+    MoorHeader header;
+    ReadHeaderLines(reader, &header.headerLines);
+    std::string line;
+    if (!reader.Next(line)) throw DecodeError("the file ends before its column header line.");
+    while (header.preview.size() < 5 && reader.Next(line)) {
+        size_t at = 0;
+        for (int tab = 0; tab < 4 && at != std::string::npos; ++tab) {
+            at = line.find('\t', at);
+            if (at != std::string::npos) ++at;
+        }
+        header.preview.push_back(at == std::string::npos ? std::string() : line.substr(at));
+    }
+    return header;
+}
+
+void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& columnName,
+                const Progress& progress) {
+    out.Reset();
+    in.Rewind();
+    LineReader reader(in, true);
+    const long long rate = ReadHeaderLines(reader, nullptr);
+    const double linesPerSample = double(rate) * 0.1;
+    const auto group = static_cast<int64_t>(std::nearbyint(linesPerSample));
+    if (group < 1) {
+        throw DecodeError("the sampling rate (" + std::to_string(rate) +
+                          " Hz) is below 5 Hz: a sample of 0.1 s would hold no line.");
+    }
+    std::string line;
+    if (!reader.Next(line)) throw DecodeError("the file ends before its column header line.");
+    const int fields = TabFieldCount(line);
+    if (column < 0 || column >= kMoorColumns || column > fields - kFirstDataField) {
+        throw EmptyChannelError();
+    }
+    const int field = column + kFirstDataField;
+    columnName = TabField(line, field);
+
+    const int64_t expected = std::max<int64_t>(1, (int64_t(in.Size()) / 40) / group);
+    if (progress) progress(0, expected);
+    double sum = 0.0;
+    int64_t inGroup = 0;
+    while (reader.Next(line)) {
+        if (line.find('\t') == std::string::npos) break;
+        double value = 0;
+        if (!ParseNumber(TabField(line, field), value)) break;
+        sum += value;
+        if (++inGroup == group) {
+            if (out.samples.size() >= size_t(model::kMaxSamples)) {
+                throw DecodeError("the file holds more than the 1,000,001 samples a recording "
+                                  "can have.");
+            }
+            out.samples.push_back(static_cast<float>(sum / linesPerSample));
+            sum = 0.0;
+            inGroup = 0;
+            if (progress && out.samples.size() % 65536 == 0) {
+                progress(int64_t(out.samples.size()), expected);
+            }
+        }
+    }
+    if (out.samples.empty()) throw DecodeError("the file holds no complete sample.");
+    if (progress) progress(int64_t(out.samples.size()), int64_t(out.samples.size()));
+    out.samplePeriod = 0.1f;
+    out.defaultSamplePeriod = double(0.1f);
+}
+
+}  // namespace mirel::files

@@ -1,0 +1,76 @@
+#include "files/recording_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <span>
+
+#include "files/atomic_write.h"
+#include "files/ldf_writer.h"
+#include "format/number_format.h"
+#include "model/errors.h"
+
+namespace mirel::files {
+
+namespace {
+
+std::span<const float> RangeOf(const model::Recording& rec) {
+    const int32_t first = std::max(rec.RangeFirst, 0);
+    const int32_t last = std::min(rec.RangeLast, rec.SampleCount - 1);
+    if (last < first) return {};
+    return {rec.Samples.data() + first, size_t(last - first + 1)};
+}
+
+}  // namespace
+
+int TimeDecimals(float samplePeriod) {
+    for (int d = 1; d < 6; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (static_cast<float>(std::nearbyint(double(samplePeriod) * scale) / scale) == samplePeriod) {
+            return d;
+        }
+    }
+    return 6;
+}
+
+std::string TableText(const model::Recording& rec) {
+    const int decimals = TimeDecimals(rec.SamplePeriod);
+    const double period = rec.SamplePeriod;
+    std::string text;
+    const auto samples = RangeOf(rec);
+    text.reserve(samples.size() * 20);
+    int64_t i = std::max(rec.RangeFirst, 0);
+    for (float v : samples) {
+        text += format::FormatFixed(double(i) * period, decimals);
+        text += ' ';
+        text += format::FormatFixed(v, 3);
+        text += "\r\n";
+        ++i;
+    }
+    return text;
+}
+
+std::filesystem::path SaveTarget(const std::filesystem::path& chosen, SaveFormat format) {
+    const std::string wanted = format == SaveFormat::kLaserDoppler ? ".ldf" : ".prn";
+    std::string ext = chosen.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == wanted) return chosen;
+    std::filesystem::path target = chosen;
+    target += wanted;
+    return target;
+}
+
+void SaveRecording(const model::Recording& rec, const std::filesystem::path& file,
+                   SaveFormat format) {
+    if (file.filename().empty() || file.filename() == "." || file.filename() == "..") {
+        throw FileError(file, "this is not a usable file name.");
+    }
+    if (format == SaveFormat::kLaserDoppler) {
+        WriteLdf(file, rec.LdfHeaderValue, rec.SamplePeriod, RangeOf(rec));
+    } else {
+        WriteFileAtomically(file, TableText(rec));
+    }
+}
+
+}  // namespace mirel::files

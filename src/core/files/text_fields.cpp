@@ -1,0 +1,89 @@
+#include "files/text_fields.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace mirel::files {
+
+bool ContainsWholeWord(std::string_view line, std::string_view word) {
+    if (word.empty()) return false;
+    for (size_t at = line.find(word); at != std::string_view::npos;
+         at = line.find(word, at + 1)) {
+        const bool startOk = at == 0 || line[at - 1] == ' ';
+        const size_t end = at + word.size();
+        const bool endOk = end == line.size() || line[end] == ' ';
+        if (startOk && endOk) return true;
+    }
+    return false;
+}
+
+int TabFieldCount(std::string_view line) {
+    int tabs = 0;
+    for (char c : line) tabs += c == '\t';
+    return tabs + 1;
+}
+
+std::string TabField(std::string_view line, int k) {
+    size_t start = 0;
+    for (int i = 1; i < k; ++i) {
+        const size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) return {};
+        start = tab + 1;
+    }
+    size_t end = line.find('\t', start);
+    if (end == std::string_view::npos) end = line.size();
+    std::string field;
+    bool blank = false;
+    for (char c : line.substr(start, end - start)) {
+        if (c == ' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !field.empty()) field += ' ';
+        blank = false;
+        field += c;
+    }
+    return field;
+}
+
+long long DigitsOf(std::string_view line) {
+    long long value = -1;
+    for (char c : line) {
+        if (c < '0' || c > '9') continue;
+        if (value > 100000000000LL) return -1;
+        value = (value < 0 ? 0 : value * 10) + (c - '0');
+    }
+    return value;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return false;
+    size_t end = text.find_last_not_of(" \t") + 1;
+    if (text[begin] == '+') ++begin;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end;
+    double parsed = 0;
+    auto [ptr, ec] = std::from_chars(first, last, parsed);
+    if (ec != std::errc() || ptr != last || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+bool SplitNumbers(std::string_view line, std::vector<double>& numbers) {
+    numbers.clear();
+    size_t at = 0;
+    while (at < line.size()) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) break;
+        size_t end = line.find_first_of(" \t", at);
+        if (end == std::string_view::npos) end = line.size();
+        double value = 0;
+        if (!ParseNumber(line.substr(at, end - at), value)) return false;
+        numbers.push_back(value);
+        at = end;
+    }
+    return true;
+}
+
+}  // namespace mirel::files

@@ -1,0 +1,31 @@
+#pragma once
+// Rules for taking words, fields and numbers out of text lines.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirel::files {
+
+// `word` occurs with a blank or the line's start before it and a blank or the line's end
+// after it (case matters; only the blank separates words).
+bool ContainsWholeWord(std::string_view line, std::string_view word);
+
+// Field k (1-based) of a TAB-separated line, trimmed of blanks, with runs of blanks inside
+// folded to one; empty when the line has fewer fields.
+std::string TabField(std::string_view line, int k);
+
+// Number of TAB-separated fields: the number of TABs plus one.
+int TabFieldCount(std::string_view line);
+
+// All decimal digits of the line, in order, as one integer (-1 when there are none or
+// they overflow).
+long long DigitsOf(std::string_view line);
+
+// A decimal number filling the whole text (blanks around it allowed). Point as separator.
+bool ParseNumber(std::string_view text, double& value);
+
+// The numbers of a line separated by blanks or tabs; false when a piece is not a number.
+bool SplitNumbers(std::string_view line, std::vector<double>& numbers);
+
+}  // namespace mirel::files

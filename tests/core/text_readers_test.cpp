@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "files/moor_reader.h"
+#include "files/perisoft_reader.h"
+#include "files/table_reader.h"
+#include "files/text_fields.h"
+#include "files/text_lines.h"
+
+namespace mirel::files {
+namespace {
+
+// Keeps the text alive for the source that reads it.
+struct Text {
+    explicit Text(std::string t) : text(std::move(t)) {}
+    std::string text;
+    MemorySource Source() const {
+        return MemorySource({reinterpret_cast<const std::byte*>(text.data()), text.size()});
+    }
+};
+
+std::string Join(std::initializer_list<std::string> lines, const char* end = "\r\n") {
+    std::string out;
+    for (const auto& l : lines) out += l + end;
+    return out;
+}
+
+std::string ErrorOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const DecodeError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(TextFields, WordsFieldsDigitsAndNumbers) {
+    EXPECT_TRUE(ContainsWholeWord("moorLAB Data File", "Data"));
+    EXPECT_TRUE(ContainsWholeWord("Data", "Data"));
+    EXPECT_FALSE(ContainsWholeWord("DataFile", "Data"));
+    EXPECT_FALSE(ContainsWholeWord("data file", "Data"));
+    EXPECT_FALSE(ContainsWholeWord("x\tData", "Data"));  // only the blank separates
+    EXPECT_EQ(TabField("a\t  b   c \td", 2), "b c");
+    EXPECT_EQ(TabField("a\tb", 3), "");
+    EXPECT_EQ(TabFieldCount("a\tb\t\t"), 4);
+    EXPECT_EQ(DigitsOf("Rate: 40 Hz"), 40);
+    EXPECT_EQ(DigitsOf("Rate: 40.0 Hz"), 400);
+    EXPECT_EQ(DigitsOf("Rate: ? Hz"), -1);
+    double v = 0;
+    EXPECT_TRUE(ParseNumber(" -12.5 ", v));
+    EXPECT_EQ(v, -12.5);
+    EXPECT_TRUE(ParseNumber("+3e2", v));
+    EXPECT_EQ(v, 300.0);
+    EXPECT_FALSE(ParseNumber("12,5", v));
+    EXPECT_FALSE(ParseNumber("", v));
+    EXPECT_FALSE(ParseNumber("nan", v));
+}
+
+TEST(TextLines, CrLfLfAndCrAllEndLines) {
+    Text t("a\r\nb\nc\rd");
+    auto in = t.Source();
+    LineReader reader(in);
+    std::string line;
+    std::vector<std::string> lines;
+    while (reader.Next(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+    Text z(std::string("a\r\nb\x1a" "c\r\n"));
+    auto zin = z.Source();
+    LineReader stopAtCtrlZ(zin, true);
+    lines.clear();
+    while (stopAtCtrlZ.Next(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+}
+
+std::string MoorFile(const std::string& rate, int fields, int dataLines, const char* end = "\r\n") {
+    std::string header = "Time\tFlags\tx\ty";
+    for (int f = 5; f <= fields; ++f) header += "\tCh " + std::to_string(f - 4);
+    std::string text = Join({"moorVMS Data export", rate, "Trace"}, end) + header + end;
+    for (int i = 0; i < dataLines; ++i) {
+        text += "t\t0\t.\t.";
+        for (int f = 5; f <= fields; ++f) text += "\t" + std::to_string(i * 10 + f - 4);
+        text += end;
+    }
+    return text;
+}
+
+TEST(MoorReader, AveragesLinesPerTenthOfASecond) {
+    for (const char* end : {"\r\n", "\n"}) {
+        Text t(MoorFile("Rate: 40 Hz", 6, 9, end));  // 4 lines per sample, 1 line left over
+        auto in = t.Source();
+        StagedRecording out;
+        std::string name;
+        DecodeMoor(in, 1, out, name, {});
+        EXPECT_EQ(name, "Ch 2");
+        ASSERT_EQ(out.samples.size(), 2u);
+        EXPECT_FLOAT_EQ(out.samples[0], (2 + 12 + 22 + 32) / 4.0f);
+        EXPECT_EQ(out.samplePeriod, 0.1f);
+    }
+}
+
+TEST(MoorReader, TwentyFiveHertzGroupsTwoLinesButDividesByTwoAndAHalf) {
+    Text t(MoorFile("Rate: 25 Hz", 5, 5));
+    auto in = t.Source();
+    StagedRecording out;
+    std::string name;
+    DecodeMoor(in, 0, out, name, {});
+    ASSERT_EQ(out.samples.size(), 2u);  // the fifth line does not complete a group
+    EXPECT_FLOAT_EQ(out.samples[0], (1 + 11) / 2.5f);
+    EXPECT_FLOAT_EQ(out.samples[1], (21 + 31) / 2.5f);
+}
+
+TEST(MoorReader, SixFieldHeaderTakesColumnsOneAndTwoOnly) {
+    Text t(MoorFile("Rate: 40 Hz", 6, 8));
+    StagedRecording out;
+    std::string name;
+    for (int column : {0, 1}) {
+        auto in = t.Source();
+        EXPECT_NO_THROW(DecodeMoor(in, column, out, name, {}));
+    }
+    auto in = t.Source();
+    EXPECT_THROW(DecodeMoor(in, 2, out, name, {}), EmptyChannelError);
+}
+
+TEST(MoorReader, DataEndsAtBlankLineCtrlZOrTextAndCutGroupsAreDropped) {
+    std::string text = MoorFile("Rate: 40 Hz", 5, 6);  // 1 complete group + 2 lines
+    const std::string endings[] = {"\r\n", std::string("\x1a"), "t\t0\t.\t.\tabc\r\n"};
+    for (const auto& ending : endings) {
+        Text t(text + ending + "t\t0\t.\t.\t5\r\nt\t0\t.\t.\t5\r\n");
+        auto in = t.Source();
+        StagedRecording out;
+        std::string name;
+        DecodeMoor(in, 0, out, name, {});
+        EXPECT_EQ(out.samples.size(), 1u);
+    }
+}
+
+TEST(MoorReader, HeaderAndPreview) {
+    Text t(MoorFile("Rate: 40 Hz", 6, 7));
+    auto in = t.Source();
+    const MoorHeader h = ReadMoorHeader(in);
+    EXPECT_EQ(h.headerLines.size(), 3u);
+    EXPECT_EQ(h.headerLines.back(), "Trace");
+    ASSERT_EQ(h.preview.size(), 5u);
+    EXPECT_EQ(h.preview[0], "1\t2");
+}
+
+TEST(MoorReader, RefusesFilesThatEndTooEarlyOrAreNotMoor) {
+    const std::pair<std::string, const char*> cases[] = {
+        {Join({"Some Export", "Rate: 40", "Trace"}), kNotMoorMessage},
+        {Join({"x Data"}), "ends before its \"Rate:\" line"},
+        {Join({"x Data", "Rate: 40"}), "ends before its \"Trace\" line"},
+        {Join({"x Data", "Trace"}), "no \"Rate:\" line"},
+        {Join({"x Data", "Rate: 40", "Trace"}), "column header"},
+        {Join({"x Data", "Rate: 40", "Trace", "a\tb\tc\td\te"}), "no complete sample"},
+        {Join({"x Data", "Rate: 4 Hz", "Trace", "a\tb\tc\td\te"}), "below 5 Hz"},
+        {"", "empty"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Text t(text);
+        StagedRecording out;
+        std::string name;
+        auto a = t.Source();
+        std::string error = ErrorOf([&] {
+            ReadMoorHeader(a);
+            auto b = t.Source();
+            DecodeMoor(b, 0, out, name, {});
+        });
+        EXPECT_NE(error.find(reason), std::string::npos) << reason << " / " << error;
+    }
+}
+
+std::string PeriSoftFile(const std::string& freq, const std::string& channels, int dataLines,
+                         int numbersPerLine = 4) {
+    std::string text = Join({"PeriSoft", "v5", "x", freq});
+    for (int i = 5; i <= 13; ++i) text += "h\r\n";
+    text += channels + "\r\nunits\r\n";
+    for (int i = 0; i < dataLines; ++i) {
+        for (int c = 0; c < numbersPerLine; ++c) text += std::to_string(100 * c + i) + "\t";
+        text += "\r\n";
+    }
+    return text;
+}
+
+TEST(PeriSoftReader, ResamplesTheChosenChannel) {
+    Text t(PeriSoftFile("Freq= 40", "1 2 3 4", 45));
+    auto in = t.Source();
+    const PeriSoftHeader h = ReadPeriSoftHeader(in);
+    EXPECT_EQ(h.frequency, 40.0);
+    EXPECT_EQ(h.channels, 4);
+    EXPECT_EQ(h.lines.size(), 25u);
+    StagedRecording out;
+    DecodePeriSoft(in, 1, 0.5, out, {});  // 20 lines per sample
+    ASSERT_EQ(out.samples.size(), 2u);
+    EXPECT_FLOAT_EQ(out.samples[0], 109.5f);
+    EXPECT_FLOAT_EQ(out.samples[1], 129.5f);
+    EXPECT_EQ(out.samplePeriod, 0.5f);
+}
+
+TEST(PeriSoftReader, RefusalsAndLimits) {
+    StagedRecording out;
+    {
+        Text t(PeriSoftFile("Freq= 40", "1 2 3 4", 25));
+        auto in = t.Source();
+        EXPECT_THROW(DecodePeriSoft(in, 4, 0.5, out, {}), EmptyChannelError);  // channel "5"
+    }
+    const std::pair<std::string, const char*> cases[] = {
+        {PeriSoftFile("Frq= 40", "1 2", 25), kNotPeriSoftMessage},
+        {PeriSoftFile("Freq= x", "1 2", 25), "not a positive number"},
+        {PeriSoftFile("Freq= 40", "1 2 3 4 5 6 7 8 9", 25, 9), "more than 8 channels"},
+        {PeriSoftFile("Freq= 40", "1 2 3 4", 10), "ends before its first complete sample"},
+        {PeriSoftFile("Freq= 40", "1 2 3 4", 25, 3), "line 16 does not hold 4 numbers"},
+        {PeriSoftFile("Freq= 1", "1 2 3 4", 25), "longer than the interval"},
+        {Join({"a", "b"}), kNotPeriSoftMessage},
+    };
+    for (const auto& [text, reason] : cases) {
+        Text t(text);
+        auto in = t.Source();
+        const double period = std::string(reason) == "longer than the interval" ? 0.1 : 0.5;
+        const std::string error = ErrorOf([&] { DecodePeriSoft(in, 0, period, out, {}); });
+        EXPECT_NE(error.find(reason), std::string::npos) << reason << " / " << error;
+    }
+}
+
+TEST(TableReader, IntervalFromTheLastTwoTimes) {
+    struct Case {
+        std::string text;
+        float period;
+        size_t count;
+    };
+    const Case cases[] = {
+        {Join({"0.0 1.5", "0.1 2.5", "0.2 3.5"}, "\n"), 0.1f, 3},
+        {Join({"9.97 1", "10.000 1", "10.031 2"}), 0.03125f, 3},
+        {Join({"10.00 1", "10.03 2"}), 0.03f, 2},  // 0.03 is outside the 1/32 s window
+        {Join({"9.96 1", "10.00 1", "10.04 2"}), 0.04f, 3},
+        {Join({"0.25 7"}), 0.25f, 1},
+        {Join({"0.0\t1", "0.5\t2", "", ""}), 0.5f, 2},
+    };
+    for (const auto& c : cases) {
+        Text t(c.text);
+        auto in = t.Source();
+        StagedRecording out;
+        DecodeTable(in, out, {});
+        EXPECT_FLOAT_EQ(out.samplePeriod, c.period) << c.text;
+        EXPECT_EQ(out.samples.size(), c.count) << c.text;
+    }
+}
+
+TEST(TableReader, Refusals) {
+    const std::pair<std::string, const char*> cases[] = {
+        {Join({"10.0 1", "10.0 2"}), "not positive"},
+        {Join({"10.0 1", "9.0 2"}), "not positive"},
+        {Join({"0 1"}), "cannot serve"},
+        {Join({"0.0 1", "0.1"}), "line 2 does not hold"},
+        {Join({"0.0 1", "", "0.2 3"}), "line 2 does not hold"},
+        {Join({"0.0 x"}), "line 1 does not hold"},
+        {"", "no samples"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Text t(text);
+        auto in = t.Source();
+        StagedRecording out;
+        const std::string error = ErrorOf([&] { DecodeTable(in, out, {}); });
+        EXPECT_NE(error.find(reason), std::string::npos) << reason << " / " << error;
+    }
+}
+
+}  // namespace
+}  // namespace mirel::files
