@@ -47,8 +47,9 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("-o,--output", options.output, "Output file (default: standard output)");
     command.add_option("--moor-column", options.moorColumn, "Moor text files: column 1..8")
         ->check(CLI::Range(1, 8));
-    command.add_option("--perisoft-channel", options.periSoftChannel,
-                       "PeriSoft text files: channel 1..8")
+    command
+        .add_option("--perisoft-channel", options.periSoftChannel,
+                    "PeriSoft text files: channel 1..8")
         ->check(CLI::Range(1, 8));
 }
 

@@ -33,9 +33,9 @@ void AddConvertCommand(CLI::App& app) {
         auto state = std::make_unique<model::AppState>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
-        files::SaveRecording(state->recording, out,
-                             ext == ".ldf" ? files::SaveFormat::kLaserDoppler
-                                           : files::SaveFormat::kTextTable);
+        files::SaveRecording(
+            state->recording, out,
+            ext == ".ldf" ? files::SaveFormat::kLaserDoppler : files::SaveFormat::kTextTable);
     });
 }
 

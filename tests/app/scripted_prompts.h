@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 #include "shell/user_prompts.h"
 
@@ -20,6 +21,9 @@ public:
     };
     QQueue<FileChoice> files;
     QQueue<int> dialogResults;
+    // Run in turn for modal dialogs before dialogResults: they may fill the dialog and
+    // return its result.
+    QQueue<std::function<int(QDialog&)>> dialogActions;
     bool openDocumentWorks = true;
 
     // What was asked.
@@ -58,6 +62,7 @@ public:
     }
     int Exec(QDialog& dialog) override {
         dialogTitles << dialog.windowTitle();
+        if (!dialogActions.isEmpty()) return dialogActions.dequeue()(dialog);
         return dialogResults.isEmpty() ? QDialog::Rejected : dialogResults.dequeue();
     }
     bool OpenDocument(const QString& path) override {

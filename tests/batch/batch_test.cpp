@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/binary_bytes.h"
@@ -72,6 +73,48 @@ TEST(BatchGenerate, WritesTheDemoRecording) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(mirel::test::ReadBytes(dir / "demo.ldf"),
               mirel::test::ReadBytes(std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchConvert, WritesWhatSaveAsWritesForTheRange) {
+    mirel::test::TempDir dir;
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    EXPECT_EQ(
+        Batch("convert " + demo + " -o " + (dir / "part.ldf").string() + " --from 100 --to 200")
+            .status,
+        0);
+    // Marker indices 1000 and 2000: samples 999 .. 1999.
+    EXPECT_EQ(std::filesystem::file_size(dir / "part.ldf"), 4u * (1001 + 2));
+    EXPECT_EQ(
+        Batch("convert " + demo + " -o " + (dir / "part.prn").string() + " --from 100 --to 200")
+            .status,
+        0);
+    const std::string table = mirel::test::ReadBytes(dir / "part.prn");
+    EXPECT_EQ(table.substr(0, 6), "99.9 1");
+    EXPECT_NE(Batch("convert " + demo + " -o " + (dir / "x.csv").string()).status, 0);
+}
+
+TEST(BatchConvert, TextImportsWithTheirColumnAndChannel) {
+    mirel::test::TempDir dir;
+    const std::string fixtures = MIREL5_FIXTURES;
+    // A .txt file whose first line holds "Data" is read as a Moor export.
+    ASSERT_EQ(Batch("convert " + fixtures + "/moor_40hz.txt --moor-column 2 -o " +
+                    (dir / "moor.prn").string())
+                  .status,
+              0);
+    EXPECT_EQ(mirel::test::ReadBytes(dir / "moor.prn"),
+              "0.0 21.500\r\n0.1 25.500\r\n0.2 29.500\r\n");
+    ASSERT_EQ(Batch("convert " + fixtures + "/perisoft_40hz.txt --perisoft-channel 2 -o " +
+                    (dir / "peri.prn").string())
+                  .status,
+              0);
+    EXPECT_EQ(mirel::test::ReadBytes(dir / "peri.prn"), "0.0 109.500\r\n0.5 129.500\r\n");
+    const BatchRun info = Batch("info " + fixtures + "/table_lf.prn --format 7");
+    EXPECT_NE(info.out.find("Samples: 3\n"), std::string::npos) << info.out;
+    EXPECT_NE(Batch("info " + fixtures + "/perisoft_40hz.txt --perisoft-channel 5").status, 0);
 }
 
 }  // namespace

@@ -14,14 +14,17 @@ namespace mirel::files {
 namespace {
 
 // What a table reader gets back for a value written with three decimals.
-float ThreeDecimals(float v) { return std::stof(format::FormatFixed(v, 3)); }
+float ThreeDecimals(float v) {
+    return std::stof(format::FormatFixed(v, 3));
+}
 
 class SaveTest : public ::testing::Test {
 protected:
     // n samples with varied values at `period`, loaded from an .ldf file.
     void Load(int n, float period) {
         std::vector<float> samples(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) samples[size_t(i)] = 100.0f + float(i % 37) * 1.2345f - i * 0.001f;
+        for (int i = 0; i < n; ++i)
+            samples[size_t(i)] = 100.0f + float(i % 37) * 1.2345f - i * 0.001f;
         WriteLdf(dir_ / "src.ldf", 2.5f, period, samples);
         LoadRecording(rec_, staging_, dir_ / "src.ldf");
     }
@@ -57,13 +60,15 @@ TEST_F(SaveTest, LdfRoundTripIsBitForBit) {
     EXPECT_EQ(back_.LdfHeaderValue, 2.5f);
     EXPECT_EQ(back_.SamplePeriod, rec_.SamplePeriod);
     ASSERT_EQ(back_.SampleCount, 1000);
-    EXPECT_TRUE(std::equal(back_.Samples.begin(), back_.Samples.begin() + 1000, rec_.Samples.begin()));
+    EXPECT_TRUE(
+        std::equal(back_.Samples.begin(), back_.Samples.begin() + 1000, rec_.Samples.begin()));
 }
 
 TEST_F(SaveTest, ZoomedAndFilteredRangesSaveWhatIsAnalysed) {
     Load(1000, 0.25f);
     timediagram::ZoomToTimes(rec_, 50.0, 100.0);  // indices 199 .. 399
-    for (int i = 0; i < rec_.SampleCount; ++i) rec_.Samples[size_t(i)] = -rec_.RawSamples[size_t(i)];
+    for (int i = 0; i < rec_.SampleCount; ++i)
+        rec_.Samples[size_t(i)] = -rec_.RawSamples[size_t(i)];
     rec_.FilterOn = true;  // the working signal stands for the filtered one
     SaveRecording(rec_, dir_ / "zoom.ldf", SaveFormat::kLaserDoppler);
     SaveRecording(rec_, dir_ / "zoom.prn", SaveFormat::kTextTable);
@@ -78,7 +83,8 @@ TEST_F(SaveTest, ZoomedAndFilteredRangesSaveWhatIsAnalysed) {
     EXPECT_EQ(back_.SamplePeriod, 0.25f);
     ASSERT_EQ(back_.SampleCount, rec_.RangeCount);
     for (int i = 0; i < back_.SampleCount; ++i) {
-        EXPECT_EQ(back_.Samples[size_t(i)], ThreeDecimals(rec_.Samples[size_t(rec_.RangeFirst + i)]));
+        EXPECT_EQ(back_.Samples[size_t(i)],
+                  ThreeDecimals(rec_.Samples[size_t(rec_.RangeFirst + i)]));
     }
 }
 

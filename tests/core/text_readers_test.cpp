@@ -65,7 +65,9 @@ TEST(TextLines, CrLfLfAndCrAllEndLines) {
     std::vector<std::string> lines;
     while (reader.Next(line)) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
-    Text z(std::string("a\r\nb\x1a" "c\r\n"));
+    Text z(
+        std::string("a\r\nb\x1a"
+                    "c\r\n"));
     auto zin = z.Source();
     LineReader stopAtCtrlZ(zin, true);
     lines.clear();

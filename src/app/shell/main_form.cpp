@@ -14,7 +14,11 @@
 #include "config/apply_settings.h"
 #include "config/config_files.h"
 #include "config/slots.h"
-#include "files/loader.h"
+#include "files/moor_dialog.h"
+#include "files/moor_reader.h"
+#include "files/perisoft_dialog.h"
+#include "files/recording_writer.h"
+#include "shell/patient_dialog.h"
 #include "shell/registry.h"
 #include "shell/start_panel.h"
 #include "shell/system_info.h"
@@ -60,6 +64,11 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
     startPanel_ = new StartPanel(central);
     startPanel_->show();
 
+    // Dialogs are created once and reused.
+    moorDialog_ = new TTXTFileDlgForm(this);
+    periSoftDialog_ = new TPeriSDlgForm(this);
+    patientDialog_ = new TPatientDlgForm(this);
+
     progress_ = new QProgressBar(this);
     progress_->setMinimum(0);
     progress_->setTextVisible(false);
@@ -68,12 +77,8 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
 
     // Commands whose windows and dialogs are not part of this build yet.
     const MainActions& a = actions_;
-    notYetBuilt_ = {a.FileSaveAsItem,
-                    a.SbSaveAs,
-                    a.SaveAsBMP1,
+    notYetBuilt_ = {a.SaveAsBMP1,
                     a.CopytoClipboard1,
-                    a.PatientRecord1,
-                    a.sbPatient,
                     a.PrintForm1,
                     a.FilePrintItem,
                     a.PrintPreview1,
@@ -128,6 +133,10 @@ void TMainForm::ConnectActions() {
     const MainActions& a = actions_;
     connect(a.FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpen);
     connect(a.SbOpen, &QAction::triggered, this, &TMainForm::FileOpen);
+    connect(a.FileSaveAsItem, &QAction::triggered, this, &TMainForm::FileSaveAs);
+    connect(a.SbSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAs);
+    connect(a.PatientRecord1, &QAction::triggered, this, &TMainForm::sbPatientClick);
+    connect(a.sbPatient, &QAction::triggered, this, &TMainForm::sbPatientClick);
     connect(a.FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
     connect(a.SbExit, &QAction::triggered, this, &TMainForm::FileExit);
     connect(a.Standard1, &QAction::triggered, this, [this] { SetOptionSet(config::kStandardSet); });
@@ -216,70 +225,216 @@ void TMainForm::ChooseInputFormat(int format) {
 void TMainForm::FileOpen() {
     model::Recording& rec = state_.recording;
     startPanel_->hide();
-    int filterIndex = rec.InputFormat;
-    const QString chosen = prompts_.OpenFileName(this, QString::fromUtf8(files::OpenDialogFilter()),
-                                                 filterIndex, QString::fromStdString(rec.DataDir));
-    if (chosen.isEmpty()) return;
+    for (;;) {
+        int filterIndex = rec.InputFormat;
+        const QString chosen =
+            prompts_.OpenFileName(this, QString::fromUtf8(files::OpenDialogFilter()), filterIndex,
+                                  QString::fromStdString(rec.DataDir));
+        if (chosen.isEmpty()) return;
 
-    QString fileName = chosen;
-    const QString resultsDir = QString::fromStdString(rec.ResultsDir);
-    if (OnOpticalDisc(chosen)) {
-        prompts_.Message(this, MessageKind::Information,
-                         QStringLiteral("The data file from the CD-ROM drive was selected!\r\n"
-                                        "The results file will be written on ") +
-                             QDir::toNativeSeparators(resultsDir) +
-                             QStringLiteral("\r\n(The Results File Path can be modified in the "
-                                            "Options/System/Results menu)"));
-        fileName = QDir(resultsDir).filePath(QFileInfo(chosen).fileName());
+        QString fileName = chosen;
+        const QString resultsDir = QString::fromStdString(rec.ResultsDir);
+        if (filterIndex >= 1 && filterIndex <= files::kInputFormatCount) {
+            rec.InputFormat = static_cast<uint8_t>(filterIndex);
+            state_.config.Common(config::slot::kInputFormat) = filterIndex;
+        }
+        if (OnOpticalDisc(chosen)) {
+            // Results go beside the data: the recording is read from its copy there.
+            if (rec.InputFormat != files::kMoorText) {
+                prompts_.Message(
+                    this, MessageKind::Information,
+                    QStringLiteral("The data file from the CD-ROM drive was selected!\r\n"
+                                   "The results file will be written on ") +
+                        QDir::toNativeSeparators(resultsDir) +
+                        QStringLiteral("\r\n(The Results File Path can be modified in the "
+                                       "Options/System/Results menu)"));
+            }
+            fileName = QDir(resultsDir).filePath(QFileInfo(chosen).fileName());
+        }
+        rec.DataDir = QFileInfo(fileName).absolutePath().toStdString();
+        state_.config.System(config::kDataDirLine) = rec.DataDir;
+        for (QAction* item : actions_.InputFormatItems) {
+            item->setChecked(item->data().toInt() == rec.InputFormat);
+        }
+        // The Moor and PeriSoft filters choose their import; otherwise the extension does.
+        const bool textImport = rec.InputFormat == files::kMoorText ||
+                                (rec.InputFormat == files::kPeriSoftText &&
+                                 files::ReaderKey(fileName.toStdString()) == ".txt");
+        const int format =
+            textImport ? rec.InputFormat : files::EffectiveFormat(fileName.toStdString(), {});
+        if (Import(fileName, format) == ImportOutcome::kDone) return;
     }
-    rec.DataDir = QFileInfo(fileName).absolutePath().toStdString();
-    state_.config.System(config::kDataDirLine) = rec.DataDir;
-    if (filterIndex >= 1 && filterIndex <= files::kInputFormatCount) {
-        rec.InputFormat = static_cast<uint8_t>(filterIndex);
-        state_.config.Common(config::slot::kInputFormat) = filterIndex;
-    }
-    for (QAction* item : actions_.InputFormatItems) {
-        item->setChecked(item->data().toInt() == rec.InputFormat);
-    }
-    LoadFile(fileName);
 }
 
 bool TMainForm::LoadFile(const QString& path) {
-    model::Recording& rec = state_.recording;
-    {
-        WaitCursor wait;
-        progress_->setValue(0);
-        progress_->show();
-        auto progress = [this](int64_t done, int64_t total) {
-            progress_->setMaximum(int(std::min<int64_t>(total, INT32_MAX)));
-            progress_->setValue(int(std::min<int64_t>(done, INT32_MAX)));
-        };
+    lastLoadSucceeded_ = false;
+    Import(path, files::EffectiveFormat(path.toStdString(), {}));
+    return lastLoadSucceeded_;
+}
+
+TMainForm::ImportOutcome TMainForm::Import(const QString& path, int format) {
+    if (format == files::kMoorText) return NaloziMoor(path);
+    files::LoadOptions options;
+    options.format = format == 0 ? std::nullopt : std::optional<int>(format);
+    if (format == files::kPeriSoftText) {
+        options.periSoftChannel = PeriSoftChannel(path);
+        if (options.periSoftChannel < 0) return ImportOutcome::kDone;
+    }
+    Load(path, options);
+    return ImportOutcome::kDone;
+}
+
+TMainForm::ImportOutcome TMainForm::NaloziMoor(const QString& path) {
+    files::MoorHeader header;
+    try {
+        files::FileSource in(path.toStdString());
+        header = files::ReadMoorHeader(in);
+    } catch (const FileError&) {
+        ShowLoadError(QStringLiteral("Copy your data file to the hard disk!"));
+        return ImportOutcome::kBack;
+    } catch (const Error& e) {
+        const QString reason = QString::fromStdString(e.what());
+        ShowLoadError(reason == QString::fromLatin1(files::kNotMoorMessage)
+                          ? reason
+                          : QStringLiteral("The file %1 could not be opened:\n%2")
+                                .arg(QDir::toNativeSeparators(path), reason));
+        return ImportOutcome::kBack;
+    }
+    int& column = state_.config.Common(config::slot::kMoorColumn);
+    moorDialog_->Prepare(QDir::toNativeSeparators(path), header, column);
+    for (;;) {
+        if (prompts_.Exec(*moorDialog_) != QDialog::Accepted) return ImportOutcome::kBack;
+        files::LoadOptions options;
+        options.format = files::kMoorText;
+        options.moorColumn = moorDialog_->Column();
+        moorDialog_->ShowProcessing(true);
+        const LoadResult result = Load(path, options);
+        moorDialog_->ShowProcessing(false);
+        if (result == LoadResult::kEmptyChannel) {
+            ShowLoadError(QString::fromLatin1(files::kEmptyChannelMessage));
+            continue;  // the dialog stays for another choice
+        }
+        if (result == LoadResult::kFailed) return ImportOutcome::kBack;
+        column = options.moorColumn;
+        return ImportOutcome::kDone;
+    }
+}
+
+int TMainForm::PeriSoftChannel(const QString& path) {
+    int& channel1 = state_.config.Common(101);
+    int& channel2 = state_.config.Common(102);
+    for (;;) {
+        files::PeriSoftHeader header;
         try {
-            files::LoadRecording(rec, state_.staging, path.toStdString(), progress);
+            files::FileSource in(path.toStdString());
+            header = files::ReadPeriSoftHeader(in);
         } catch (const FileError& e) {
-            progress_->hide();
             ShowLoadError(
                 QStringLiteral("The file %1 could not be opened:\n%2")
                     .arg(QDir::toNativeSeparators(path), QString::fromStdString(e.reason())));
-            return false;
+            return -1;
         } catch (const Error& e) {
-            progress_->hide();
-            ShowLoadError(QString::fromStdString(e.what()));
-            return false;
+            const QString reason = QString::fromStdString(e.what());
+            ShowLoadError(reason == QString::fromLatin1(files::kNotPeriSoftMessage)
+                              ? reason
+                              : QStringLiteral("The file %1 could not be opened:\n%2")
+                                    .arg(QDir::toNativeSeparators(path), reason));
+            return -1;
         }
-        progress_->hide();
-        loaded_ = true;
-        recent_.Add(QString::fromStdString(rec.FileName));
-        RebuildRecentMenu();
-        startPanel_->hide();
-        diagram_->SetTitle(QFileInfo(path).fileName());
-        diagram_->Narisi();
-        diagram_->show();
-        UpdateCaption();
-        Opcija();
-        UpdateActionStates();
+        periSoftDialog_->Prepare(header, channel1, channel2);
+        if (prompts_.Exec(*periSoftDialog_) != QDialog::Accepted) {
+            periSoftDialog_->Memo1->clear();
+            return -1;
+        }
+        const int chosen = periSoftDialog_->Channel1();
+        if (chosen < 0 || chosen >= header.channels) {
+            ShowLoadError(QString::fromLatin1(files::kEmptyChannelMessage));
+            continue;
+        }
+        channel1 = chosen;
+        channel2 = periSoftDialog_->Channel2();
+        periSoftDialog_->Memo1->clear();
+        return chosen;
     }
-    return true;
+}
+
+TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOptions& options) {
+    model::Recording& rec = state_.recording;
+    WaitCursor wait;
+    progress_->setValue(0);
+    progress_->show();
+    auto progress = [this](int64_t done, int64_t total) {
+        progress_->setMaximum(int(std::min<int64_t>(total, INT32_MAX)));
+        progress_->setValue(int(std::min<int64_t>(done, INT32_MAX)));
+    };
+    try {
+        files::LoadRecording(rec, state_.staging, path.toStdString(), progress, options);
+    } catch (const files::EmptyChannelError&) {
+        progress_->hide();
+        return LoadResult::kEmptyChannel;
+    } catch (const FileError& e) {
+        progress_->hide();
+        ShowLoadError(QStringLiteral("The file %1 could not be opened:\n%2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromStdString(e.reason())));
+        return LoadResult::kFailed;
+    } catch (const Error& e) {
+        progress_->hide();
+        ShowLoadError(QString::fromStdString(e.what()));
+        return LoadResult::kFailed;
+    }
+    progress_->hide();
+    loaded_ = true;
+    lastLoadSucceeded_ = true;
+    recent_.Add(QString::fromStdString(rec.FileName));
+    RebuildRecentMenu();
+    startPanel_->hide();
+    diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
+    diagram_->Narisi();
+    diagram_->show();
+    UpdateCaption();
+    Opcija();
+    UpdateActionStates();
+    return LoadResult::kLoaded;
+}
+
+void TMainForm::FileSaveAs() {
+    model::Recording& rec = state_.recording;
+    int filterIndex = 1;
+    const QString proposed =
+        QDir(QString::fromStdString(rec.DataDir))
+            .filePath(QFileInfo(QString::fromStdString(rec.FileName)).fileName());
+    const QString chosen = prompts_.SaveFileName(
+        this, QStringLiteral("Save As"),
+        QStringLiteral("Laser Doppler files (*.ldf)|*.ldf|ASCII Table (*.prn)|*.prn"), filterIndex,
+        proposed, QStringLiteral("ldf"));
+    if (chosen.isEmpty()) return;
+    WaitCursor wait;
+    diagram_->UpdateAxes();  // the redraw refreshes the analysis range
+    const auto format =
+        filterIndex == 2 ? files::SaveFormat::kTextTable : files::SaveFormat::kLaserDoppler;
+    try {
+        files::SaveRecording(rec, files::SaveTarget(chosen.toStdString(), format), format);
+    } catch (const Error& e) {
+        prompts_.Beep();
+        prompts_.Message(this, MessageKind::Error,
+                         QStringLiteral("The recording could not be saved:\n") +
+                             QString::fromStdString(e.what()));
+    }
+}
+
+void TMainForm::sbPatientClick() {
+    model::Recording& rec = state_.recording;
+    patientDialog_->SetRecord(rec.PatientRecord);
+    if (prompts_.Exec(*patientDialog_) == QDialog::Accepted) {
+        rec.PatientRecord = patientDialog_->Record();
+        try {
+            rec.WritePatientRecord();
+        } catch (const Error& e) {
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+        }
+    }
+    diagram_->UpdateAxes();
 }
 
 void TMainForm::ShowLoadError(const QString& text) {

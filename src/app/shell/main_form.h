@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QSet>
 
+#include "files/loader.h"
 #include "model/app_state.h"
 #include "shell/main_actions.h"
 #include "shell/recent_files.h"
@@ -16,6 +17,9 @@ class QStackedWidget;
 namespace mirel::app {
 
 class ProgramRegistry;
+class TPatientDlgForm;
+class TPeriSDlgForm;
+class TTXTFileDlgForm;
 class StartPanel;
 class TimeDiagramView;
 class UserPrompts;
@@ -28,9 +32,14 @@ public:
 
     // Open: the open dialog, then the reader of the chosen format.
     void FileOpen();
-    // Loads `path` with the reader of its extension; false (with a message) when it fails,
-    // leaving the loaded recording as it was.
+    // Opens `path` with the reader its extension (and, for .txt, its first line) calls for,
+    // through the Moor or PeriSoft dialog where the format has one. False (after a message)
+    // when nothing was loaded; the loaded recording then stays as it was.
     bool LoadFile(const QString& path);
+    // Save As: the analysed range as .ldf or .prn.
+    void FileSaveAs();
+    // The Patient Record dialog.
+    void sbPatientClick();
     // Exit: asks "Do you wish to exit?" and closes on Yes.
     void FileExit();
     // Return from an analysis window to the time diagram.
@@ -50,6 +59,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class LoadResult { kLoaded, kFailed, kEmptyChannel };
+    enum class ImportOutcome { kDone, kBack };
+
+    // Runs the import of `format` for `path`; kBack when the user asked for the open dialog.
+    ImportOutcome Import(const QString& path, int format);
+    // The Moor import: the dialog, then the data of the chosen column.
+    ImportOutcome NaloziMoor(const QString& path);
+    // The PeriSoft header step: the chosen channel, or -1 when the load ends.
+    int PeriSoftChannel(const QString& path);
+    LoadResult Load(const QString& path, const files::LoadOptions& options);
     void ConnectActions();
     void ChooseInputFormat(int format);
     void HelpContents1Click();
@@ -71,10 +90,14 @@ private:
     TimeDiagramView* diagram_ = nullptr;
     StartPanel* startPanel_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    TTXTFileDlgForm* moorDialog_ = nullptr;
+    TPeriSDlgForm* periSoftDialog_ = nullptr;
+    TPatientDlgForm* patientDialog_ = nullptr;
     RecentFiles recent_;
     QSet<QAction*> notYetBuilt_;  // commands whose windows and dialogs come later
     bool loaded_ = false;
     bool closing_ = false;
+    bool lastLoadSucceeded_ = false;
 };
 
 }  // namespace mirel::app

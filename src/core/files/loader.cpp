@@ -58,14 +58,21 @@ void FileStampTexts(const fs::path& file, std::string& date, std::string& time) 
 
 // Decodes with the reader of `format`; returns the Moor column's name for Moor files.
 std::string Decode(int format, ByteSource& in, const ReaderParams& params,
-                   const LoadOptions& options, StagedRecording& staging,
-                   const Progress& progress) {
+                   const LoadOptions& options, StagedRecording& staging, const Progress& progress) {
     std::string columnName;
     switch (format) {
-        case kBinaryData: DecodeBinaryData(in, params, staging, progress); break;
-        case kLaserDoppler: DecodeLdf(in, staging, progress); break;
-        case kMirel4: DecodeMrl(in, staging, progress); break;
-        case kTesor: DecodeTsr(in, params, staging, progress); break;
+        case kBinaryData:
+            DecodeBinaryData(in, params, staging, progress);
+            break;
+        case kLaserDoppler:
+            DecodeLdf(in, staging, progress);
+            break;
+        case kMirel4:
+            DecodeMrl(in, staging, progress);
+            break;
+        case kTesor:
+            DecodeTsr(in, params, staging, progress);
+            break;
         case kMoorText:
             DecodeMoor(in, options.moorColumn, staging, columnName, progress);
             break;
@@ -73,7 +80,9 @@ std::string Decode(int format, ByteSource& in, const ReaderParams& params,
             DecodePeriSoft(in, options.periSoftChannel, params.defaultSamplePeriod, staging,
                            progress);
             break;
-        default: DecodeTable(in, staging, progress); break;
+        default:
+            DecodeTable(in, staging, progress);
+            break;
     }
     return columnName;
 }
@@ -132,6 +141,8 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     std::string columnName;
     try {
         columnName = Decode(format, in, ReaderParamsOf(rec), options, staging, progress);
+    } catch (const EmptyChannelError&) {
+        throw;  // a choice in the dialog, not a fault of the file
     } catch (const DecodeError& e) {
         throw FileError(file, e.what());
     }
@@ -140,8 +151,8 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     const bool moor = format == kMoorText;
     rec.FileName = file.string();
     rec.MoorLoaded = moor;
-    rec.DisplayName = moor ? file.filename().string() + " (ch.=" + columnName + ")"
-                           : file.filename().string();
+    rec.DisplayName =
+        moor ? file.filename().string() + " (ch.=" + columnName + ")" : file.filename().string();
     rec.FileSizeText = std::to_string(in.Size());
     FileStampTexts(file, rec.FileDateText, rec.FileTimeText);
     if (!moor) rec.LdfHeaderValue = staging.ldfHeaderValue;

@@ -49,8 +49,8 @@ int EffectiveFormat(const std::filesystem::path& file, std::optional<int> format
 
 // Decodes `file` into `staging` and, when it decodes, commits it to `rec`: file identity,
 // BeginLoad, the samples, CompleteLoad, cleared markers and the analysis range of the full
-// view. Throws FileError naming the file and the reason (EmptyChannelError's text for a
-// missing Moor column or PeriSoft channel); `rec` is then untouched.
+// view. Throws FileError naming the file and the reason, or EmptyChannelError for a Moor
+// column or PeriSoft channel the file does not have; `rec` is then untouched.
 void LoadRecording(model::Recording& rec, StagedRecording& staging,
                    const std::filesystem::path& file, const Progress& progress = {},
                    const LoadOptions& options = {});

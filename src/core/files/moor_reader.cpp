@@ -92,8 +92,9 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
         sum += value;
         if (++inGroup == group) {
             if (out.samples.size() >= size_t(model::kMaxSamples)) {
-                throw DecodeError("the file holds more than the 1,000,001 samples a recording "
-                                  "can have.");
+                throw DecodeError(
+                    "the file holds more than the 1,000,001 samples a recording "
+                    "can have.");
             }
             out.samples.push_back(static_cast<float>(sum / linesPerSample));
             sum = 0.0;

@@ -36,7 +36,8 @@ PeriSoftHeader ReadPeriSoftHeader(ByteSource& in) {
     while (int(header.lines.size()) < kHeaderLinesShown && reader.Next(line)) {
         header.lines.push_back(line);
     }
-    if (header.lines.size() < size_t(kFreqLine) || !header.lines[kFreqLine - 1].starts_with("Freq=")) {
+    if (header.lines.size() < size_t(kFreqLine) ||
+        !header.lines[kFreqLine - 1].starts_with("Freq=")) {
         throw DecodeError(kNotPeriSoftMessage);
     }
     const std::string& freq = header.lines[kFreqLine - 1];
@@ -56,8 +57,8 @@ PeriSoftHeader ReadPeriSoftHeader(ByteSource& in) {
     return header;
 }
 
-void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod,
-                    StagedRecording& out, const Progress& progress) {
+void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod, StagedRecording& out,
+                    const Progress& progress) {
     out.Reset();
     const PeriSoftHeader header = ReadPeriSoftHeader(in);
     if (channel < 0 || channel >= header.channels) throw EmptyChannelError();
@@ -89,8 +90,9 @@ void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod,
                                   std::to_string(group) + " data lines).");
             }
             if (!SplitNumbers(line, numbers) || int(numbers.size()) < header.channels) {
-                throw DecodeError("line " + std::to_string(reader.LineNumber()) + " does not hold " +
-                                  std::to_string(header.channels) + " numbers.");
+                throw DecodeError("line " + std::to_string(reader.LineNumber()) +
+                                  " does not hold " + std::to_string(header.channels) +
+                                  " numbers.");
             }
             sum += static_cast<float>(numbers[size_t(channel)]);
         }

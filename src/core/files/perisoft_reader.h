@@ -28,7 +28,7 @@ PeriSoftHeader ReadPeriSoftHeader(ByteSource& in);
 
 // Decodes channel `channel` (0 for channel "1"). Throws EmptyChannelError when the file has
 // no such channel, DecodeError for an unusable data line or a file too short.
-void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod,
-                    StagedRecording& out, const Progress& progress);
+void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod, StagedRecording& out,
+                    const Progress& progress);
 
 }  // namespace mirel::files

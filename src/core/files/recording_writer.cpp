@@ -26,7 +26,8 @@ std::span<const float> RangeOf(const model::Recording& rec) {
 int TimeDecimals(float samplePeriod) {
     for (int d = 1; d < 6; ++d) {
         const double scale = std::pow(10.0, d);
-        if (static_cast<float>(std::nearbyint(double(samplePeriod) * scale) / scale) == samplePeriod) {
+        if (static_cast<float>(std::nearbyint(double(samplePeriod) * scale) / scale) ==
+            samplePeriod) {
             return d;
         }
     }

@@ -7,8 +7,7 @@ namespace mirel::files {
 
 bool ContainsWholeWord(std::string_view line, std::string_view word) {
     if (word.empty()) return false;
-    for (size_t at = line.find(word); at != std::string_view::npos;
-         at = line.find(word, at + 1)) {
+    for (size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
         const bool startOk = at == 0 || line[at - 1] == ' ';
         const size_t end = at + word.size();
         const bool endOk = end == line.size() || line[end] == ' ';

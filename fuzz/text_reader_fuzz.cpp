@@ -1,0 +1,41 @@
+// libFuzzer target for the text readers (Moor, PeriSoft, table). The first byte picks the
+// reader and the column; the rest is the file. Any input must decode into a valid staged
+// recording or be refused with a DecodeError.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "files/moor_reader.h"
+#include "files/perisoft_reader.h"
+#include "files/table_reader.h"
+#include "model/recording.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace mirel::files;
+    if (size == 0) return 0;
+    const int choice = data[0] % 3;
+    const int column = (data[0] / 3) % 9;
+    MemorySource in({reinterpret_cast<const std::byte*>(data + 1), size - 1});
+    StagedRecording out;
+    std::string name;
+    try {
+        switch (choice) {
+            case 0:
+                ReadMoorHeader(in);
+                DecodeMoor(in, column, out, name, {});
+                break;
+            case 1: DecodePeriSoft(in, column, 0.5, out, {}); break;
+            default: DecodeTable(in, out, {}); break;
+        }
+    } catch (const DecodeError&) {
+        return 0;
+    }
+    if (out.samples.empty() || out.samples.size() > size_t(mirel::model::kMaxSamples) ||
+        !(out.samplePeriod > 0.0f) || !std::isfinite(out.samplePeriod)) {
+        std::abort();
+    }
+    return 0;
+}
