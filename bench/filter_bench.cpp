@@ -1,0 +1,52 @@
+// One Butterworth filter pass over 1,000,001 samples, beside a plain copy as baseline.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "model/recording.h"
+#include "timediagram/butterworth.h"
+
+namespace {
+
+std::unique_ptr<mirel::model::Recording> BigRecording() {
+    auto rec = std::make_unique<mirel::model::Recording>();
+    rec->BeginLoad();
+    for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
+        rec->RawSamples[size_t(i)] = 120.0f + 10.0f * std::sin(0.01f * float(i));
+    }
+    rec->SampleCount = mirel::model::kMaxSamples;
+    rec->SamplePeriod = 0.01f;
+    rec->CompleteLoad();
+    return rec;
+}
+
+void BM_CopyBaseline(benchmark::State& state) {
+    auto rec = BigRecording();
+    rec->FilterOn = false;
+    for (auto _ : state) {
+        mirel::timediagram::UpdateWorkingSignal(*rec);
+        benchmark::DoNotOptimize(rec->Samples.data());
+    }
+}
+BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_FilterPass(benchmark::State& state) {
+    auto rec = BigRecording();
+    rec->FilterOn = true;
+    rec->FilterType = int(state.range(0));
+    rec->LowPassHz = 1.0;
+    rec->BandLowHz = 0.05;
+    rec->BandHighHz = 0.5;
+    rec->HighPassHz = 0.05;
+    for (auto _ : state) {
+        mirel::timediagram::UpdateWorkingSignal(*rec);
+        benchmark::DoNotOptimize(rec->Samples.data());
+    }
+}
+BENCHMARK(BM_FilterPass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

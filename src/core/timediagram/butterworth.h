@@ -1,0 +1,46 @@
+#pragma once
+// The eighth-order Butterworth filters of the time diagram: a cascade of four bilinear
+// sections (second order for low and high pass, fourth order for band pass), run over the
+// whole recording in double precision from a zero state. Band and high pass remove the
+// recording's mean first, so their output is centred on zero.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "model/recording.h"
+
+namespace mirel::timediagram {
+
+enum class FilterKind { kLowPass = 0, kBandPass = 1, kHighPass = 2 };
+
+inline constexpr int kFilterSections = 4;
+
+// Coefficients per section k = 1..4 (entry 0 unused). E and F only for band pass.
+struct FilterDesign {
+    FilterKind kind = FilterKind::kLowPass;
+    std::array<double, kFilterSections + 1> A{}, B{}, D{}, E{}, F{};
+};
+
+FilterDesign DesignLowPass(double cornerHz, double samplePeriod);
+FilterDesign DesignHighPass(double cornerHz, double samplePeriod);
+FilterDesign DesignBandPass(double lowHz, double highHz, double samplePeriod);
+
+// Runs the cascade over `in` (less `mean` for band and high pass) into `out`.
+void RunFilter(const FilterDesign& design, std::span<const float> in, double mean,
+               std::span<float> out);
+
+// The design of the recording's filter type and frequencies.
+FilterDesign DesignFor(const model::Recording& rec);
+
+// The working signal: the filtered RawSamples while FilterOn, else a copy of RawSamples.
+void UpdateWorkingSignal(model::Recording& rec);
+
+// A message when a frequency of the recording's filter type lies at or above the Nyquist
+// frequency 1 / (2 SamplePeriod) of the recording (the filter would be meaningless).
+std::optional<std::string> NyquistProblem(const model::Recording& rec);
+std::optional<std::string> NyquistProblem(FilterKind kind, double lowOrCornerHz, double highHz,
+                                          double samplePeriod);
+
+}  // namespace mirel::timediagram

@@ -1,0 +1,23 @@
+#include "timediagram/segment_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirel::timediagram {
+
+std::vector<double> SegmentLinePositions(double rangeTmin, double rangeTmax, int segmentLength) {
+    const double length = std::max(segmentLength, 1);
+    // The smallest i >= 1 with i * length > rangeTmin.
+    double i = std::max(1.0, std::floor(rangeTmin / length) + 1.0);
+    while (i > 1.0 && (i - 1.0) * length > rangeTmin) i -= 1.0;
+    while (i * length <= rangeTmin) i += 1.0;
+    std::vector<double> lines;
+    double t = i * length;
+    do {
+        lines.push_back(t);
+        t += length;
+    } while (t <= rangeTmax);
+    return lines;
+}
+
+}  // namespace mirel::timediagram
