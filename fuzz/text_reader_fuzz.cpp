@@ -27,8 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 ReadMoorHeader(in);
                 DecodeMoor(in, column, out, name, {});
                 break;
-            case 1: DecodePeriSoft(in, column, 0.5, out, {}); break;
-            default: DecodeTable(in, out, {}); break;
+            case 1:
+                DecodePeriSoft(in, column, 0.5, out, {});
+                break;
+            default:
+                DecodeTable(in, out, {});
+                break;
         }
     } catch (const DecodeError&) {
         return 0;

@@ -22,7 +22,9 @@ using mirel::test::ScriptedPrompts;
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(MIREL5_FIXTURES "/") + name; }
+QString Fixture(const char* name) {
+    return QStringLiteral(MIREL5_FIXTURES "/") + name;
+}
 
 QByteArray ReadText(const QString& path) {
     QFile file(path);
@@ -90,8 +92,9 @@ private slots:
         QCOMPARE(prompts_->dialogTitles.value(0),
                  QStringLiteral("MOOR Data File - ") + QDir::toNativeSeparators(moor));
         QCOMPARE(prompts_->lastOfferedFilterIndex, 5);  // after Back, the Moor filter again
-        QCOMPARE(prompts_->messages,
-                 QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
+        QCOMPARE(
+            prompts_->messages,
+            QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
         const auto& rec = state_->recording;
         QVERIFY(rec.MoorLoaded);
         QCOMPARE(rec.SampleCount, 3);
@@ -118,8 +121,9 @@ private slots:
         prompts_->dialogActions << OkWithChannel(4) << OkWithChannel(1);
         form_->Actions().FileOpenItem->trigger();
         QCOMPARE(prompts_->dialogTitles.value(0), QStringLiteral("PeriSoft ASCII Data File"));
-        QCOMPARE(prompts_->messages,
-                 QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
+        QCOMPARE(
+            prompts_->messages,
+            QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
         QCOMPARE(state_->config.Common(101), 1);
         const auto& rec = state_->recording;
         QCOMPARE(rec.SampleCount, 2);  // 45 lines, 20 per 0.5 s sample

@@ -17,7 +17,8 @@ constexpr double kT = 0.1;  // 10 Hz sampling
 
 std::vector<float> Sine(double hz, size_t n) {
     std::vector<float> s(n);
-    for (size_t i = 0; i < n; ++i) s[i] = float(std::sin(2 * std::numbers::pi * hz * double(i) * kT));
+    for (size_t i = 0; i < n; ++i)
+        s[i] = float(std::sin(2 * std::numbers::pi * hz * double(i) * kT));
     return s;
 }
 
@@ -32,7 +33,9 @@ double MeasuredGain(const FilterDesign& d, double hz) {
     return std::sqrt(2.0 * sum / double(n / 2));
 }
 
-double Tan(double hz) { return std::tan(std::numbers::pi * hz * kT); }
+double Tan(double hz) {
+    return std::tan(std::numbers::pi * hz * kT);
+}
 
 TEST(Butterworth, LowAndHighPassFollowTheEighthOrderMagnitude) {
     const double fc = 1.0;

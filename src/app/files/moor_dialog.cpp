@@ -62,7 +62,9 @@ void TTXTFileDlgForm::Prepare(const QString& fileName, const files::MoorHeader& 
     Memo2->appendPlainText(QStringLiteral("... etc. ..."));
 }
 
-int TTXTFileDlgForm::Column() const { return DropDownECGtxt->currentIndex(); }
+int TTXTFileDlgForm::Column() const {
+    return DropDownECGtxt->currentIndex();
+}
 
 void TTXTFileDlgForm::SetColumn(int column) {
     DropDownECGtxt->setCurrentIndex(column >= 0 && column < files::kMoorColumns ? column : 0);

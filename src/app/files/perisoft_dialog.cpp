@@ -58,14 +58,21 @@ TPeriSDlgForm::TPeriSDlgForm(QWidget* parent) : QDialog(parent) {
 
 void TPeriSDlgForm::Prepare(const files::PeriSoftHeader& header, int channel1, int channel2) {
     Memo1->clear();
-    for (const auto& line : header.lines) Memo1->appendPlainText(QString::fromLocal8Bit(line.c_str()));
+    for (const auto& line : header.lines)
+        Memo1->appendPlainText(QString::fromLocal8Bit(line.c_str()));
     Memo1->appendPlainText(QStringLiteral("... etc. ..."));
     Check(group1_, channel1);
     Check(group2_, channel2);
 }
 
-int TPeriSDlgForm::Channel1() const { return group1_->checkedId(); }
-int TPeriSDlgForm::Channel2() const { return group2_->checkedId(); }
-void TPeriSDlgForm::SetChannel1(int channel) { Check(group1_, channel); }
+int TPeriSDlgForm::Channel1() const {
+    return group1_->checkedId();
+}
+int TPeriSDlgForm::Channel2() const {
+    return group2_->checkedId();
+}
+void TPeriSDlgForm::SetChannel1(int channel) {
+    Check(group1_, channel);
+}
 
 }  // namespace mirel::app

@@ -133,6 +133,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::HighPass1, "HighPass1", "High Pass"},
               {nullptr, nullptr, nullptr},
               {&MainActions::Settings1, "Settings1", "Settings"}});
+    for (QAction* kind : {a.LowPass1, a.BandPass1, a.HighPass1}) kind->setCheckable(true);
 
     AddItems(bar->addMenu(QStringLiteral("&Options")), a,
              {{&MainActions::Standard1, "Standard1", "&Standard"},

@@ -24,7 +24,11 @@
 #include "shell/system_info.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "timediagram/butterworth.h"
+#include "timediagram/diagram_dialogs.h"
 #include "timediagram/time_diagram_view.h"
+#include "widgets/chart_export.h"
+#include "widgets/numeric_edit.h"
 
 namespace mirel::app {
 
@@ -68,6 +72,9 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
     moorDialog_ = new TTXTFileDlgForm(this);
     periSoftDialog_ = new TPeriSDlgForm(this);
     patientDialog_ = new TPatientDlgForm(this);
+    yAxisDialog_ = new TYAxisDlgForm(prompts_, this);
+    segmentDialog_ = new TTsegDlgForm(prompts_, this);
+    filterDialog_ = new TFiltDlgForm(prompts_, this);
 
     progress_ = new QProgressBar(this);
     progress_->setMinimum(0);
@@ -77,48 +84,11 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
 
     // Commands whose windows and dialogs are not part of this build yet.
     const MainActions& a = actions_;
-    notYetBuilt_ = {a.SaveAsBMP1,
-                    a.CopytoClipboard1,
-                    a.PrintForm1,
-                    a.FilePrintItem,
-                    a.PrintPreview1,
-                    a.FilePrintSetupItem,
-                    a.SbPrint,
-                    a.sbPreview,
-                    a.Zoom1,
-                    a.Unzoom1,
-                    a.Yscale1,
-                    a.SbZoom,
-                    a.SbUnzoom,
-                    a.sbYScale,
-                    a.ShowTimeSegments1,
-                    a.TimeSegments1,
-                    a.sbShowSeg,
-                    a.sbTseg,
-                    a.FilterON1,
-                    a.FilterOff1,
-                    a.LowPass1,
-                    a.BandPass1,
-                    a.HighPass1,
-                    a.Settings1,
-                    a.sbFilter,
-                    a.sbLP,
-                    a.sbBP,
-                    a.sbHP,
-                    a.Preferences1,
-                    a.System1,
-                    a.Statistics1,
-                    a.StatGraph1,
-                    a.Trend1,
-                    a.Histogram1,
-                    a.AR1,
-                    a.FFT1,
-                    a.sbStatistics,
-                    a.sbEBars,
-                    a.SbTrend,
-                    a.sbhistogram,
-                    a.SbAR,
-                    a.sbFFT};
+    notYetBuilt_ = {a.PrintForm1,  a.FilePrintItem, a.PrintPreview1, a.FilePrintSetupItem,
+                    a.SbPrint,     a.sbPreview,     a.Preferences1,  a.System1,
+                    a.Statistics1, a.StatGraph1,    a.Trend1,        a.Histogram1,
+                    a.AR1,         a.FFT1,          a.sbStatistics,  a.sbEBars,
+                    a.SbTrend,     a.sbhistogram,   a.SbAR,          a.sbFFT};
 
     ConnectActions();
     RebuildRecentMenu();
@@ -144,6 +114,35 @@ void TMainForm::ConnectActions() {
             [this] { SetOptionSet(config::kPresentationSet); });
     connect(a.Custom2, &QAction::triggered, this, [this] { SetOptionSet(config::kCustomSet); });
     connect(a.Grid1, &QAction::triggered, this, &TMainForm::Grid1Click);
+    for (QAction* zoom : {a.Zoom1, a.SbZoom}) {
+        connect(zoom, &QAction::triggered, this, &TMainForm::Zoom1Click);
+    }
+    for (QAction* unzoom : {a.Unzoom1, a.SbUnzoom}) {
+        connect(unzoom, &QAction::triggered, this, &TMainForm::Unzoom1Click);
+    }
+    for (QAction* y : {a.Yscale1, a.sbYScale}) {
+        connect(y, &QAction::triggered, this, &TMainForm::Yscale1Click);
+    }
+    for (QAction* seg : {a.TimeSegments1, a.sbTseg}) {
+        connect(seg, &QAction::triggered, this, &TMainForm::TimeSegments1Click);
+    }
+    connect(a.sbShowSeg, &QAction::triggered, this, &TMainForm::ShowTimeSegments1Click);
+    for (QAction* flip : {a.FilterON1, a.FilterOff1, a.sbFilter}) {
+        connect(flip, &QAction::triggered, this, &TMainForm::FilterON1Click);
+    }
+    const std::pair<QAction*, int> kinds[] = {{a.LowPass1, 0}, {a.sbLP, 0},      {a.BandPass1, 1},
+                                              {a.sbBP, 1},     {a.HighPass1, 2}, {a.sbHP, 2}};
+    for (auto [action, type] : kinds) {
+        connect(action, &QAction::triggered, this, [this, type = type] { SelectFilter(type); });
+    }
+    connect(a.Settings1, &QAction::triggered, this, &TMainForm::Settings1Click);
+    connect(a.SaveAsBMP1, &QAction::triggered, this, [this] {
+        SaveChartAsBmp(this, prompts_, *diagram_->Chart(),
+                       QString::fromStdString(state_.recording.ResultsDir));
+    });
+    connect(a.CopytoClipboard1, &QAction::triggered, this,
+            [this] { CopyChartToClipboard(*diagram_->Chart()); });
+    connect(diagram_, &TimeDiagramView::redrawn, this, &TMainForm::AfterDiagramRedraw);
     connect(a.HelpContents1, &QAction::triggered, this, &TMainForm::HelpContents1Click);
     connect(a.About2, &QAction::triggered, this, &TMainForm::About2Click);
     for (QAction* item : a.InputFormatItems) {
@@ -180,6 +179,7 @@ void TMainForm::UpdateActionStates() {
     a.sbTD->setEnabled(false);
     a.Preferences1->setEnabled(loaded_ && state_.config.CurrentOptionSet == config::kCustomSet);
     for (QAction* action : notYetBuilt_) action->setEnabled(false);
+    if (loaded_) AfterDiagramRedraw();
 }
 
 void TMainForm::Opcija() {
@@ -202,9 +202,7 @@ void TMainForm::Opcija() {
         item->setChecked(item->data().toInt() == rec.InputFormat);
     }
     a.sbFilter->setChecked(rec.FilterOn);
-    a.sbLP->setChecked(rec.FilterType == 0);
-    a.sbBP->setChecked(rec.FilterType == 1);
-    a.sbHP->setChecked(rec.FilterType == 2);
+    Gumbi();
     diagram_->Opcija();
 }
 
@@ -395,6 +393,185 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     Opcija();
     UpdateActionStates();
     return LoadResult::kLoaded;
+}
+
+void TMainForm::Narisi() {
+    model::Recording& rec = state_.recording;
+    if (rec.FilterOn) {
+        if (const auto problem = timediagram::NyquistProblem(rec)) {
+            rec.FilterOn = false;
+            actions_.sbFilter->setChecked(false);
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(*problem));
+        }
+    }
+    {
+        WaitCursor wait;
+        timediagram::UpdateWorkingSignal(rec);
+        diagram_->Narisi();
+    }
+}
+
+void TMainForm::Gumbi() {
+    const MainActions& a = actions_;
+    const int type = state_.recording.FilterType;
+    a.LowPass1->setChecked(type == 0);
+    a.BandPass1->setChecked(type == 1);
+    a.HighPass1->setChecked(type == 2);
+    a.sbLP->setChecked(type == 0);
+    a.sbBP->setChecked(type == 1);
+    a.sbHP->setChecked(type == 2);
+}
+
+void TMainForm::AfterDiagramRedraw() {
+    if (!loaded_) return;
+    const MainActions& a = actions_;
+    const model::Recording& rec = state_.recording;
+    if (rec.Zoomed) {
+        for (QAction* action : {a.sbFilter, a.sbLP, a.sbBP, a.sbHP, a.FilterON1, a.FilterOff1,
+                                a.LowPass1, a.BandPass1, a.HighPass1}) {
+            action->setEnabled(false);
+        }
+    } else {
+        a.sbFilter->setEnabled(true);
+        for (QAction* kind : {a.sbLP, a.sbBP, a.sbHP, a.LowPass1, a.BandPass1, a.HighPass1}) {
+            kind->setEnabled(rec.FilterOn);
+        }
+        a.FilterON1->setEnabled(!rec.FilterOn);
+        a.FilterOff1->setEnabled(rec.FilterOn);
+    }
+    a.sbFilter->setChecked(rec.FilterOn);
+    if (!notYetBuilt_.contains(a.sbEBars)) a.sbEBars->setEnabled(rec.SegmentsAvailable);
+}
+
+void TMainForm::Zoom1Click() {
+    if (!diagram_->BothMarkersPlaced()) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("Zoom in 3 steps:\r\n\r\n1. Fix left marker with left "
+                                        "mouse button.\r\n2. Fix right marker with right mouse "
+                                        "button.\r\n3. Click the Zoom icon."));
+        return;
+    }
+    state_.recording.SetViewFromMarkers();
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::Unzoom1Click() {
+    model::Recording& rec = state_.recording;
+    rec.ResetView();
+    actions_.sbShowSeg->setChecked(state_.config.Common(config::slot::kShowSegments) == 1);
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::Yscale1Click() {
+    model::Recording& rec = state_.recording;
+    config::ConfigStore& store = state_.config;
+    for (;;) {
+        yAxisDialog_->MaxEdit->SetValue(rec.YAxisMax);
+        yAxisDialog_->MinEdit->SetValue(rec.YAxisMin);
+        yAxisDialog_->CheckAuto->setChecked(rec.YAxisAuto);
+        yAxisDialog_->UpdateEnabling();
+        if (prompts_.Exec(*yAxisDialog_) != QDialog::Accepted) break;
+        if (yAxisDialog_->CheckAuto->isChecked()) {
+            rec.YAxisAuto = true;
+            store.Common(config::slot::kYAxisAuto) = 1;
+            break;
+        }
+        rec.YAxisAuto = false;
+        store.Common(config::slot::kYAxisAuto) = 0;
+        rec.YAxisMax = yAxisDialog_->MaxEdit->Value();
+        rec.YAxisMin = yAxisDialog_->MinEdit->Value();
+        if (rec.YAxisMin >= rec.YAxisMax) {
+            prompts_.Beep();
+            if (prompts_.ErrorRetry(this, QStringLiteral("Invalid Y SCALE entry!   (max<min)"))) {
+                continue;
+            }
+        }
+        store.Common(config::slot::kYAxisMin) = yAxisDialog_->MinEdit->TextAsInteger();
+        store.Common(config::slot::kYAxisMax) = yAxisDialog_->MaxEdit->TextAsInteger();
+        break;
+    }
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::TimeSegments1Click() {
+    model::Recording& rec = state_.recording;
+    segmentDialog_->TimeEdit->SetValue(rec.SegmentLength);
+    if (prompts_.Exec(*segmentDialog_) == QDialog::Accepted) {
+        rec.SegmentLength = segmentDialog_->TimeEdit->TextAsInteger();
+        state_.config.Common(config::slot::kSegmentLength) = rec.SegmentLength;
+    }
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::ShowTimeSegments1Click() {
+    model::Recording& rec = state_.recording;
+    rec.ShowSegments = !rec.ShowSegments;
+    state_.config.Common(config::slot::kShowSegments) = rec.ShowSegments ? 1 : 0;
+    actions_.sbShowSeg->setChecked(rec.ShowSegments);
+    actions_.ShowTimeSegments1->setChecked(rec.ShowSegments);
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::FilterON1Click() {
+    model::Recording& rec = state_.recording;
+    rec.FilterOn = !rec.FilterOn;
+    actions_.sbFilter->setChecked(rec.FilterOn);
+    Narisi();
+}
+
+void TMainForm::SelectFilter(int type) {
+    state_.recording.FilterType = type;
+    state_.config.Common(config::slot::kFilterType) = type;
+    Gumbi();
+    Narisi();
+}
+
+void TMainForm::Settings1Click() {
+    model::Recording& rec = state_.recording;
+    TFiltDlgForm& dialog = *filterDialog_;
+    for (;;) {
+        dialog.LowPassEdit->SetValue(rec.LowPassHz);
+        dialog.BandLowEdit->SetValue(rec.BandLowHz);
+        dialog.BandHighEdit->SetValue(rec.BandHighHz);
+        dialog.HighPassEdit->SetValue(rec.HighPassHz);
+        if (prompts_.Exec(dialog) != QDialog::Accepted) break;
+        const double low = dialog.LowPassEdit->Value();
+        const double bandLow = dialog.BandLowEdit->Value();
+        const double bandHigh = dialog.BandHighEdit->Value();
+        const double high = dialog.HighPassEdit->Value();
+        if (bandLow >= bandHigh) {
+            prompts_.Beep();
+            if (prompts_.ErrorRetry(
+                    this, QStringLiteral("Invalid Band Pass entry!   (high F < low F)"))) {
+                continue;
+            }
+        }
+        // Frequencies the recording's sampling cannot carry are refused.
+        using timediagram::FilterKind;
+        std::optional<std::string> problem;
+        for (auto [kind, f1, f2] : {std::tuple{FilterKind::kLowPass, low, 0.0},
+                                    std::tuple{FilterKind::kBandPass, bandLow, bandHigh},
+                                    std::tuple{FilterKind::kHighPass, high, 0.0}}) {
+            if (!problem) problem = timediagram::NyquistProblem(kind, f1, f2, rec.SamplePeriod);
+        }
+        if (problem) {
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(*problem));
+            continue;
+        }
+        rec.LowPassHz = low;
+        rec.BandLowHz = bandLow;
+        rec.BandHighHz = bandHigh;
+        rec.HighPassHz = high;
+        config::ConfigStore& store = state_.config;
+        store.SetCommonReal(config::slot::kLowPassHz, low, 100.0);
+        store.SetCommonReal(config::slot::kBandLowHz, bandLow, 100.0);
+        store.SetCommonReal(config::slot::kBandHighHz, bandHigh, 100.0);
+        store.SetCommonReal(config::slot::kHighPassHz, high, 100.0);
+        break;
+    }
+    Narisi();
 }
 
 void TMainForm::FileSaveAs() {

@@ -20,6 +20,9 @@ class ProgramRegistry;
 class TPatientDlgForm;
 class TPeriSDlgForm;
 class TTXTFileDlgForm;
+class TFiltDlgForm;
+class TTsegDlgForm;
+class TYAxisDlgForm;
 class StartPanel;
 class TimeDiagramView;
 class UserPrompts;
@@ -40,6 +43,17 @@ public:
     void FileSaveAs();
     // The Patient Record dialog.
     void sbPatientClick();
+
+    // Time diagram commands.
+    void Zoom1Click();
+    void Unzoom1Click();
+    void Yscale1Click();
+    void TimeSegments1Click();
+    void ShowTimeSegments1Click();
+    // Filter commands.
+    void FilterON1Click();
+    void SelectFilter(int type);
+    void Settings1Click();
     // Exit: asks "Do you wish to exit?" and closes on Yes.
     void FileExit();
     // Return from an analysis window to the time diagram.
@@ -70,6 +84,13 @@ private:
     int PeriSoftChannel(const QString& path);
     LoadResult Load(const QString& path, const files::LoadOptions& options);
     void ConnectActions();
+    // The working signal for the filter state, then the chart refilled. A filter frequency at
+    // or above the recording's Nyquist frequency turns the filter off with a message.
+    void Narisi();
+    // Check marks of the filter type (the selection step).
+    void Gumbi();
+    // Enabling of the filter controls and the segmented-statistics button after a redraw.
+    void AfterDiagramRedraw();
     void ChooseInputFormat(int format);
     void HelpContents1Click();
     void About2Click();
@@ -93,6 +114,9 @@ private:
     TTXTFileDlgForm* moorDialog_ = nullptr;
     TPeriSDlgForm* periSoftDialog_ = nullptr;
     TPatientDlgForm* patientDialog_ = nullptr;
+    TYAxisDlgForm* yAxisDialog_ = nullptr;
+    TTsegDlgForm* segmentDialog_ = nullptr;
+    TFiltDlgForm* filterDialog_ = nullptr;
     RecentFiles recent_;
     QSet<QAction*> notYetBuilt_;  // commands whose windows and dialogs come later
     bool loaded_ = false;

@@ -4,10 +4,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <cmath>
 
 #include "config/slots.h"
 #include "format/number_format.h"
+#include "timediagram/markers.h"
 #include "timediagram/readout_panel.h"
+#include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
 #include "widgets/colours.h"
 
@@ -15,8 +18,27 @@ namespace mirel::app {
 
 namespace {
 
-QString Fixed3(double value) {
-    return QString::fromStdString(format::FormatFixed(value, 3));
+QString Fixed(double value, int decimals) {
+    return QString::fromStdString(format::FormatFixed(value, decimals));
+}
+
+QString Whole(double value) {
+    return QString::number(std::llround(value)).left(10);
+}
+
+QCPItemStraightLine* VerticalLine(QCustomPlot* chart, QCPLayer* layer) {
+    auto* line = new QCPItemStraightLine(chart);
+    line->setLayer(layer);
+    line->setClipToAxisRect(true);
+    line->setVisible(false);
+    line->setSelectable(false);
+    return line;
+}
+
+void PlaceLine(QCPItemStraightLine* line, double t) {
+    line->point1->setCoords(t, 0.0);
+    line->point2->setCoords(t, 1.0);
+    line->setVisible(true);
 }
 
 }  // namespace
@@ -25,11 +47,31 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("Chart1"));
-    chart_->setNoAntialiasingOnDrag(true);
     chart_->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+    chart_->setMouseTracking(true);
+    chart_->setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Layers above the series: segment lines, markers, cursor; each redrawn on its own.
+    chart_->addLayer(QStringLiteral("segments"), chart_->layer(QStringLiteral("main")),
+                     QCustomPlot::limAbove);
+    chart_->addLayer(QStringLiteral("markers"), chart_->layer(QStringLiteral("segments")),
+                     QCustomPlot::limAbove);
+    chart_->addLayer(QStringLiteral("cursor"), chart_->layer(QStringLiteral("markers")),
+                     QCustomPlot::limAbove);
+    markerLayer_ = chart_->layer(QStringLiteral("markers"));
+    cursorLayer_ = chart_->layer(QStringLiteral("cursor"));
+    markerLayer_->setMode(QCPLayer::lmBuffered);
+    cursorLayer_->setMode(QCPLayer::lmBuffered);
+
     series_ = chart_->addGraph();
     series_->setObjectName(QStringLiteral("Series1"));
     series_->setAdaptiveSampling(true);
+    segments_ = chart_->addGraph();
+    segments_->setLayer(QStringLiteral("segments"));
+    segments_->setAdaptiveSampling(false);
+    cursorLine_ = VerticalLine(chart_, cursorLayer_);
+    markerLines_ = {VerticalLine(chart_, markerLayer_), VerticalLine(chart_, markerLayer_)};
+
     chart_->plotLayout()->insertRow(0);
     title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
     chart_->plotLayout()->addElement(0, 0, title_);
@@ -38,6 +80,8 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     chart_->yAxis->setNumberFormat(QStringLiteral("f"));
     chart_->yAxis->setNumberPrecision(0);
     connect(chart_, &QCustomPlot::afterReplot, this, &TimeDiagramView::Series1AfterDrawValues);
+    connect(chart_, &QCustomPlot::mouseMove, this, &TimeDiagramView::Chart1MouseMove);
+    connect(chart_, &QCustomPlot::mousePress, this, &TimeDiagramView::Chart1MouseDown);
 
     readouts_ = new ReadoutPanel(this);
     auto* layout = new QHBoxLayout(this);
@@ -47,8 +91,8 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     layout->addWidget(readouts_);
 }
 
-void TimeDiagramView::SetTitle(const QString& fileName) {
-    title_->setText(QStringLiteral("Data File: ") + fileName);
+void TimeDiagramView::SetTitle(const QString& name) {
+    title_->setText(QStringLiteral("Data File: ") + name);
 }
 
 void TimeDiagramView::Narisi() {
@@ -56,26 +100,59 @@ void TimeDiagramView::Narisi() {
     QVector<QCPGraphData> points(rec.SampleCount);
     const double period = rec.SamplePeriod;
     for (int32_t i = 0; i < rec.SampleCount; ++i) {
-        points[i] = QCPGraphData(double(i + 1) * period, rec.Samples[i]);
+        points[i] = QCPGraphData(double(i + 1) * period, rec.Samples[size_t(i)]);
     }
     series_->data()->set(points, true);
     UpdateAxes();
 }
 
 void TimeDiagramView::UpdateAxes() {
-    const model::Recording& rec = state_.recording;
+    model::Recording& rec = state_.recording;
     chart_->xAxis->setRange(rec.ViewTmin, rec.ViewTmax);
     if (rec.YAxisAuto) {
-        const double pad = rec.DataMaxY > rec.DataMinY ? 0.0 : 1.0;
         chart_->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-        chart_->yAxis->setRange(rec.DataMinY - pad, rec.DataMaxY + pad);
+        bool found = false;
+        const QCPRange extent = series_->getValueRange(found);
+        if (found && extent.size() > 0) {
+            chart_->yAxis->setRange(extent);
+        } else {
+            const double centre = found ? extent.center() : 0.0;
+            chart_->yAxis->setRange(centre - 1.0, centre + 1.0);
+        }
     } else {
         auto ticker = QSharedPointer<QCPAxisTickerFixed>(new QCPAxisTickerFixed);
         ticker->setTickStep((rec.YAxisMax - rec.YAxisMin) / 10.0);
         chart_->yAxis->setTicker(ticker);
         chart_->yAxis->setRange(rec.YAxisMin, rec.YAxisMax);
     }
+    rec.UpdateAnalysisRange();
+    NarisiSegmente();
     chart_->replot();
+}
+
+void TimeDiagramView::NarisiSegmente() {
+    const model::Recording& rec = state_.recording;
+    QVector<QCPGraphData> lines;
+    if (rec.ShowSegments && rec.SampleCount > 0) {
+        // Each line runs from below to above the plot; NaN breaks between lines.
+        const QCPRange y = chart_->yAxis->range();
+        const double below = y.lower - y.size();
+        const double above = y.upper + y.size();
+        for (double t :
+             timediagram::SegmentLinePositions(rec.RangeTmin, rec.RangeTmax, rec.SegmentLength)) {
+            lines << QCPGraphData(t, below) << QCPGraphData(t, above)
+                  << QCPGraphData(t, std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+    segments_->data()->set(lines, true);
+}
+
+QVector<double> TimeDiagramView::SegmentLines() const {
+    QVector<double> xs;
+    for (auto it = segments_->data()->constBegin(); it != segments_->data()->constEnd(); ++it) {
+        if (std::isnan(it->value)) xs << it->key;
+    }
+    return xs;
 }
 
 void TimeDiagramView::Opcija() {
@@ -84,6 +161,10 @@ void TimeDiagramView::Opcija() {
     ApplyChartLook(*chart_, store, kTimeDiagramLook, title_);
     series_->setPen(QPen(ToolkitColour(store.Option(slot::kSeriesColour)),
                          store.Option(slot::kWiderSeriesPen) == 1 ? 2 : 1));
+    segments_->setPen(QPen(ToolkitColour(store.Option(slot::kSegmentLineColour)), 1));
+    cursorLine_->setPen(QPen(ToolkitColour(store.Option(slot::kCursorColour)), 1));
+    markerLines_[0]->setPen(QPen(ToolkitColour(store.Option(slot::kMarker1Colour)), 2));
+    markerLines_[1]->setPen(QPen(ToolkitColour(store.Option(slot::kMarker2Colour)), 2));
     const bool grid = store.Common(slot::kTimeDiagramGrid) == 1;
     chart_->xAxis->grid()->setVisible(grid);
     chart_->yAxis->grid()->setVisible(grid);
@@ -94,11 +175,72 @@ void TimeDiagramView::Opcija() {
 
 void TimeDiagramView::Series1AfterDrawValues() {
     model::Recording& rec = state_.recording;
+    markerPlaced_ = {false, false};
+    const bool markersShown = markerLines_[0]->visible() || markerLines_[1]->visible();
+    markerLines_[0]->setVisible(false);
+    markerLines_[1]->setVisible(false);
+    if (markersShown) markerLayer_->replot();
     rec.ClearMarkers();
     readouts_->ClearMarkers();
-    readouts_->LTmin->setText(Fixed3(rec.ViewTmin));
-    readouts_->LTmax->setText(Fixed3(rec.ViewTmax));
+    readouts_->LTmin->setText(Fixed(rec.ViewTmin, 3));
+    readouts_->LTmax->setText(Fixed(rec.ViewTmax, 3));
     rec.UpdateAnalysisRange();
+    emit redrawn();
+}
+
+bool TimeDiagramView::InPlot(const QPoint& pos) const {
+    return chart_->axisRect()->rect().contains(pos);
+}
+
+QString TimeDiagramView::TimeText(double t) const {
+    // The time axis labels' own format.
+    return QString::number(t, 'g', chart_->xAxis->numberPrecision());
+}
+
+void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
+    const model::Recording& rec = state_.recording;
+    if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) {
+        if (cursorLine_->visible()) {
+            cursorLine_->setVisible(false);
+            cursorLayer_->replot();
+        }
+        return;
+    }
+    const double t = chart_->xAxis->pixelToCoord(event->position().toPoint().x());
+    PlaceLine(cursorLine_, t);
+    cursorLayer_->replot();
+    readouts_->TempY->setText(Whole(timediagram::ValueAt(rec, t)));
+    readouts_->tempT->setText(TimeText(timediagram::IndexAt(rec, t) * double(rec.SamplePeriod)));
+}
+
+void TimeDiagramView::Chart1MouseDown(QMouseEvent* event) {
+    model::Recording& rec = state_.recording;
+    if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) return;
+    int marker = 0;
+    if (event->button() == Qt::LeftButton) marker = 1;
+    if (event->button() == Qt::RightButton) marker = 2;
+    if (marker == 0) return;
+    const double t = chart_->xAxis->pixelToCoord(event->position().toPoint().x());
+    timediagram::PlaceMarker(rec, marker, t);
+    if (marker == 1) {
+        readouts_->Marker1Y->setText(Whole(rec.Marker1Value));
+        readouts_->Marker1Time->setText(TimeText(rec.Marker1Time));
+    } else {
+        readouts_->Marker2Y->setText(Whole(rec.Marker2Value));
+        readouts_->Marker2Time->setText(TimeText(rec.Marker2Time));
+    }
+    RefreshDifference();
+    PlaceLine(markerLines_[size_t(marker - 1)], t);
+    markerPlaced_[size_t(marker - 1)] = true;
+    markerLayer_->replot();
+    emit markersChanged(BothMarkersPlaced());
+}
+
+void TimeDiagramView::RefreshDifference() {
+    const model::Recording& rec = state_.recording;
+    readouts_->dY->setText(Whole(rec.Marker2Value - rec.Marker1Value));
+    readouts_->DTime->setText(
+        Fixed((rec.Marker2Index - rec.Marker1Index) * double(rec.SamplePeriod), 3));
 }
 
 }  // namespace mirel::app

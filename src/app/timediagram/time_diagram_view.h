@@ -1,15 +1,20 @@
 #pragma once
 // The time diagram: the working signal against time in a chart, with the read-out panel
-// on its right. The chart shows the view of the recording; after every redraw the
-// markers are cleared and the analysis range is derived from the view.
+// on its right. The cursor and the two markers are lines on buffered layers of their own,
+// so moving them never redraws the series. Every full redraw clears the markers; the
+// analysis range follows the view.
 
 #include <QWidget>
+#include <array>
 
 #include "model/app_state.h"
 
 class QCustomPlot;
 class QCPGraph;
+class QCPItemStraightLine;
+class QCPLayer;
 class QCPTextElement;
+class QMouseEvent;
 
 namespace mirel::app {
 
@@ -20,26 +25,51 @@ class TimeDiagramView : public QWidget {
 public:
     TimeDiagramView(model::AppState& state, QWidget* parent = nullptr);
 
-    // Refills the series from Samples and redraws (the whole recording, view axes).
+    // Refills the series from Samples and redraws (Samples must be up to date).
     void Narisi();
     // Applies the current option set: chart look, series pen, grid, Y axis, swatches.
     void Opcija();
-    // The chart title, "Data File: " and the file name.
-    void SetTitle(const QString& fileName);
-    // Axes from the recording's view and Y axis settings, then a redraw.
+    // The chart title, "Data File: " and the name.
+    void SetTitle(const QString& name);
+    // Axes from the recording's view and Y axis settings, then a full redraw.
     void UpdateAxes();
+
+    // Both marker lines are on the chart (placed since the last redraw).
+    bool BothMarkersPlaced() const { return markerPlaced_[0] && markerPlaced_[1]; }
+
+    // Mouse handling, also called by tests with chart coordinates.
+    void Chart1MouseMove(QMouseEvent* event);
+    void Chart1MouseDown(QMouseEvent* event);
 
     QCustomPlot* Chart() const { return chart_; }
     ReadoutPanel* Readouts() const { return readouts_; }
+    // The x positions of the segment lines as drawn.
+    QVector<double> SegmentLines() const;
+
+signals:
+    // After every full redraw (markers cleared, range updated).
+    void redrawn();
+    // A marker was placed; `both` when both marker lines are on the chart.
+    void markersChanged(bool both);
 
 private:
-    // Runs after every redraw of the chart.
+    // Runs after every full redraw of the chart.
     void Series1AfterDrawValues();
+    void NarisiSegmente();
+    bool InPlot(const QPoint& pos) const;
+    QString TimeText(double t) const;
+    void RefreshDifference();
 
     model::AppState& state_;
     QCustomPlot* chart_ = nullptr;
     QCPGraph* series_ = nullptr;
+    QCPGraph* segments_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    QCPLayer* cursorLayer_ = nullptr;
+    QCPLayer* markerLayer_ = nullptr;
+    QCPItemStraightLine* cursorLine_ = nullptr;
+    std::array<QCPItemStraightLine*, 2> markerLines_{};
+    std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;
 };
 

@@ -13,7 +13,9 @@ namespace {
 constexpr int n = kFilterSections;
 
 // w_k = cos((2(n + k) - 1) pi / (4n)) = -sin((2k - 1) pi / (4n)).
-double W(int k) { return std::cos((2.0 * (n + k) - 1.0) * std::numbers::pi / (4.0 * n)); }
+double W(int k) {
+    return std::cos((2.0 * (n + k) - 1.0) * std::numbers::pi / (4.0 * n));
+}
 
 // Second-order sections: y = A (u0 + sign 2 u1 + u2) - B y1 - D y2, section after section.
 void RunBiquads(const FilterDesign& d, double sign, std::span<const float> in, double mean,
@@ -23,8 +25,8 @@ void RunBiquads(const FilterDesign& d, double sign, std::span<const float> in, d
     for (size_t i = 0; i < in.size(); ++i) {
         double u = double(in[i]) - mean;
         for (int k = 1; k <= n; ++k) {
-            const double y = d.A[k] * (u + sign * 2.0 * x1[k] + x2[k]) - d.B[k] * y1[k] -
-                             d.D[k] * y2[k];
+            const double y =
+                d.A[k] * (u + sign * 2.0 * x1[k] + x2[k]) - d.B[k] * y1[k] - d.D[k] * y2[k];
             x2[k] = x1[k];
             x1[k] = u;
             y2[k] = y1[k];
@@ -105,18 +107,27 @@ FilterDesign DesignBandPass(double lowHz, double highHz, double samplePeriod) {
 void RunFilter(const FilterDesign& design, std::span<const float> in, double mean,
                std::span<float> out) {
     switch (design.kind) {
-        case FilterKind::kLowPass: RunBiquads(design, 1.0, in, 0.0, out); break;
-        case FilterKind::kHighPass: RunBiquads(design, -1.0, in, mean, out); break;
-        case FilterKind::kBandPass: RunBandPass(design, in, mean, out); break;
+        case FilterKind::kLowPass:
+            RunBiquads(design, 1.0, in, 0.0, out);
+            break;
+        case FilterKind::kHighPass:
+            RunBiquads(design, -1.0, in, mean, out);
+            break;
+        case FilterKind::kBandPass:
+            RunBandPass(design, in, mean, out);
+            break;
     }
 }
 
 FilterDesign DesignFor(const model::Recording& rec) {
     const double T = rec.SamplePeriod;
     switch (static_cast<FilterKind>(rec.FilterType)) {
-        case FilterKind::kBandPass: return DesignBandPass(rec.BandLowHz, rec.BandHighHz, T);
-        case FilterKind::kHighPass: return DesignHighPass(rec.HighPassHz, T);
-        default: return DesignLowPass(rec.LowPassHz, T);
+        case FilterKind::kBandPass:
+            return DesignBandPass(rec.BandLowHz, rec.BandHighHz, T);
+        case FilterKind::kHighPass:
+            return DesignHighPass(rec.HighPassHz, T);
+        default:
+            return DesignLowPass(rec.LowPassHz, T);
     }
 }
 
@@ -134,8 +145,8 @@ void UpdateWorkingSignal(model::Recording& rec) {
 std::optional<std::string> NyquistProblem(FilterKind kind, double lowOrCornerHz, double highHz,
                                           double samplePeriod) {
     const double nyquist = 0.5 / samplePeriod;
-    const double highest = kind == FilterKind::kBandPass ? std::max(lowOrCornerHz, highHz)
-                                                         : lowOrCornerHz;
+    const double highest =
+        kind == FilterKind::kBandPass ? std::max(lowOrCornerHz, highHz) : lowOrCornerHz;
     if (highest < nyquist) return std::nullopt;
     return "The filter frequency " + format::FormatFixed(highest, 2) +
            " Hz is not below the Nyquist frequency of this recording (" +

@@ -1,0 +1,111 @@
+#include "timediagram/diagram_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "shell/user_prompts.h"
+#include "widgets/numeric_edit.h"
+
+namespace mirel::app {
+
+CheckedDialog::CheckedDialog(UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {}
+
+void CheckedDialog::AddChecked(NumericEdit* edit, const QString& message) {
+    checked_.emplace_back(edit, message);
+    connect(edit, &NumericEdit::invalidEntry, this, [this, edit, message] {
+        if (isVisible()) Check(edit, message);
+    });
+}
+
+bool CheckedDialog::Check(NumericEdit* edit, const QString& message) {
+    if (!edit->isEnabled() || edit->IsValid()) return true;
+    prompts_.Beep();
+    prompts_.Message(this, MessageKind::Error, message);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+void CheckedDialog::OKBtnClick() {
+    for (const auto& [edit, message] : checked_) {
+        if (!Check(edit, message)) return;
+    }
+    accept();
+}
+
+void CheckedDialog::AddButtons(QLayout* layout) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CheckedDialog::OKBtnClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+TYAxisDlgForm::TYAxisDlgForm(UserPrompts& prompts, QWidget* parent)
+    : CheckedDialog(prompts, parent) {
+    setWindowTitle(QStringLiteral("Y Axis Scale"));
+    MaxEdit = new NumericEdit(1, 10000, 0, 20, this);
+    MinEdit = new NumericEdit(0, 10000, 0, 20, this);
+    CheckAuto = new QCheckBox(QStringLiteral("Automatic"), this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Maximum"), MaxEdit);
+    form->addRow(QStringLiteral("Mi&nimum"), MinEdit);
+    form->addRow(CheckAuto);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    AddButtons(layout);
+    AddChecked(MaxEdit, QStringLiteral("Invalid MAXIMUM entry!"));
+    AddChecked(MinEdit, QStringLiteral("Invalid MINIMUM entry!"));
+    connect(CheckAuto, &QCheckBox::toggled, this, &TYAxisDlgForm::UpdateEnabling);
+}
+
+void TYAxisDlgForm::UpdateEnabling() {
+    MaxEdit->setEnabled(!CheckAuto->isChecked());
+    MinEdit->setEnabled(!CheckAuto->isChecked());
+}
+
+TTsegDlgForm::TTsegDlgForm(UserPrompts& prompts, QWidget* parent)
+    : CheckedDialog(prompts, parent) {
+    setWindowTitle(QStringLiteral("Set Time Segment"));
+    TimeEdit = new NumericEdit(1, 10000, 0, 20, this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Time (s)"), TimeEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    AddButtons(layout);
+    AddChecked(TimeEdit, QStringLiteral("Invalid entry!"));
+}
+
+TFiltDlgForm::TFiltDlgForm(UserPrompts& prompts, QWidget* parent)
+    : CheckedDialog(prompts, parent) {
+    setWindowTitle(QStringLiteral("Filter Settings"));
+    auto edit = [this] { return new NumericEdit(0.01, 2, 2, 20, this); };
+    LowPassEdit = edit();
+    BandLowEdit = edit();
+    BandHighEdit = edit();
+    HighPassEdit = edit();
+    auto group = [this](const QString& title,
+                        std::initializer_list<std::pair<QString, NumericEdit*>> rows) {
+        auto* box = new QGroupBox(title, this);
+        auto* form = new QFormLayout(box);
+        for (const auto& [caption, e] : rows) form->addRow(caption, e);
+        return box;
+    };
+    const QString freq = QStringLiteral("Freq. (Hz) =");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group(QStringLiteral("Low Pass Filter"), {{freq, LowPassEdit}}));
+    layout->addWidget(group(QStringLiteral("Band Pass Filter"),
+                            {{QStringLiteral("low  ") + freq, BandLowEdit},
+                             {QStringLiteral("high ") + freq, BandHighEdit}}));
+    layout->addWidget(group(QStringLiteral("High Pass Filter"), {{freq, HighPassEdit}}));
+    AddButtons(layout);
+    AddChecked(LowPassEdit, QStringLiteral("Invalid Low Pass Frequency Entry!"));
+    AddChecked(BandLowEdit, QStringLiteral("Invalid Band Pass Low-Frequency Entry!"));
+    AddChecked(BandHighEdit, QStringLiteral("Invalid Band Pass High-Frequency Entry!"));
+    AddChecked(HighPassEdit, QStringLiteral("Invalid High Pass Frequency Entry!"));
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,247 @@
+// The time diagram: markers, read-outs, zoom, Y axis, segments, filters and pictures.
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <qcustomplot.h>
+
+#include "config/slots.h"
+#include "files/ldf_writer.h"
+#include "scripted_prompts.h"
+#include "shell/main_form.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+#include "timediagram/diagram_dialogs.h"
+#include "timediagram/readout_panel.h"
+#include "timediagram/time_diagram_view.h"
+#include "widgets/numeric_edit.h"
+
+using mirel::app::TMainForm;
+using mirel::test::ScriptedPrompts;
+
+class DiagramTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<mirel::model::AppState> state_;
+    std::unique_ptr<mirel::app::ProgramRegistry> registry_;
+    std::unique_ptr<ScriptedPrompts> prompts_;
+    std::unique_ptr<TMainForm> form_;
+
+    mirel::app::TimeDiagramView* View() const { return form_->Diagram(); }
+    const mirel::model::Recording& Rec() const { return state_->recording; }
+
+    // Loads a ramp recording (sample k = k) of n samples at `period`.
+    void LoadRamp(int n, float period) {
+        std::vector<float> samples(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) samples[size_t(k)] = float(k);
+        const QString path = dir_->filePath(QStringLiteral("ramp.ldf"));
+        mirel::files::WriteLdf(path.toStdString(), 1.0f, period, samples);
+        QVERIFY(form_->LoadFile(path));
+    }
+
+    // A mouse event at the pixel of time t (and the middle of the plot height); returns the
+    // time of that pixel.
+    double Mouse(QEvent::Type type, double t, Qt::MouseButton button = Qt::NoButton) {
+        QCustomPlot* chart = View()->Chart();
+        const QPointF pos(std::round(chart->xAxis->coordToPixel(t)),
+                          chart->axisRect()->center().y());
+        QMouseEvent event(type, pos, chart->mapToGlobal(pos), button, button, Qt::NoModifier);
+        if (type == QEvent::MouseMove) {
+            View()->Chart1MouseMove(&event);
+        } else {
+            View()->Chart1MouseDown(&event);
+        }
+        return chart->xAxis->pixelToCoord(pos.x());
+    }
+
+    QString Readout(QLabel* mirel::app::ReadoutPanel::*label) const {
+        return (View()->Readouts()->*label)->text();
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
+        settings.clear();
+        settings.setValue(QStringLiteral("ProgramDir"), dir_->path() + "/");
+        settings.sync();
+        prompts_ = std::make_unique<ScriptedPrompts>();
+        state_ = std::make_unique<mirel::model::AppState>();
+        registry_ = std::make_unique<mirel::app::ProgramRegistry>();
+        mirel::app::StartUp(*state_, *registry_);
+        form_ = std::make_unique<TMainForm>(*state_, *prompts_, *registry_);
+        form_->resize(1000, 700);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void cleanup() {
+        form_.reset();
+        state_.reset();
+    }
+
+    void cursorAndMarkersReadTheSamples() {
+        LoadRamp(1000, 0.5f);
+        // The ramp's sample k holds k: the value read is trunc(t / 0.5), the index round(t / 0.5).
+        const double t = Mouse(QEvent::MouseMove, 100.3);
+        const double index = std::nearbyint(t / 0.5);
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::TempY), QString::number(std::trunc(t / 0.5)));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::tempT), QString::number(index * 0.5));
+        Mouse(QEvent::MouseButtonPress, 100.3, Qt::LeftButton);
+        QCOMPARE(Rec().Marker1Index, index);
+        QCOMPARE(Rec().Marker1Value, std::trunc(t / 0.5));
+        // Only marker 1 placed: the differences count marker 2 as 0.
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::DTime),
+                 QString::number(-index * 0.5, 'f', 3));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::dY),
+                 QString::number(-std::trunc(t / 0.5)));
+        Mouse(QEvent::MouseButtonPress, 150.0, Qt::MiddleButton);
+        QCOMPARE(Rec().Marker2Index, 0.0);
+        const double t2 = Mouse(QEvent::MouseButtonPress, 150.0, Qt::RightButton);
+        QCOMPARE(Rec().Marker2Index, std::nearbyint(t2 / 0.5));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::DTime),
+                 QString::number((Rec().Marker2Index - index) * 0.5, 'f', 3));
+        QVERIFY(View()->BothMarkersPlaced());
+    }
+
+    void zoomNeedsBothMarkersSinceTheLastRedraw() {
+        LoadRamp(1000, 0.5f);
+        form_->Actions().SbZoom->trigger();
+        QVERIFY(prompts_->messages.value(0).startsWith(QStringLiteral("Zoom in 3 steps:")));
+        Mouse(QEvent::MouseButtonPress, 300.0, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonPress, 100.0, Qt::RightButton);
+        View()->Chart()->replot();  // any redraw erases the markers
+        form_->Actions().Zoom1->trigger();
+        QCOMPARE(prompts_->messages.size(), 2);
+        QVERIFY(!Rec().Zoomed);
+
+        Mouse(QEvent::MouseButtonPress, 300.0, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonPress, 100.0, Qt::RightButton);  // marker 1 right of marker 2
+        form_->Actions().Zoom1->trigger();
+        QVERIFY(Rec().Zoomed);
+        QVERIFY(std::abs(Rec().ViewTmin - 100.0) < 1.0);  // within a pixel
+        QVERIFY(std::abs(Rec().ViewTmax - 300.0) < 1.0);
+        QCOMPARE(Rec().RangeFirst, int(Rec().ViewTmin / 0.5) - 1);
+        QCOMPARE(Rec().RangeLast, int(Rec().ViewTmax / 0.5) - 1);
+        QCOMPARE(View()->Chart()->xAxis->range().lower, Rec().ViewTmin);
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::LTmin),
+                 QString::number(Rec().ViewTmin, 'f', 3));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::Marker1Y), QStringLiteral("0"));
+        for (QAction* a : {form_->Actions().sbFilter, form_->Actions().FilterON1,
+                           form_->Actions().LowPass1, form_->Actions().sbHP}) {
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        }
+        form_->Actions().Unzoom1->trigger();
+        QVERIFY(!Rec().Zoomed);
+        QCOMPARE(Rec().RangeCount, 1000);
+        QVERIFY(form_->Actions().sbFilter->isEnabled());
+        QVERIFY(form_->Actions().FilterON1->isEnabled());
+        QVERIFY(!form_->Actions().sbLP->isEnabled());  // type buttons only while filtering
+    }
+
+    void yAxisDialogRetriesAnInvertedRange() {
+        LoadRamp(1000, 0.5f);
+        auto enter = [](const char* max, const char* min) {
+            return [max, min](QDialog& d) {
+                auto& dlg = static_cast<mirel::app::TYAxisDlgForm&>(d);
+                dlg.CheckAuto->setChecked(false);
+                dlg.MaxEdit->setText(QString::fromLatin1(max));
+                dlg.MinEdit->setText(QString::fromLatin1(min));
+                dlg.OKBtnClick();
+                return dlg.result();
+            };
+        };
+        prompts_->dialogActions << enter("abc", "0") << enter("100", "100") << enter("200", "50");
+        prompts_->retry << true;
+        form_->Actions().Yscale1->trigger();  // invalid maximum: the dialog is not accepted
+        QCOMPARE(prompts_->messages.value(0), QStringLiteral("Invalid MAXIMUM entry!"));
+        QVERIFY(Rec().YAxisAuto);
+        form_->Actions().sbYScale->trigger();
+        QCOMPARE(prompts_->messages.value(1), QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
+        QVERIFY(!Rec().YAxisAuto);
+        QCOMPARE(Rec().YAxisMax, 200.0);
+        QCOMPARE(Rec().YAxisMin, 50.0);
+        QCOMPARE(state_->config.Common(mirel::config::slot::kYAxisMin), 50);
+        QCOMPARE(state_->config.Common(mirel::config::slot::kYAxisMax), 200);
+        QCOMPARE(View()->Chart()->yAxis->range().lower, 50.0);
+        QCOMPARE(View()->Chart()->yAxis->range().upper, 200.0);
+    }
+
+    void segmentDialogAndGrid() {
+        LoadRamp(1000, 0.5f);
+        prompts_->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TTsegDlgForm&>(d);
+            dlg.TimeEdit->setText(QStringLiteral("0"));
+            dlg.OKBtnClick();  // refused: below 1
+            dlg.TimeEdit->setText(QStringLiteral("100"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        form_->Actions().sbTseg->trigger();
+        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(Rec().SegmentLength, 100);
+        QCOMPARE(state_->config.Common(mirel::config::slot::kSegmentLength), 100);
+        QVERIFY(View()->SegmentLines().isEmpty());
+        form_->Actions().sbShowSeg->trigger();
+        QCOMPARE(state_->config.Common(mirel::config::slot::kShowSegments), 1);
+        QCOMPARE(View()->SegmentLines(), (QVector<double>{100, 200, 300, 400, 500}));
+        QVERIFY(Rec().SegmentsAvailable);
+    }
+
+    void filterOnOffAndSettingsWithNyquistLimit() {
+        LoadRamp(1000, 0.5f);  // Nyquist 1 Hz
+        state_->recording.LowPassHz = 0.2;
+        form_->Actions().sbFilter->trigger();
+        QVERIFY(Rec().FilterOn);
+        QVERIFY(Rec().Samples[999] != Rec().RawSamples[999]);
+        QVERIFY(form_->Actions().sbBP->isEnabled());
+        QVERIFY(!form_->Actions().FilterON1->isEnabled());
+        QVERIFY(form_->Actions().FilterOff1->isEnabled());
+        prompts_->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TFiltDlgForm&>(d);
+            dlg.LowPassEdit->setText(QStringLiteral("1.50"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        } << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TFiltDlgForm&>(d);
+            dlg.LowPassEdit->setText(QStringLiteral("0.30"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        form_->Actions().Settings1->trigger();
+        QVERIFY(prompts_->messages.value(0).contains(QStringLiteral("Nyquist frequency of this recording (1 Hz)")));
+        QCOMPARE(Rec().LowPassHz, 0.3);
+        QCOMPARE(state_->config.Common(mirel::config::slot::kLowPassHz), 30);
+        form_->Actions().sbHP->trigger();
+        QCOMPARE(Rec().FilterType, 2);
+        QVERIFY(form_->Actions().HighPass1->isChecked());
+        form_->Actions().FilterOff1->trigger();
+        QVERIFY(!Rec().FilterOn);
+        QVERIFY(std::equal(Rec().Samples.begin(), Rec().Samples.begin() + 1000,
+                           Rec().RawSamples.begin()));
+    }
+
+    void picturesToFileAndClipboard() {
+        LoadRamp(1000, 0.5f);
+        prompts_->files.enqueue({dir_->filePath(QStringLiteral("chart.bmp")), 1});
+        form_->Actions().SaveAsBMP1->trigger();
+        QFile bmp(dir_->filePath(QStringLiteral("chart.bmp")));
+        QVERIFY(bmp.open(QIODevice::ReadOnly));
+        QCOMPARE(bmp.read(2), QByteArray("BM"));
+        form_->Actions().CopytoClipboard1->trigger();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        QVERIFY(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+        QVERIFY(mime->hasImage());
+    }
+};
+
+QTEST_MAIN(DiagramTest)
+#include "diagram_test.moc"
