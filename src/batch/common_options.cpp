@@ -6,6 +6,7 @@
 #include "config/config_files.h"
 #include "files/atomic_write.h"
 #include "files/loader.h"
+#include "timediagram/butterworth.h"
 #include "timediagram/markers.h"
 
 namespace mirel::batch {
@@ -51,6 +52,11 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
         .add_option("--perisoft-channel", options.periSoftChannel,
                     "PeriSoft text files: channel 1..8")
         ->check(CLI::Range(1, 8));
+    command
+        .add_option("--filter", options.filter,
+                    "Filter the signal first: low, band or high (frequencies from common slots "
+                    "107 to 110)")
+        ->check(CLI::IsMember({"low", "band", "high"}));
 }
 
 void PrepareSettings(const CommonOptions& options, model::AppState& state) {
@@ -66,6 +72,15 @@ void LoadWithRange(const CommonOptions& options, model::AppState& state, const s
     load.moorColumn = options.moorColumn - 1;
     load.periSoftChannel = options.periSoftChannel - 1;
     files::LoadRecording(state.recording, state.staging, file, {}, load);
+    if (!options.filter.empty()) {
+        model::Recording& rec = state.recording;
+        rec.FilterOn = true;
+        rec.FilterType = options.filter == "low" ? 0 : options.filter == "band" ? 1 : 2;
+        if (const auto problem = timediagram::NyquistProblem(rec)) {
+            throw FileError(file, *problem);
+        }
+        timediagram::UpdateWorkingSignal(rec);
+    }
     if (options.from || options.to) {
         const double t1 = options.from.value_or(0.0);
         const double t2 = options.to.value_or(state.recording.RecordDuration);

@@ -22,6 +22,7 @@ struct CommonOptions {
     std::string output;             // -o FILE ("" = standard output)
     int moorColumn = 1;             // --moor-column K (1..8)
     int periSoftChannel = 1;        // --perisoft-channel K (1..8)
+    std::string filter;             // --filter low|band|high ("" = no filter)
 };
 
 // Adds the common options to a subcommand.
@@ -31,7 +32,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options);
 // their effect on the recording. Throws mirel::Error on a malformed --set.
 void PrepareSettings(const CommonOptions& options, model::AppState& state);
 
-// Loads `file` with the options' format and applies --from/--to. Throws FileError.
+// Loads `file` with the options' format, applies --filter, then --from/--to. Throws
+// FileError, or Error for a filter frequency the recording cannot carry.
 void LoadWithRange(const CommonOptions& options, model::AppState& state, const std::string& file);
 
 // Writes `text` to the -o file (through a temporary file) or to `out`.

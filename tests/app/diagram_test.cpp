@@ -1,5 +1,6 @@
 // The time diagram: markers, read-outs, zoom, Y axis, segments, filters and pictures.
 
+#include <qcustomplot.h>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <qcustomplot.h>
 
 #include "config/slots.h"
 #include "files/ldf_writer.h"
@@ -98,10 +98,8 @@ private slots:
         QCOMPARE(Rec().Marker1Index, index);
         QCOMPARE(Rec().Marker1Value, std::trunc(t / 0.5));
         // Only marker 1 placed: the differences count marker 2 as 0.
-        QCOMPARE(Readout(&mirel::app::ReadoutPanel::DTime),
-                 QString::number(-index * 0.5, 'f', 3));
-        QCOMPARE(Readout(&mirel::app::ReadoutPanel::dY),
-                 QString::number(-std::trunc(t / 0.5)));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::DTime), QString::number(-index * 0.5, 'f', 3));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::dY), QString::number(-std::trunc(t / 0.5)));
         Mouse(QEvent::MouseButtonPress, 150.0, Qt::MiddleButton);
         QCOMPARE(Rec().Marker2Index, 0.0);
         const double t2 = Mouse(QEvent::MouseButtonPress, 150.0, Qt::RightButton);
@@ -216,7 +214,8 @@ private slots:
             return dlg.result();
         };
         form_->Actions().Settings1->trigger();
-        QVERIFY(prompts_->messages.value(0).contains(QStringLiteral("Nyquist frequency of this recording (1 Hz)")));
+        QVERIFY(prompts_->messages.value(0).contains(
+            QStringLiteral("Nyquist frequency of this recording (1 Hz)")));
         QCOMPARE(Rec().LowPassHz, 0.3);
         QCOMPARE(state_->config.Common(mirel::config::slot::kLowPassHz), 30);
         form_->Actions().sbHP->trigger();

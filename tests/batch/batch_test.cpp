@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -115,6 +116,28 @@ TEST(BatchConvert, TextImportsWithTheirColumnAndChannel) {
     const BatchRun info = Batch("info " + fixtures + "/table_lf.prn --format 7");
     EXPECT_NE(info.out.find("Samples: 3\n"), std::string::npos) << info.out;
     EXPECT_NE(Batch("info " + fixtures + "/perisoft_40hz.txt --perisoft-channel 5").status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchFilter, FiltersBeforeTheRangeIsCut) {
+    mirel::test::TempDir dir;
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    // High pass removes the mean: the filtered demo averages near 0 PU, not 120.
+    const BatchRun high = Batch("info " + demo + " --filter high --from 600 --to 1200");
+    EXPECT_EQ(high.status, 0);
+    ASSERT_EQ(Batch("convert " + demo + " --filter high -o " + (dir / "f.prn").string()).status, 0);
+    const std::string table = mirel::test::ReadBytes(dir / "f.prn");
+    const auto line = table.substr(table.find("\r\n600.0 ") + 8, 12);
+    EXPECT_LT(std::abs(std::stod(line)), 60.0) << line;
+    // 1 Hz low pass (slot 107 = 100) cannot run on a 0.5 s recording (Nyquist 1 Hz).
+    mirel::test::WriteBytes(dir / "slow.ldf", mirel::test::FloatBytes({1.0f, 0.5f, 1, 2, 3}));
+    EXPECT_NE(Batch("info " + (dir / "slow.ldf").string() + " --filter low").status, 0);
+    EXPECT_EQ(Batch("info " + (dir / "slow.ldf").string() + " --filter low --set 107=50").status,
+              0);
+    EXPECT_NE(Batch("info " + demo + " --filter notch").status, 0);
 }
 
 }  // namespace

@@ -67,8 +67,7 @@ void TYAxisDlgForm::UpdateEnabling() {
     MinEdit->setEnabled(!CheckAuto->isChecked());
 }
 
-TTsegDlgForm::TTsegDlgForm(UserPrompts& prompts, QWidget* parent)
-    : CheckedDialog(prompts, parent) {
+TTsegDlgForm::TTsegDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Set Time Segment"));
     TimeEdit = new NumericEdit(1, 10000, 0, 20, this);
     auto* form = new QFormLayout;
@@ -79,8 +78,7 @@ TTsegDlgForm::TTsegDlgForm(UserPrompts& prompts, QWidget* parent)
     AddChecked(TimeEdit, QStringLiteral("Invalid entry!"));
 }
 
-TFiltDlgForm::TFiltDlgForm(UserPrompts& prompts, QWidget* parent)
-    : CheckedDialog(prompts, parent) {
+TFiltDlgForm::TFiltDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Filter Settings"));
     auto edit = [this] { return new NumericEdit(0.01, 2, 2, 20, this); };
     LowPassEdit = edit();

@@ -15,10 +15,9 @@ namespace mirel::app {
 void SaveChartAsBmp(QWidget* parent, UserPrompts& prompts, QCustomPlot& chart,
                     const QString& folder) {
     int filterIndex = 1;
-    const QString file =
-        prompts.SaveFileName(parent, QStringLiteral("Save to Bitmap"),
-                             QStringLiteral("Bitmap Files (*.bmp)|*.bmp"), filterIndex, folder,
-                             QStringLiteral("bmp"));
+    const QString file = prompts.SaveFileName(parent, QStringLiteral("Save to Bitmap"),
+                                              QStringLiteral("Bitmap Files (*.bmp)|*.bmp"),
+                                              filterIndex, folder, QStringLiteral("bmp"));
     if (!file.isEmpty() && !chart.saveBmp(file)) {
         prompts.Beep();
         prompts.Message(parent, MessageKind::Error,

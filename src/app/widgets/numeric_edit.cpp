@@ -31,7 +31,9 @@ bool NumericEdit::IsValid() const {
     return v >= minimum_ && v <= maximum_;
 }
 
-int NumericEdit::TextAsInteger() const { return int(std::lround(Value())); }
+int NumericEdit::TextAsInteger() const {
+    return int(std::lround(Value()));
+}
 
 void NumericEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);

@@ -1,0 +1,59 @@
+// A full refill and redraw of the time diagram with 1,000,001 samples, beside filling the
+// point array alone as baseline. Runs offscreen.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <memory>
+#include <qcustomplot.h>
+
+#include "model/app_state.h"
+#include "timediagram/time_diagram_view.h"
+
+namespace {
+
+std::unique_ptr<mirel::model::AppState> BigState() {
+    auto state = std::make_unique<mirel::model::AppState>();
+    auto& rec = state->recording;
+    rec.BeginLoad();
+    for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
+        rec.RawSamples[size_t(i)] = 120.0f + 10.0f * std::sin(0.01f * float(i)) + float(i % 7);
+    }
+    rec.SampleCount = mirel::model::kMaxSamples;
+    rec.SamplePeriod = 0.01f;
+    rec.CompleteLoad();
+    return state;
+}
+
+void BM_PointArrayBaseline(benchmark::State& st) {
+    auto state = BigState();
+    for (auto _ : st) {
+        QVector<QCPGraphData> points(state->recording.SampleCount);
+        for (int i = 0; i < state->recording.SampleCount; ++i) {
+            points[i] = QCPGraphData((i + 1) * 0.01, state->recording.Samples[size_t(i)]);
+        }
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+BENCHMARK(BM_PointArrayBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_TimeDiagramRefill(benchmark::State& st) {
+    auto state = BigState();
+    mirel::app::TimeDiagramView view(*state);
+    view.resize(1200, 700);
+    view.Opcija();
+    for (auto _ : st) view.Narisi();
+}
+BENCHMARK(BM_TimeDiagramRefill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
