@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <qcustomplot.h>
 #include <QApplication>
 #include <cmath>
 #include <memory>
-#include <qcustomplot.h>
 
 #include "model/app_state.h"
 #include "timediagram/time_diagram_view.h"

@@ -1,0 +1,130 @@
+#include "spectral/fft_plans.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirel::spectral {
+
+namespace {
+
+// An FFTW plan over buffers of its own, remade when the length (or kind) changes.
+struct Plan {
+    int32_t n = 0;
+    int kind = -1;
+    fftw_plan plan = nullptr;
+    double* in = nullptr;
+    double* out = nullptr;
+    fftw_complex* cin = nullptr;
+    fftw_complex* cout = nullptr;
+
+    void Reset() {
+        if (plan) fftw_destroy_plan(plan);
+        fftw_free(in);
+        fftw_free(out);
+        fftw_free(cin);
+        fftw_free(cout);
+        plan = nullptr;
+        in = out = nullptr;
+        cin = cout = nullptr;
+        n = 0;
+        kind = -1;
+    }
+    ~Plan() { Reset(); }
+};
+
+}  // namespace
+
+struct RealFft::Impl {
+    Plan p;
+};
+
+RealFft::RealFft() : impl_(std::make_unique<Impl>()) {}
+RealFft::~RealFft() = default;
+
+int32_t RealFft::Length() const { return impl_->p.n; }
+
+void RealFft::Forward(std::span<const double> in, std::span<std::complex<double>> out) {
+    Plan& p = impl_->p;
+    const auto n = int32_t(in.size());
+    if (p.n != n) {
+        p.Reset();
+        p.n = n;
+        p.in = fftw_alloc_real(size_t(n));
+        p.cout = fftw_alloc_complex(size_t(n) / 2 + 1);
+        p.plan = fftw_plan_dft_r2c_1d(n, p.in, p.cout, FFTW_ESTIMATE);
+    }
+    std::copy(in.begin(), in.end(), p.in);
+    fftw_execute(p.plan);
+    const size_t count = std::min(out.size(), size_t(n) / 2 + 1);
+    for (size_t k = 0; k < count; ++k) out[k] = {p.cout[k][0], p.cout[k][1]};
+}
+
+struct ComplexFft::Impl {
+    Plan p;
+};
+
+ComplexFft::ComplexFft() : impl_(std::make_unique<Impl>()) {}
+ComplexFft::~ComplexFft() = default;
+
+void ComplexFft::Forward(std::span<const double> re, std::span<const double> im,
+                         std::span<double> outRe, std::span<double> outIm) {
+    Plan& p = impl_->p;
+    const auto n = int32_t(re.size());
+    if (p.n != n) {
+        p.Reset();
+        p.n = n;
+        p.cin = fftw_alloc_complex(size_t(n));
+        p.cout = fftw_alloc_complex(size_t(n));
+        p.plan = fftw_plan_dft_1d(n, p.cin, p.cout, FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        p.cin[j][0] = re[size_t(j)];
+        p.cin[j][1] = im[size_t(j)];
+    }
+    fftw_execute(p.plan);
+    for (int32_t k = 0; k < n; ++k) {
+        outRe[size_t(k)] = p.cout[k][0];
+        outIm[size_t(k)] = p.cout[k][1];
+    }
+}
+
+struct Dct::Impl {
+    Plan p;
+    void Run(std::span<const double> in, std::span<double> out, bool inverse) {
+        const auto n = int32_t(in.size());
+        const int kind = inverse ? 1 : 0;
+        if (p.n != n || p.kind != kind) {
+            p.Reset();
+            p.n = n;
+            p.kind = kind;
+            p.in = fftw_alloc_real(size_t(n));
+            p.out = fftw_alloc_real(size_t(n));
+            p.plan = fftw_plan_r2r_1d(n, p.in, p.out, inverse ? FFTW_REDFT01 : FFTW_REDFT10,
+                                      FFTW_ESTIMATE);
+        }
+        const double c0 = std::sqrt(1.0 / n), ck = std::sqrt(2.0 / n);
+        if (inverse) {
+            // REDFT01: y[j] = x[0] + 2 sum_k x[k] cos(...); undo the orthonormal weights.
+            p.in[0] = in[0] * c0;
+            for (int32_t k = 1; k < n; ++k) p.in[k] = in[size_t(k)] * ck / 2.0;
+            fftw_execute(p.plan);
+            std::copy(p.out, p.out + n, out.begin());
+        } else {
+            // REDFT10: y[k] = 2 sum_j x[j] cos(...).
+            std::copy(in.begin(), in.end(), p.in);
+            fftw_execute(p.plan);
+            out[0] = p.out[0] * c0 / 2.0;
+            for (int32_t k = 1; k < n; ++k) out[size_t(k)] = p.out[k] * ck / 2.0;
+        }
+    }
+};
+
+Dct::Dct() : impl_(std::make_unique<Impl>()) {}
+Dct::~Dct() = default;
+
+void Dct::Forward(std::span<const double> in, std::span<double> out) { impl_->Run(in, out, false); }
+void Dct::Inverse(std::span<const double> in, std::span<double> out) { impl_->Run(in, out, true); }
+
+}  // namespace mirel::spectral

@@ -1,0 +1,59 @@
+#pragma once
+// FFTW plans kept per length: a real-to-complex forward transform, a complex forward
+// transform and the DCT pair. A plan is made only when the length changes.
+//
+// DCT scaling: the forward DCT is the orthonormal DCT-II,
+//   y[k] = c(k) * sum_n x[n] cos(pi (2n + 1) k / (2N)),  c(0) = sqrt(1/N), c(k) = sqrt(2/N),
+// and the inverse is its exact inverse (the orthonormal DCT-III), so inverse(forward(x)) = x.
+
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace mirel::spectral {
+
+class RealFft {
+public:
+    RealFft();
+    ~RealFft();
+    RealFft(const RealFft&) = delete;
+    RealFft& operator=(const RealFft&) = delete;
+    // Forward transform of n real values: out[k] = sum x[j] e^(-2 pi i k j / n), k = 0..n/2.
+    void Forward(std::span<const double> in, std::span<std::complex<double>> out);
+    int32_t Length() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class ComplexFft {
+public:
+    ComplexFft();
+    ~ComplexFft();
+    ComplexFft(const ComplexFft&) = delete;
+    ComplexFft& operator=(const ComplexFft&) = delete;
+    void Forward(std::span<const double> re, std::span<const double> im, std::span<double> outRe,
+                 std::span<double> outIm);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class Dct {
+public:
+    Dct();
+    ~Dct();
+    Dct(const Dct&) = delete;
+    Dct& operator=(const Dct&) = delete;
+    void Forward(std::span<const double> in, std::span<double> out);
+    void Inverse(std::span<const double> in, std::span<double> out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mirel::spectral
