@@ -1,5 +1,5 @@
-// libFuzzer target for the text readers (Moor, PeriSoft, table). The first byte picks the
-// reader and the column; the rest is the file. Any input must decode into a valid staged
+// libFuzzer target for one text reader, chosen at build time by MIREL5_FUZZ_READER
+// (0 Moor, 1 PeriSoft, 2 table). The first byte picks the column; the rest is the file. Any input must decode into a valid staged
 // recording or be refused with a DecodeError.
 
 #include <cmath>
@@ -16,13 +16,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mirel::files;
     if (size == 0) return 0;
-    const int choice = data[0] % 3;
-    const int column = (data[0] / 3) % 9;
+    const int column = data[0] % 9;
     MemorySource in({reinterpret_cast<const std::byte*>(data + 1), size - 1});
     StagedRecording out;
     std::string name;
     try {
-        switch (choice) {
+        switch (MIREL5_FUZZ_READER) {
             case 0:
                 ReadMoorHeader(in);
                 DecodeMoor(in, column, out, name, {});
