@@ -16,7 +16,8 @@ using namespace mirel::spectral;
 void Fill(TSpectrumPoint& point, int n) {
     point.SetLength(n);
     point.SetSampleTime(n * 0.01);
-    for (int i = 0; i < n; ++i) point.Signal.Re[size_t(i)] = 120 + 10 * std::sin(0.001 * i) + (i % 13);
+    for (int i = 0; i < n; ++i)
+        point.Signal.Re[size_t(i)] = 120 + 10 * std::sin(0.001 * i) + (i % 13);
 }
 
 void BM_WindowOnlyBaseline(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // libFuzzer target for one text reader, chosen at build time by MIREL5_FUZZ_READER
-// (0 Moor, 1 PeriSoft, 2 table). The first byte picks the column; the rest is the file. Any input must decode into a valid staged
-// recording or be refused with a DecodeError.
+// (0 Moor, 1 PeriSoft, 2 table). The first byte picks the column; the rest is the file. Any input
+// must decode into a valid staged recording or be refused with a DecodeError.
 
 #include <cmath>
 #include <cstddef>

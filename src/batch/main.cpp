@@ -7,6 +7,7 @@
 #include "batch/convert_command.h"
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
+#include "batch/statistics_commands.h"
 #include "model/errors.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     mirel::batch::AddInfoCommand(app, exitCode);
     mirel::batch::AddConvertCommand(app);
     mirel::batch::AddGenerateCommand(app);
+    mirel::batch::AddStatisticsCommands(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -74,7 +74,8 @@ TEST_F(FftTest, ParsevalForTheRectangularWindow) {
     for (int i = 0; i < 1024; ++i) nyquist += point.Signal.Re[size_t(i)] * (i % 2 ? -1 : 1);
     for (int i = 0; i < 1024; ++i) point.Signal.Re[size_t(i)] -= nyquist / 1024 * (i % 2 ? -1 : 1);
     double meanSquare = 0;
-    for (int i = 0; i < 1024; ++i) meanSquare += point.Signal.Re[size_t(i)] * point.Signal.Re[size_t(i)];
+    for (int i = 0; i < 1024; ++i)
+        meanSquare += point.Signal.Re[size_t(i)] * point.Signal.Re[size_t(i)];
     meanSquare /= 1024;
     fft.AnalyzeData();
     double sum = 0;

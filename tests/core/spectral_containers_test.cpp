@@ -79,7 +79,7 @@ TEST(MarkList, SortOrdersAndIndexChecks) {
 }
 
 TEST(Spectrum, PhaseConvention) {
-    EXPECT_DOUBLE_EQ(LinePhase(1, 0, 0, 0.1, 102.4), 90.0);   // a cosine
+    EXPECT_DOUBLE_EQ(LinePhase(1, 0, 0, 0.1, 102.4), 90.0);  // a cosine
     EXPECT_DOUBLE_EQ(LinePhase(0, 1, 0, 0.1, 102.4), 0.0);
     EXPECT_DOUBLE_EQ(LinePhase(-1, 0, 0, 0.1, 102.4), 270.0);
     EXPECT_DOUBLE_EQ(LinePhase(0, -1, 0, 0.1, 102.4), 180.0);

@@ -61,7 +61,8 @@ TEST_F(TimeTest, DctThenInverseDctReturnsTheInput) {
     for (int i = 0; i < 64; ++i) EXPECT_NEAR(out[size_t(i)], in[size_t(i)], 1e-12);
     // Orthonormal: the energy is kept.
     double e1 = 0, e2 = 0;
-    for (int i = 0; i < 64; ++i) e1 += in[size_t(i)] * in[size_t(i)], e2 += mid[size_t(i)] * mid[size_t(i)];
+    for (int i = 0; i < 64; ++i)
+        e1 += in[size_t(i)] * in[size_t(i)], e2 += mid[size_t(i)] * mid[size_t(i)];
     EXPECT_NEAR(e1, e2, 1e-9);
     analysis.Transform = ttDct;
     analysis.AnalyzeData();
@@ -70,7 +71,8 @@ TEST_F(TimeTest, DctThenInverseDctReturnsTheInput) {
 }
 
 TEST_F(TimeTest, ExtremaAndZeroCrossing) {
-    for (int i = 0; i < 64; ++i) point.Signal.Re[size_t(i)] = std::sin(2 * std::numbers::pi * i / 32.0);
+    for (int i = 0; i < 64; ++i)
+        point.Signal.Re[size_t(i)] = std::sin(2 * std::numbers::pi * i / 32.0);
     analysis.AnalyzeData();  // windowed copy (rectangular)
     double t = 0.3;          // on the rising flank of the first peak (index 8 at 0.8 s)
     analysis.Maximum(t);

@@ -105,7 +105,9 @@ void TFFTAnalysis::SetIntegration(TIntegration kind) {
     if (AutoCalculate) AnalyzeData();
 }
 
-void TFFTAnalysis::SetTraceInterval(double percent) { traceInterval_ = std::clamp(percent, 0.0, 100.0); }
+void TFFTAnalysis::SetTraceInterval(double percent) {
+    traceInterval_ = std::clamp(percent, 0.0, 100.0);
+}
 
 void TFFTAnalysis::SetGetStandardDeviation(bool on) {
     getStandardDeviation_ = on;
@@ -159,10 +161,14 @@ void TFFTAnalysis::SetSidelobeAtt(double dB) {
 
 double TFFTAnalysis::WindowCorrection() const {
     switch (window_) {
-        case wtCosineTappered: return taperCorrection_;
-        case wtKaiser: return kaiserCorrection_;
-        case wtChebyshev: return chebyshevCorrection_;
-        default: return FixedWindowCorrection(window_);
+        case wtCosineTappered:
+            return taperCorrection_;
+        case wtKaiser:
+            return kaiserCorrection_;
+        case wtChebyshev:
+            return chebyshevCorrection_;
+        default:
+            return FixedWindowCorrection(window_);
     }
 }
 
@@ -189,7 +195,8 @@ void TFFTAnalysis::AnalyzeData() {
     const bool complex = signal_->Complex;
     const int32_t n = signal_->Length;
     const int32_t length = n * zeroPadding_;
-    const double pointTime = mpoint_->SampleTime() > 0 ? mpoint_->SampleTime() : signal_->SampleTime;
+    const double pointTime =
+        mpoint_->SampleTime() > 0 ? mpoint_->SampleTime() : signal_->SampleTime;
     const double duration = zeroPadding_ * pointTime;
 
     // The block: the point's samples time-reversed at the end of a zero-padded work signal.
@@ -213,7 +220,8 @@ void TFFTAnalysis::AnalyzeData() {
         }
     }
 
-    const int32_t lines = complex ? length : std::max<int32_t>(1, int32_t(std::lround(length / 2.0)));
+    const int32_t lines =
+        complex ? length : std::max<int32_t>(1, int32_t(std::lround(length / 2.0)));
     result_.SetLength(lines);
     result_.SetSampleTime(duration);
     if (average_.Length != lines) averaged_ = 0;
@@ -257,20 +265,27 @@ void TFFTAnalysis::Convert() {
             result_.ComplexToAmplt();
             result_.ScaleMagnitude(g * 0.707106781);
             break;
-        default: result_.ScaleBoth(g); break;
+        default:
+            result_.ScaleBoth(g);
+            break;
     }
     switch (integration_) {
-        case inOnce: result_.Integrate(); break;
+        case inOnce:
+            result_.Integrate();
+            break;
         case inTwice:
             result_.Integrate();
             result_.Integrate();
             break;
-        case diffOnce: result_.Differentiate(); break;
+        case diffOnce:
+            result_.Differentiate();
+            break;
         case diffTwice:
             result_.Differentiate();
             result_.Differentiate();
             break;
-        case inNone: break;
+        case inNone:
+            break;
     }
     if (spectrumType_ == stPower) {
         for (int32_t i = 0; i < result_.Length; ++i) {
@@ -391,7 +406,8 @@ std::complex<double> TFFTAnalysis::Complex(double f) const {
     std::complex<double> sum = 0.0;
     for (int32_t j = 0; j < work_.Length; ++j) {
         const double angle = -2.0 * std::numbers::pi * rel * j;
-        const std::complex<double> x(work_.Re[size_t(j)], work_.Complex ? work_.Im[size_t(j)] : 0.0);
+        const std::complex<double> x(work_.Re[size_t(j)],
+                                     work_.Complex ? work_.Im[size_t(j)] : 0.0);
         sum += x * std::complex<double>(std::cos(angle), std::sin(angle));
     }
     return sum;
@@ -399,7 +415,8 @@ std::complex<double> TFFTAnalysis::Complex(double f) const {
 
 double TFFTAnalysis::PeakApproximate(double f) const {
     if (Interpolation != itNone) {
-        throw EInvalidParameter("Interpolation not supported: peak refinement is limited to itNone");
+        throw EInvalidParameter(
+            "Interpolation not supported: peak refinement is limited to itNone");
     }
     return f;
 }
@@ -407,8 +424,10 @@ double TFFTAnalysis::PeakApproximate(double f) const {
 double TFFTAnalysis::FindPeak(double f) const {
     if (traceInterval_ <= 0.0 || result_.Length == 0 || result_.Resolution <= 0) return f;
     const double half = traceInterval_ / 200.0 * result_.MaxFrequency;
-    const int lo = std::clamp(int(std::lround((f - half) / result_.Resolution)), 0, result_.Length - 1);
-    const int hi = std::clamp(int(std::lround((f + half) / result_.Resolution)), 0, result_.Length - 1);
+    const int lo =
+        std::clamp(int(std::lround((f - half) / result_.Resolution)), 0, result_.Length - 1);
+    const int hi =
+        std::clamp(int(std::lround((f + half) / result_.Resolution)), 0, result_.Length - 1);
     int best = lo;
     for (int i = lo; i <= hi; ++i) {
         if (result_.Data1[size_t(i)] > result_.Data1[size_t(best)]) best = i;
@@ -462,9 +481,15 @@ void TFFTAnalysis::FindLargestPeaks() {
 
 void TFFTAnalysis::AnalyzePeaks() {
     switch (PeakTrace) {
-        case ptNone: UpdateMarks(); break;
-        case ptCurrent: Trace(); break;
-        case ptLargest: FindLargestPeaks(); break;
+        case ptNone:
+            UpdateMarks();
+            break;
+        case ptCurrent:
+            Trace();
+            break;
+        case ptLargest:
+            FindLargestPeaks();
+            break;
     }
     int width = 6;
     if (window_ == wtKaiser || window_ == wtChebyshev) {

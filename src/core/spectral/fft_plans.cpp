@@ -43,7 +43,9 @@ struct RealFft::Impl {
 RealFft::RealFft() : impl_(std::make_unique<Impl>()) {}
 RealFft::~RealFft() = default;
 
-int32_t RealFft::Length() const { return impl_->p.n; }
+int32_t RealFft::Length() const {
+    return impl_->p.n;
+}
 
 void RealFft::Forward(std::span<const double> in, std::span<std::complex<double>> out) {
     Plan& p = impl_->p;
@@ -124,7 +126,11 @@ struct Dct::Impl {
 Dct::Dct() : impl_(std::make_unique<Impl>()) {}
 Dct::~Dct() = default;
 
-void Dct::Forward(std::span<const double> in, std::span<double> out) { impl_->Run(in, out, false); }
-void Dct::Inverse(std::span<const double> in, std::span<double> out) { impl_->Run(in, out, true); }
+void Dct::Forward(std::span<const double> in, std::span<double> out) {
+    impl_->Run(in, out, false);
+}
+void Dct::Inverse(std::span<const double> in, std::span<double> out) {
+    impl_->Run(in, out, true);
+}
 
 }  // namespace mirel::spectral

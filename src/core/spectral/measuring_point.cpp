@@ -39,13 +39,16 @@ void TMarkList::Sort() {
     static constexpr int kKey[] = {0, 1, 3, 5};
     if (sortOrder_ < 0 || sortOrder_ > 3) return;
     const int key = kKey[sortOrder_];
-    std::stable_sort(marks_.begin(), marks_.end(),
-                     [key](const Mark& a, const Mark& b) { return a[size_t(key)] < b[size_t(key)]; });
+    std::stable_sort(marks_.begin(), marks_.end(), [key](const Mark& a, const Mark& b) {
+        return a[size_t(key)] < b[size_t(key)];
+    });
 }
 
 // ---- TTimeSignal ----
 
-TTimeSignal::TTimeSignal() : Marks{TMarkList(3), TMarkList(3), TMarkList(3)} { Resize(Re, 0); }
+TTimeSignal::TTimeSignal() : Marks{TMarkList(3), TMarkList(3), TMarkList(3)} {
+    Resize(Re, 0);
+}
 
 void TTimeSignal::SetLength(int32_t n) {
     if (n < 0) throw Error("Invalid memory size: " + std::to_string(n));
@@ -184,10 +187,9 @@ void TTimeSignal::Differentiate(std::array<double, 4>& carry) {
     auto run = [&](std::vector<double>& x, double& last, double& lastButOne) {
         const double newLast = x[size_t(Length - 1)];
         const double newLastButOne = Length > 1 ? x[size_t(Length - 2)] : last;
-        auto at = [&](int32_t i) {
-            return i >= 0 ? x[size_t(i)] : (i == -1 ? last : lastButOne);
-        };
-        for (int32_t i = Length - 1; i >= 0; --i) x[size_t(i)] = (x[size_t(i)] - at(i - 2)) * 0.5 / h;
+        auto at = [&](int32_t i) { return i >= 0 ? x[size_t(i)] : (i == -1 ? last : lastButOne); };
+        for (int32_t i = Length - 1; i >= 0; --i)
+            x[size_t(i)] = (x[size_t(i)] - at(i - 2)) * 0.5 / h;
         last = newLast;
         lastButOne = newLastButOne;
     };
@@ -207,7 +209,8 @@ void TTimeSignal::Integrate(double first, double lastRe, double lastIm) {
             x[size_t(i)] = h * (in[size_t(i - 1)] + 4 * in[size_t(i)] + in[size_t(i + 1)]) / 6 +
                            x[size_t(i - 1)];
         }
-        x[size_t(L - 1)] = h * (in[size_t(L - 2)] + 4 * in[size_t(L - 1)] + last) / 6 + x[size_t(L - 2)];
+        x[size_t(L - 1)] =
+            h * (in[size_t(L - 2)] + 4 * in[size_t(L - 1)] + last) / 6 + x[size_t(L - 2)];
     };
     run(Re, lastRe);
     if (Complex) run(Im, lastIm);
@@ -276,7 +279,9 @@ void TSpectrum::SelectMarks(int i) {
     if (i >= 0 && i <= 2) CurrentMarkIndex = i;
 }
 
-void TSpectrum::SetPeakWidth(int n) { PeakWidth = std::clamp(n, 2, 100); }
+void TSpectrum::SetPeakWidth(int n) {
+    PeakWidth = std::clamp(n, 2, 100);
+}
 
 void TSpectrum::SqrtValues() {
     for (int32_t i = 0; i < Length; ++i) Data1[size_t(i)] = std::sqrt(Data1[size_t(i)]);
@@ -371,7 +376,8 @@ void TSpectrum::Integrate() {
 }
 
 void TSpectrum::Differentiate() {
-    for (int32_t i = 0; i < Length; ++i) Data1[size_t(i)] *= 2.0 * std::numbers::pi * LineFrequency(i);
+    for (int32_t i = 0; i < Length; ++i)
+        Data1[size_t(i)] *= 2.0 * std::numbers::pi * LineFrequency(i);
 }
 
 void TSpectrum::ToLogarithmic(bool relativeToMax, double span, double base) {
@@ -445,7 +451,9 @@ void MarkSums(const TMarkList& marks, double& largest, double& othersSquares, do
     }
 }
 
-double SafeDb(double ratio) { return ratio > 0 && std::isfinite(ratio) ? 20.0 * std::log10(ratio) : 0.0; }
+double SafeDb(double ratio) {
+    return ratio > 0 && std::isfinite(ratio) ? 20.0 * std::log10(ratio) : 0.0;
+}
 
 }  // namespace
 
@@ -556,7 +564,8 @@ void TSpectrumPoint::SetLength(int32_t n) {
     length_ = PowerOfTwoAtLeast(n);
     Signal.Complex = complex_;
     Signal.SetLength(length_);
-    Spectrum.SetLength(complex_ ? length_ : std::max<int32_t>(1, int32_t(std::lround(length_ / 2 + 0.1))));
+    Spectrum.SetLength(complex_ ? length_
+                                : std::max<int32_t>(1, int32_t(std::lround(length_ / 2 + 0.1))));
 }
 
 void TSpectrumPoint::SetSampleTime(double t) {

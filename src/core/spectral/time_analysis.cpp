@@ -117,7 +117,8 @@ void TTimeAnalysis::Prepare(const TTimeSignal& source, TTimeSignal& work) const 
             work.Differentiate(carry);
             zeroFirst(4);
             break;
-        case inNone: break;
+        case inNone:
+            break;
     }
 }
 
@@ -243,15 +244,21 @@ void TTimeAnalysis::Extremum(double& t, bool maximum) const {
     const int32_t n = result_.Length;
     if (n < 2 || result_.SampleInterval <= 0) return;
     const auto& x = result_.Re;
-    auto better = [&](int32_t a, int32_t b) { return maximum ? x[size_t(a)] > x[size_t(b)] : x[size_t(a)] < x[size_t(b)]; };
+    auto better = [&](int32_t a, int32_t b) {
+        return maximum ? x[size_t(a)] > x[size_t(b)] : x[size_t(a)] < x[size_t(b)];
+    };
     int32_t a = std::clamp(int32_t(std::lround(t / result_.SampleInterval)), 1, n - 1);
     while (a > 1 && better(a - 1, a)) --a;
     while (a < n - 1 && better(a + 1, a)) ++a;
     t = a * result_.SampleInterval;
 }
 
-void TTimeAnalysis::Maximum(double& t) const { Extremum(t, true); }
-void TTimeAnalysis::Minimum(double& t) const { Extremum(t, false); }
+void TTimeAnalysis::Maximum(double& t) const {
+    Extremum(t, true);
+}
+void TTimeAnalysis::Minimum(double& t) const {
+    Extremum(t, false);
+}
 
 void TTimeAnalysis::ZeroCrossing(double& t, double& value) const {
     const int32_t n = result_.Length;
@@ -265,7 +272,7 @@ void TTimeAnalysis::ZeroCrossing(double& t, double& value) const {
     value = x[size_t(b)];
     const bool rising = x[size_t(b + 1)] > x[size_t(b - 1)];
     const bool falling = x[size_t(b + 1)] < x[size_t(b - 1)];
-    const bool below = x[size_t(b)] < 0, above = x[size_t(b)] > 0;
+    const bool below = x[size_t(b)]<0, above = x[size_t(b)]> 0;
     int step = 0;
     if ((below && rising) || (above && falling)) step = 1;
     if ((above && rising) || (below && falling)) step = -1;
@@ -369,7 +376,8 @@ bool TSignal::Generate(TTimeSignal& s) {
             for (int32_t i = 0; i < n; ++i) {
                 const double G = double((int64_t(i) + position_) % m);
                 s.Re[size_t(i)] =
-                    std::sin(G * (g + f * G / 2)) * ((double(m) - G) * SA1 + G * SA2) / double(m) + DC1;
+                    std::sin(G * (g + f * G / 2)) * ((double(m) - G) * SA1 + G * SA2) / double(m) +
+                    DC1;
             }
             break;
         }

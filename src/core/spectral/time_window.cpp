@@ -34,8 +34,8 @@ void Chebyshev(int32_t n, double x, std::vector<double>& w) {
     R[size_t(f + 1)] = c;
     for (int32_t step = 0; step < m - 1; ++step) {
         for (int32_t t = 1; t <= n; ++t) {
-            P[size_t(t)] = 2.0 * d * R[size_t(t)] + b2 * (R[size_t(t - 1)] + R[size_t(t + 1)]) -
-                           Q[size_t(t)];
+            P[size_t(t)] =
+                2.0 * d * R[size_t(t)] + b2 * (R[size_t(t - 1)] + R[size_t(t + 1)]) - Q[size_t(t)];
         }
         Q = R;
         R = P;
@@ -49,16 +49,26 @@ void Chebyshev(int32_t n, double x, std::vector<double>& w) {
 
 double FixedWindowCorrection(TTimeWindow kind) {
     switch (kind) {
-        case wtRectangular: return 1.0;
-        case wtHanning: return 2.0;
-        case wtHamming: return 1.85185185;
-        case wtFlatTop: return 3.55790978;
-        case wtBartlet: return 2.0;
-        case wtBlackman: return 2.38095238;
-        case wtBlackmanHarris: return 2.362782;
-        case wtBlackmanExact: return 2.344168;
-        case wtExponent: return 2.55832615;
-        default: return 0.0;
+        case wtRectangular:
+            return 1.0;
+        case wtHanning:
+            return 2.0;
+        case wtHamming:
+            return 1.85185185;
+        case wtFlatTop:
+            return 3.55790978;
+        case wtBartlet:
+            return 2.0;
+        case wtBlackman:
+            return 2.38095238;
+        case wtBlackmanHarris:
+            return 2.362782;
+        case wtBlackmanExact:
+            return 2.344168;
+        case wtExponent:
+            return 2.55832615;
+        default:
+            return 0.0;
     }
 }
 
@@ -84,22 +94,34 @@ double BuildWindow(TTimeWindow kind, int32_t n, double sidelobeAtt, std::vector<
     if (n <= 0) return 1.0;
     const double pi = std::numbers::pi;
     switch (kind) {
-        case wtRectangular: break;
-        case wtHanning: Cosines(n, 0.5, 0.5, 0.0, w); break;
-        case wtHamming: Cosines(n, 0.54, 0.46, 0.0, w); break;
-        case wtFlatTop: Cosines(n, 0.2810639, 0.5208972, 0.1980399, w); break;
-        case wtBlackman: Cosines(n, 0.42, 0.5, 0.08, w); break;
-        case wtBlackmanHarris: Cosines(n, 0.42323, 0.49755, 0.07922, w); break;
-        case wtBlackmanExact: Cosines(n, 0.42659071, 0.49656062, 0.07684867, w); break;
+        case wtRectangular:
+            break;
+        case wtHanning:
+            Cosines(n, 0.5, 0.5, 0.0, w);
+            break;
+        case wtHamming:
+            Cosines(n, 0.54, 0.46, 0.0, w);
+            break;
+        case wtFlatTop:
+            Cosines(n, 0.2810639, 0.5208972, 0.1980399, w);
+            break;
+        case wtBlackman:
+            Cosines(n, 0.42, 0.5, 0.08, w);
+            break;
+        case wtBlackmanHarris:
+            Cosines(n, 0.42323, 0.49755, 0.07922, w);
+            break;
+        case wtBlackmanExact:
+            Cosines(n, 0.42659071, 0.49656062, 0.07684867, w);
+            break;
         case wtBartlet:
             for (int32_t j = 0; j < n; ++j) w[size_t(j)] = 1.0 - std::abs((2.0 * j - n) / n);
             break;
         case wtCosineTappered: {
             const int32_t taper = int32_t(std::nearbyint(n / 10.0));
             for (int32_t j = 0; j < n; ++j) {
-                w[size_t(j)] = (j < taper || j >= n - taper)
-                                   ? 0.5 * (1.0 - std::cos(2.0 * pi * j / n))
-                                   : 1.0;
+                w[size_t(j)] =
+                    (j < taper || j >= n - taper) ? 0.5 * (1.0 - std::cos(2.0 * pi * j / n)) : 1.0;
             }
             break;
         }
@@ -114,7 +136,9 @@ double BuildWindow(TTimeWindow kind, int32_t n, double sidelobeAtt, std::vector<
             }
             break;
         }
-        case wtChebyshev: Chebyshev(n, sidelobeAtt / (12.0 * n), w); break;
+        case wtChebyshev:
+            Chebyshev(n, sidelobeAtt / (12.0 * n), w);
+            break;
         case wtExponent:
             if (n < 2) throw EFloatingPointErr(kBuildError);
             for (int32_t j = 0; j < n; ++j) w[size_t(j)] = std::exp(std::log(0.01) * j / (n - 1));

@@ -1,0 +1,74 @@
+// The statistics kernel (with the median), the histogram into 4999 classes and the trend
+// over a 1,000,001-sample recording, beside one summing pass as baseline.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "model/recording.h"
+#include "statistics/histogram.h"
+#include "statistics/stat_kernel.h"
+#include "statistics/trend.h"
+
+namespace {
+
+std::unique_ptr<mirel::model::Recording> BigRecording() {
+    auto rec = std::make_unique<mirel::model::Recording>();
+    rec->BeginLoad();
+    for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
+        rec->RawSamples[size_t(i)] = 2500.0f + 2400.0f * std::sin(0.0007f * float(i)) + float(i % 17);
+    }
+    rec->SampleCount = mirel::model::kMaxSamples;
+    rec->SamplePeriod = 0.01f;
+    rec->SegmentLength = 60;
+    rec->CompleteLoad();
+    rec->UpdateAnalysisRange();
+    return rec;
+}
+
+void BM_SumBaseline(benchmark::State& state) {
+    auto rec = BigRecording();
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < rec->SampleCount; ++i) sum += rec->Samples[size_t(i)];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SumBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_StatisticsKernel(benchmark::State& state) {
+    auto rec = BigRecording();
+    mirel::statistics::StatisticsKernel kernel;
+    mirel::statistics::StatResults results;
+    for (auto _ : state) {
+        kernel.CalcStatistics(*rec, results);
+        benchmark::DoNotOptimize(results.median);
+    }
+}
+BENCHMARK(BM_StatisticsKernel)->Unit(benchmark::kMillisecond);
+
+void BM_Histogram4999Classes(benchmark::State& state) {
+    auto rec = BigRecording();
+    rec->YAxisAuto = false;
+    rec->YAxisMin = 0;
+    rec->YAxisMax = 4999;
+    for (auto _ : state) {
+        auto h = mirel::statistics::IzracunajHist(*rec, 1.0, 2500.0);
+        benchmark::DoNotOptimize(h.mode);
+    }
+}
+BENCHMARK(BM_Histogram4999Classes)->Unit(benchmark::kMillisecond);
+
+void BM_TrendFullRecording(benchmark::State& state) {
+    auto rec = BigRecording();
+    for (auto _ : state) {
+        auto t = mirel::statistics::DefinirajSerije(*rec);
+        benchmark::DoNotOptimize(t.whole.B);
+    }
+}
+BENCHMARK(BM_TrendFullRecording)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,167 @@
+#include "statistics/stat_kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "statistics/student_t.h"
+
+namespace mirel::statistics {
+
+namespace {
+
+constexpr double kNc = std::numeric_limits<double>::quiet_NaN();
+
+double Divide(double a, double b) { return b != 0 ? a / b : kNc; }
+double Root(double v) { return v >= 0 ? std::sqrt(v) : kNc; }
+
+}  // namespace
+
+SegmentSpan WholeSegments(double tmin, double tmax, int segmentLength) {
+    const double length = std::max(segmentLength, 1);
+    int64_t k0 = std::max<int64_t>(0, int64_t(std::ceil(tmin / length)) - 1);
+    while (double(k0) * length < tmin) ++k0;
+    const auto span = int64_t(std::nearbyint(tmax - double(k0) * length));
+    const int64_t m = span >= 0 ? span / int64_t(length) : 0;
+    return {k0, std::max<int64_t>(m, 0)};
+}
+
+std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float samplePeriod,
+                                           int64_t sampleCount) {
+    const double dt = samplePeriod;
+    const double lo = double(j) * segmentLength;
+    const double hi = double(j + 1) * segmentLength;
+    // Start a little before the estimate, then move to the first sample past the lower edge.
+    int64_t first = std::max<int64_t>(0, int64_t(lo / dt) - 2);
+    while (first < sampleCount && !(double(first + 1) * dt > lo)) ++first;
+    if (first >= sampleCount || !(double(first) * dt < hi)) return {0, -1};
+    int64_t last = first;
+    while (last + 1 < sampleCount && double(last + 1) * dt < hi) ++last;
+    return {first, last};
+}
+
+void StatisticsKernel::CalcStatistics(model::Recording& rec, StatResults& r) {
+    const int64_t s = std::max(rec.RangeFirst, 0);
+    const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
+    const int64_t n = e - s + 1;
+    const float* x = rec.Samples.data();
+    r = StatResults{};
+    r.sampleCount = double(std::max<int64_t>(n, 0));
+    if (n <= 0) {
+        r.maximum = r.minimum = r.mean = kNc;
+        r.maxMinRatio = r.range = r.variance = r.sd = r.se = r.ci95 = r.ci99 = r.cv = kNc;
+        r.sdsd = r.rmssd = r.median = kNc;
+        rec.SegmentsAvailable = false;
+        return;
+    }
+
+    // Extremes start from the first sample of the range.
+    double maxV = x[s], minV = x[s], sum = 0.0;
+    for (int64_t i = s; i <= e; ++i) {
+        maxV = std::max<double>(maxV, x[i]);
+        minV = std::min<double>(minV, x[i]);
+        sum += x[i];
+    }
+    r.maximum = maxV;
+    r.minimum = minV;
+    r.maxMinRatio = minV != 0 ? maxV / minV : 99999999.0;
+    r.range = maxV - minV;
+    r.mean = sum / double(n);
+
+    double squares = 0.0;
+    for (int64_t i = s; i <= e; ++i) squares += (x[i] - r.mean) * (x[i] - r.mean);
+    r.variance = n > 1 ? squares / double(n - 1) : kNc;
+    r.sd = Root(r.variance);
+    r.se = r.sd / std::sqrt(double(n));
+    const auto [t95, t99] = StudentT(n);
+    r.ci95 = r.se * t95;
+    r.ci99 = r.se * t99;
+    r.cv = Divide(100.0 * r.sd, r.mean);
+
+    // Successive differences.
+    double dSum = 0.0, dSquares = 0.0;
+    for (int64_t i = s; i < e; ++i) {
+        const double d = double(x[i + 1]) - double(x[i]);
+        dSum += d;
+        dSquares += d * d;
+    }
+    r.rmssd = n > 1 ? std::sqrt(dSquares / double(n - 1)) : kNc;
+    if (n > 2) {
+        const double dMean = dSum / double(n - 1);
+        double dev = 0.0;
+        for (int64_t i = s; i < e; ++i) {
+            const double d = double(x[i + 1]) - double(x[i]) - dMean;
+            dev += d * d;
+        }
+        r.sdsd = std::sqrt(dev / double(n - 2));
+    } else {
+        r.sdsd = kNc;
+    }
+
+    // Whole segments of the range.
+    const int L = std::max(rec.SegmentLength, 1);
+    r.segmentsValid = (rec.RangeTmax - rec.RangeTmin) >= 2.0 * L;
+    rec.SegmentsAvailable = r.segmentsValid;
+    if (r.segmentsValid) {
+        const SegmentSpan span = WholeSegments(rec.RangeTmin, rec.RangeTmax, L);
+        r.firstSegment = int32_t(span.first);
+        r.segmentCount = double(span.count);
+        for (int64_t j = span.first; j < span.first + span.count; ++j) {
+            const auto [first, last] = SegmentSamples(j, L, rec.SamplePeriod, rec.SampleCount);
+            const int64_t c = last - first + 1;
+            double segSum = 0.0;
+            for (int64_t q = first; q <= last; ++q) segSum += x[q];
+            const double mean = c > 0 ? segSum / double(c) : kNc;
+            double dev = 0.0;
+            for (int64_t q = first; q <= last; ++q) dev += (x[q] - mean) * (x[q] - mean);
+            const double sd = c > 1 ? std::sqrt(dev / double(c - 1)) : kNc;
+            const double se = c > 0 ? sd / std::sqrt(double(c)) : kNc;
+            const auto [s95, s99] = StudentT(c);
+            r.segMean.push_back(mean);
+            r.segSD.push_back(sd);
+            r.segSE.push_back(se);
+            r.segCI95.push_back(se * s95);
+            r.segCI99.push_back(se * s99);
+            r.segCount.push_back(int32_t(std::max<int64_t>(c, 0)));
+        }
+        const auto m = int64_t(r.segMean.size());
+        if (m > 0) r.samplesPerSegment = r.segCount.back();
+        double meanOfMeans = 0.0, sdSum = 0.0;
+        for (int64_t p = 0; p < m; ++p) {
+            meanOfMeans += r.segMean[size_t(p)];
+            sdSum += r.segSD[size_t(p)];
+        }
+        meanOfMeans /= double(std::max<int64_t>(m, 1));
+        double spread = 0.0;
+        for (int64_t p = 0; p < m; ++p) {
+            spread += (r.segMean[size_t(p)] - meanOfMeans) * (r.segMean[size_t(p)] - meanOfMeans);
+        }
+        r.sdann = m > 1 ? std::sqrt(spread / double(m - 1)) : kNc;
+        r.sdnnIndex = m > 0 ? sdSum / double(m) : kNc;
+    }
+    r.median = CalcMedian(rec);
+}
+
+double StatisticsKernel::CalcMedian(const model::Recording& rec) {
+    const int64_t s = std::max(rec.RangeFirst, 0);
+    const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
+    const int64_t n = e - s + 1;
+    if (n <= 0) return kNc;
+    if (sortBuffer_.size() < size_t(model::kMaxSamples)) sortBuffer_.resize(model::kMaxSamples);
+    std::copy(rec.Samples.begin() + s, rec.Samples.begin() + e + 1, sortBuffer_.begin());
+    // Position (n + 1) div 2 counted from 1: the middle value, or the lower middle one.
+    const auto middle = sortBuffer_.begin() + (n + 1) / 2 - 1;
+    std::nth_element(sortBuffer_.begin(), middle, sortBuffer_.begin() + n);
+    return *middle;
+}
+
+double SegmentTTest(const StatResults& r, int g1, int g2) {
+    const int m = int(r.segMean.size());
+    if (g1 < 0 || g2 < 0 || g1 >= m || g2 >= m) return kNc;
+    const double ns = r.samplesPerSegment;
+    const double denominator =
+        std::sqrt(r.segSD[size_t(g1)] * r.segSD[size_t(g1)] / ns + r.segSD[size_t(g2)] * r.segSD[size_t(g2)] / ns);
+    return Divide(r.segMean[size_t(g1)] - r.segMean[size_t(g2)], denominator);
+}
+
+}  // namespace mirel::statistics

@@ -1,0 +1,31 @@
+#pragma once
+// Least-squares lines y = A + B x through the recording (x = (i + 1) dt as a float32, in
+// s; y = Samples[i]): the whole recording, the analysis range and every time segment from
+// 0 to M = round(RangeTmax - L) div L. Sums are taken in double over centred x, so long
+// recordings keep full precision. Undefined values (fewer than 3 points, constant x or y)
+// are NaN.
+
+#include <vector>
+
+#include "model/recording.h"
+
+namespace mirel::statistics {
+
+struct TrendFit {
+    double A = 0, B = 0, R2 = 0, SEE = 0;
+    int64_t count = 0;
+};
+
+struct TrendResult {
+    TrendFit whole;
+    TrendFit range;
+    int64_t M = -1;                 // last segment number
+    std::vector<TrendFit> segments;  // segments 0..M
+};
+
+// The fit of samples first..last.
+TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last);
+
+TrendResult DefinirajSerije(const model::Recording& rec);
+
+}  // namespace mirel::statistics

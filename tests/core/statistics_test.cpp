@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "core/temp_dir.h"
+#include "statistics/histogram.h"
+#include "statistics/result_files.h"
+#include "statistics/stat_kernel.h"
+#include "statistics/student_t.h"
+#include "statistics/trend.h"
+#include "model/errors.h"
+#include "timediagram/markers.h"
+
+namespace mirel::statistics {
+namespace {
+
+std::unique_ptr<model::Recording> Make(const std::vector<float>& v, float period,
+                                       int segmentLength = 10) {
+    auto rec = std::make_unique<model::Recording>();
+    rec->FileName = "/data/fixture.ldf";
+    rec->BeginLoad();
+    std::copy(v.begin(), v.end(), rec->RawSamples.begin());
+    rec->SampleCount = int32_t(v.size());
+    rec->SamplePeriod = period;
+    rec->SegmentLength = segmentLength;
+    rec->CompleteLoad();
+    rec->UpdateAnalysisRange();
+    return rec;
+}
+
+TEST(StudentT, TableBoundaries) {
+    const std::tuple<long long, double, double> cases[] = {
+        {2, 12.706, 63.657}, {41, 2.021, 2.704},  {42, 2.021, 2.704}, {43, 2.018, 2.698},
+        {81, 1.99, 2.639},   {90, 1.99, 2.639},   {91, 1.987, 2.632}, {101, 1.984, 2.626},
+        {120, 1.984, 2.626}, {121, 1.98, 2.617},  {201, 1.972, 2.601}, {202, 1.96, 2.5758},
+        {300, 1.96, 2.5758},
+    };
+    for (auto [n, t95, t99] : cases) {
+        EXPECT_EQ(StudentT(n).first, t95) << n;
+        EXPECT_EQ(StudentT(n).second, t99) << n;
+    }
+    EXPECT_TRUE(std::isnan(StudentT(1).first));
+}
+
+TEST(Segments, FirstCountAndMembership) {
+    const SegmentSpan span = WholeSegments(5, 95, 10);
+    EXPECT_EQ(span.first, 1);
+    EXPECT_EQ(span.count, 8);
+    EXPECT_EQ(WholeSegments(0, 20, 10).count, 2);
+    EXPECT_EQ(WholeSegments(100.000001490116, 400.000005960464, 60).first, 2);
+    // dt = 0.1 s, L = 10 s: segment 0 holds samples 0..99; with the float interval
+    // (0.100000001) sample 99 ends just after 10 s and belongs to segment 1 as well.
+    EXPECT_EQ(SegmentSamples(0, 10, 0.1f, 1000), (std::pair<int64_t, int64_t>{0, 99}));
+    EXPECT_EQ(SegmentSamples(1, 10, 0.1f, 1000), (std::pair<int64_t, int64_t>{99, 199}));
+    EXPECT_EQ(SegmentSamples(1, 10, 0.5f, 1000), (std::pair<int64_t, int64_t>{20, 39}));
+    EXPECT_EQ(SegmentSamples(5, 10, 0.5f, 40).second, -1);  // beyond the recording
+}
+
+TEST(Kernel, SummaryValuesOnAHandCheckedRange) {
+    auto rec = Make({1, 2, 3, 4, 5}, 1.0f);
+    StatisticsKernel kernel;
+    StatResults r;
+    kernel.CalcStatistics(*rec, r);
+    EXPECT_EQ(r.sampleCount, 5);
+    EXPECT_EQ(r.maximum, 5);
+    EXPECT_EQ(r.minimum, 1);
+    EXPECT_EQ(r.maxMinRatio, 5);
+    EXPECT_EQ(r.mean, 3);
+    EXPECT_DOUBLE_EQ(r.variance, 2.5);
+    EXPECT_DOUBLE_EQ(r.se, std::sqrt(2.5) / std::sqrt(5.0));
+    EXPECT_DOUBLE_EQ(r.ci95, r.se * 2.776);
+    EXPECT_DOUBLE_EQ(r.rmssd, 1.0);
+    EXPECT_DOUBLE_EQ(r.sdsd, 0.0);
+    EXPECT_EQ(r.median, 3);  // the middle of five
+    EXPECT_FALSE(r.segmentsValid);
+    EXPECT_EQ(r.segmentCount, 0);
+}
+
+TEST(Kernel, ExtremesStartFromTheFirstSampleAndMedianTakesTheLowerMiddle) {
+    auto negative = Make({-4, -2, -3, -1}, 1.0f);
+    StatisticsKernel kernel;
+    StatResults r;
+    kernel.CalcStatistics(*negative, r);
+    EXPECT_EQ(r.maximum, -1);  // not 0
+    EXPECT_EQ(r.minimum, -4);
+    EXPECT_EQ(r.median, -3);   // 1..4 sorted: the lower of the two middle values
+    auto withZero = Make({0, 2, 7}, 1.0f);
+    kernel.CalcStatistics(*withZero, r);
+    EXPECT_EQ(r.maxMinRatio, 99999999.0);
+}
+
+TEST(Kernel, UndefinedValuesAreNotComputed) {
+    auto two = Make({5, 5}, 1.0f);
+    StatisticsKernel kernel;
+    StatResults r;
+    kernel.CalcStatistics(*two, r);
+    EXPECT_TRUE(std::isnan(r.sdsd));  // n - 2 = 0
+    ResultFormat f;
+    const std::string text = StatisticsFileText(*two, r, f);
+    EXPECT_NE(text.find("  SDSD             =               n.c. PU"), std::string::npos) << text;
+    auto zeroMean = Make({-1, 1, 0}, 1.0f);
+    kernel.CalcStatistics(*zeroMean, r);
+    EXPECT_TRUE(std::isnan(r.cv));
+}
+
+TEST(Kernel, SegmentsOfTheRange) {
+    std::vector<float> v(40);
+    for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i / 10 * 10 + i % 2);  // 0/1, 10/11, ...
+    auto rec = Make(v, 0.5f, 5);  // 20 s, segments of 5 s = 10 samples
+    StatisticsKernel kernel;
+    StatResults r;
+    kernel.CalcStatistics(*rec, r);
+    ASSERT_TRUE(r.segmentsValid);
+    EXPECT_TRUE(rec->SegmentsAvailable);
+    EXPECT_EQ(r.firstSegment, 0);
+    ASSERT_EQ(r.segmentCount, 4);
+    EXPECT_DOUBLE_EQ(r.segMean[0], 0.5);
+    EXPECT_DOUBLE_EQ(r.segMean[3], 30.5);
+    EXPECT_EQ(r.samplesPerSegment, 10);
+    EXPECT_NEAR(r.sdann, std::sqrt((15.0 * 15 + 5 * 5 + 5 * 5 + 15 * 15) / 3), 1e-12);
+    EXPECT_DOUBLE_EQ(SegmentTTest(r, 1, 1), 0.0);
+    // A range a little shorter than two segments has none.
+    timediagram::ZoomToTimes(*rec, 2, 11.5);
+    kernel.CalcStatistics(*rec, r);
+    EXPECT_FALSE(r.segmentsValid);
+    EXPECT_TRUE(r.segMean.empty());
+}
+
+TEST(Trend, ExactLineAndEverySegment) {
+    std::vector<float> v(200);
+    for (int i = 0; i < 200; ++i) v[size_t(i)] = 2.0f + 0.5f * float((i + 1) * 0.5);
+    auto rec = Make(v, 0.5f, 10);  // 100 s
+    const TrendResult t = DefinirajSerije(*rec);
+    for (const TrendFit& fit : {t.whole, t.range, t.segments[0], t.segments[9]}) {
+        EXPECT_NEAR(fit.A, 2.0, 1e-9);
+        EXPECT_NEAR(fit.B, 0.5, 1e-11);
+        EXPECT_NEAR(fit.R2, 1.0, 1e-12);
+        EXPECT_NEAR(fit.SEE, 0.0, 1e-6);
+    }
+    EXPECT_EQ(t.M, 9);
+    EXPECT_EQ(t.segments.size(), 10u);
+}
+
+TEST(Trend, LongRecordingKeepsItsSlope) {
+    std::vector<float> v(1000001);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = 100.0f + 0.001f * float(i) * 0.01f;
+    auto rec = Make(v, 0.01f, 60);
+    const TrendFit fit = FitSamples(*rec, 0, rec->SampleCount - 1);
+    EXPECT_NEAR(fit.B, 0.001, 1e-6);
+    EXPECT_NEAR(fit.A, 100.0, 1e-3);
+}
+
+TEST(Histogram, EdgesModeAndGauss) {
+    // Class range 0..4.7 (automatic Y axis), w = 1: classes centred 0..3, edges -0.5..3.5.
+    auto rec = Make({0.5f, 1.5f, 1.0f, 2.49f, 2.5f, 3.6f, 4.7f, 0.0f}, 1.0f);
+    const HistogramResult h = IzracunajHist(*rec, 1.0, 1.5);
+    EXPECT_EQ(h.classLower, 0);
+    EXPECT_EQ(h.classUpper, 4);
+    ASSERT_EQ(h.classCount, 4);
+    // 0.5 on a lower edge goes to class 1; 2.5 on an upper edge to class 3; 3.6 and 4.7 lie
+    // beyond the last class (3.5).
+    EXPECT_EQ(h.rawCounts, (std::vector<double>{1, 2, 2, 1}));
+    EXPECT_EQ(h.mode, 1.0);                               // the first of the two highest
+    EXPECT_NEAR(h.counts[1] * h.n, 2 * 8.0 / 6, 1e-12);  // scaled to add up to n
+    EXPECT_NEAR(h.gaussPeak, 8 * 1.0 / (std::sqrt(2 * 3.14159265359) * h.SD), 1e-12);
+    auto ties = Make({1, 1, 2, 2, 3}, 1.0f);
+    EXPECT_EQ(IzracunajHist(*ties, 1.0, 2).mode, 1.0);  // the first of the highest classes
+    auto negative = Make({-3, 5}, 1.0f);
+    EXPECT_EQ(IzracunajHist(*negative, 1.0, -3).classLower, -1.0);
+}
+
+TEST(Histogram, TooManyClassesAreRefused) {
+    auto rec = Make({0, 10000}, 1.0f);
+    EXPECT_THROW(IzracunajHist(*rec, 1.0, 0), Error);
+    EXPECT_NO_THROW(IzracunajHist(*rec, 3.0, 0));
+}
+
+// Golden result files of a small fixture (40 samples at 0.5 s, zoomed to 2.5 .. 17.5 s).
+class GoldenFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<float> v(40);
+        for (int i = 0; i < 40; ++i) v[size_t(i)] = 100.0f + float((i * 37) % 11) - 0.25f * float(i);
+        rec_ = Make(v, 0.5f, 5);
+        timediagram::ZoomToTimes(*rec_, 2.5, 17.5);
+    }
+    // Compares with the golden file; MIREL5_UPDATE_GOLDEN=1 rewrites it (then review the diff).
+    void Check(const std::string& name, const std::string& text) {
+        const std::string path = std::string(MIREL5_FIXTURES) + "/golden/" + name;
+        if (std::getenv("MIREL5_UPDATE_GOLDEN")) test::WriteBytes(path, text);
+        EXPECT_EQ(text, test::ReadBytes(path)) << "golden file " << name;
+    }
+    std::unique_ptr<model::Recording> rec_;
+    ResultFormat format_;
+};
+
+TEST_F(GoldenFiles, AllFourWindows) {
+    StatisticsKernel kernel;
+    StatResults r;
+    kernel.CalcStatistics(*rec_, r);
+    Check("statistics.txt", StatisticsFileText(*rec_, r, format_));
+    TTestState t{true, 0, 1, SegmentTTest(r, 0, 1)};
+    Check("segmented.txt", SegmentedStatisticsFileText(*rec_, r, t, format_));
+    Check("trend.txt", TrendFileText(*rec_, DefinirajSerije(*rec_), format_));
+    Check("histogram.txt",
+          HistogramFileText(*rec_, IzracunajHist(*rec_, 2.0, kernel.CalcMedian(*rec_)), format_));
+}
+
+}  // namespace
+}  // namespace mirel::statistics
