@@ -17,7 +17,8 @@ std::unique_ptr<mirel::model::Recording> BigRecording() {
     auto rec = std::make_unique<mirel::model::Recording>();
     rec->BeginLoad();
     for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
-        rec->RawSamples[size_t(i)] = 2500.0f + 2400.0f * std::sin(0.0007f * float(i)) + float(i % 17);
+        rec->RawSamples[size_t(i)] =
+            2500.0f + 2400.0f * std::sin(0.0007f * float(i)) + float(i % 17);
     }
     rec->SampleCount = mirel::model::kMaxSamples;
     rec->SamplePeriod = 0.01f;

@@ -24,7 +24,8 @@ using Writer = std::string (*)(const StatisticsOptions&, model::AppState&,
 
 statistics::ResultFormat FormatOf(const StatisticsOptions& o, const config::ConfigStore& store) {
     statistics::ResultFormat f;
-    f.decimalsBasic = o.decimals.size() == 2 ? o.decimals[0] : store.Common(config::slot::kDecimalsBasic);
+    f.decimalsBasic =
+        o.decimals.size() == 2 ? o.decimals[0] : store.Common(config::slot::kDecimalsBasic);
     f.decimalsExtended =
         o.decimals.size() == 2 ? o.decimals[1] : store.Common(config::slot::kDecimalsExtended);
     return f;
@@ -48,8 +49,8 @@ std::string SegStats(const StatisticsOptions& o, model::AppState& state,
         const int m = int(r.segMean.size());
         for (int g : o.ttest) {
             if (g < 1 || g > m) {
-                throw Error("--ttest: segment " + std::to_string(g) + " does not exist (the range has " +
-                            std::to_string(m) + " segments).");
+                throw Error("--ttest: segment " + std::to_string(g) +
+                            " does not exist (the range has " + std::to_string(m) + " segments).");
             }
         }
         t.shown = true;
@@ -62,17 +63,17 @@ std::string SegStats(const StatisticsOptions& o, model::AppState& state,
 
 std::string Trend(const StatisticsOptions&, model::AppState& state,
                   const statistics::ResultFormat& f) {
-    return statistics::TrendFileText(state.recording, statistics::DefinirajSerije(state.recording), f);
+    return statistics::TrendFileText(state.recording, statistics::DefinirajSerije(state.recording),
+                                     f);
 }
 
 std::string Histogram(const StatisticsOptions& o, model::AppState& state,
                       const statistics::ResultFormat& f) {
-    const double w = o.classInterval > 0 ? o.classInterval
-                                         : state.config.CommonReal(59, 10000.0);
+    const double w = o.classInterval > 0 ? o.classInterval : state.config.CommonReal(59, 10000.0);
     statistics::StatisticsKernel kernel;
     const double median = kernel.CalcMedian(state.recording);
-    return statistics::HistogramFileText(
-        state.recording, statistics::IzracunajHist(state.recording, w, median), f);
+    return statistics::HistogramFileText(state.recording,
+                                         statistics::IzracunajHist(state.recording, w, median), f);
 }
 
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, Writer writer,
@@ -80,8 +81,9 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, W
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("file", options->file, "Recording file")->required();
     AddCommonOptions(*command, options->common);
-    command->add_option("--decimals", options->decimals,
-                        "Decimal places of basic and extended values: B,X")
+    command
+        ->add_option("--decimals", options->decimals,
+                     "Decimal places of basic and extended values: B,X")
         ->delimiter(',')
         ->expected(2)
         ->check(CLI::Range(0, 10));

@@ -141,3 +141,29 @@ TEST(BatchFilter, FiltersBeforeTheRangeIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchStatistics, ResultFilesOfTheFourWindows) {
+    mirel::test::TempDir dir;
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    const BatchRun stats = Batch("stats " + demo + " --from 100 --to 400 --decimals 1,3");
+    EXPECT_EQ(stats.status, 0);
+    EXPECT_NE(stats.out.find("  No. of Samples   =               3001\r\n"), std::string::npos);
+    EXPECT_NE(stats.out.find("  No. of Segments  =                  4\r\n"), std::string::npos);
+    EXPECT_NE(stats.out.find(" PU\r\n  Minimum          =               90.7 PU"),
+              std::string::npos)
+        << stats.out;
+    const BatchRun seg = Batch("segstats " + demo + " --from 100 --to 400 --ttest 1,3");
+    EXPECT_NE(seg.out.find("  Group 2         = 3\r\n"), std::string::npos);
+    EXPECT_NE(Batch("segstats " + demo + " --from 100 --to 400 --ttest 1,9").status, 0);
+    const BatchRun trend = Batch("trend " + demo + " -o " + (dir / "t.txt").string());
+    EXPECT_EQ(trend.status, 0);
+    EXPECT_EQ(mirel::test::ReadBytes(dir / "t.txt").substr(0, 16), "TREND ANALYSIS\r\n");
+    const BatchRun hist = Batch("histogram " + demo + " --class-interval 10");
+    EXPECT_NE(hist.out.find("  Class Interval    = 10.00 PU\r\n"), std::string::npos);
+    // 0.01 PU classes over the demo's range would need far more than 4999 classes.
+    EXPECT_NE(Batch("histogram " + demo + " --set 59=100").status, 0);
+}
+
+}  // namespace

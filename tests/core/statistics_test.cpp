@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/temp_dir.h"
+#include "model/errors.h"
 #include "statistics/histogram.h"
 #include "statistics/result_files.h"
 #include "statistics/stat_kernel.h"
 #include "statistics/student_t.h"
 #include "statistics/trend.h"
-#include "model/errors.h"
 #include "timediagram/markers.h"
 
 namespace mirel::statistics {
@@ -32,9 +32,9 @@ std::unique_ptr<model::Recording> Make(const std::vector<float>& v, float period
 
 TEST(StudentT, TableBoundaries) {
     const std::tuple<long long, double, double> cases[] = {
-        {2, 12.706, 63.657}, {41, 2.021, 2.704},  {42, 2.021, 2.704}, {43, 2.018, 2.698},
-        {81, 1.99, 2.639},   {90, 1.99, 2.639},   {91, 1.987, 2.632}, {101, 1.984, 2.626},
-        {120, 1.984, 2.626}, {121, 1.98, 2.617},  {201, 1.972, 2.601}, {202, 1.96, 2.5758},
+        {2, 12.706, 63.657}, {41, 2.021, 2.704}, {42, 2.021, 2.704},  {43, 2.018, 2.698},
+        {81, 1.99, 2.639},   {90, 1.99, 2.639},  {91, 1.987, 2.632},  {101, 1.984, 2.626},
+        {120, 1.984, 2.626}, {121, 1.98, 2.617}, {201, 1.972, 2.601}, {202, 1.96, 2.5758},
         {300, 1.96, 2.5758},
     };
     for (auto [n, t95, t99] : cases) {
@@ -85,7 +85,7 @@ TEST(Kernel, ExtremesStartFromTheFirstSampleAndMedianTakesTheLowerMiddle) {
     kernel.CalcStatistics(*negative, r);
     EXPECT_EQ(r.maximum, -1);  // not 0
     EXPECT_EQ(r.minimum, -4);
-    EXPECT_EQ(r.median, -3);   // 1..4 sorted: the lower of the two middle values
+    EXPECT_EQ(r.median, -3);  // 1..4 sorted: the lower of the two middle values
     auto withZero = Make({0, 2, 7}, 1.0f);
     kernel.CalcStatistics(*withZero, r);
     EXPECT_EQ(r.maxMinRatio, 99999999.0);
@@ -162,7 +162,7 @@ TEST(Histogram, EdgesModeAndGauss) {
     // 0.5 on a lower edge goes to class 1; 2.5 on an upper edge to class 3; 3.6 and 4.7 lie
     // beyond the last class (3.5).
     EXPECT_EQ(h.rawCounts, (std::vector<double>{1, 2, 2, 1}));
-    EXPECT_EQ(h.mode, 1.0);                               // the first of the two highest
+    EXPECT_EQ(h.mode, 1.0);                              // the first of the two highest
     EXPECT_NEAR(h.counts[1] * h.n, 2 * 8.0 / 6, 1e-12);  // scaled to add up to n
     EXPECT_NEAR(h.gaussPeak, 8 * 1.0 / (std::sqrt(2 * 3.14159265359) * h.SD), 1e-12);
     auto ties = Make({1, 1, 2, 2, 3}, 1.0f);
@@ -182,7 +182,8 @@ class GoldenFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<float> v(40);
-        for (int i = 0; i < 40; ++i) v[size_t(i)] = 100.0f + float((i * 37) % 11) - 0.25f * float(i);
+        for (int i = 0; i < 40; ++i)
+            v[size_t(i)] = 100.0f + float((i * 37) % 11) - 0.25f * float(i);
         rec_ = Make(v, 0.5f, 5);
         timediagram::ZoomToTimes(*rec_, 2.5, 17.5);
     }

@@ -24,6 +24,10 @@
 #include "shell/system_info.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
+#include "statistics/hist_form.h"
+#include "statistics/seg_stat_form.h"
+#include "statistics/stat_form.h"
+#include "statistics/trend_form.h"
 #include "timediagram/butterworth.h"
 #include "timediagram/diagram_dialogs.h"
 #include "timediagram/time_diagram_view.h"
@@ -84,11 +88,9 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
 
     // Commands whose windows and dialogs are not part of this build yet.
     const MainActions& a = actions_;
-    notYetBuilt_ = {a.PrintForm1,  a.FilePrintItem, a.PrintPreview1, a.FilePrintSetupItem,
-                    a.SbPrint,     a.sbPreview,     a.Preferences1,  a.System1,
-                    a.Statistics1, a.StatGraph1,    a.Trend1,        a.Histogram1,
-                    a.AR1,         a.FFT1,          a.sbStatistics,  a.sbEBars,
-                    a.SbTrend,     a.sbhistogram,   a.SbAR,          a.sbFFT};
+    notYetBuilt_ = {a.PrintForm1, a.FilePrintItem, a.PrintPreview1, a.FilePrintSetupItem,
+                    a.SbPrint,    a.sbPreview,     a.Preferences1,  a.System1,
+                    a.AR1,        a.FFT1,          a.SbAR,          a.sbFFT};
 
     ConnectActions();
     RebuildRecentMenu();
@@ -143,6 +145,14 @@ void TMainForm::ConnectActions() {
     connect(a.CopytoClipboard1, &QAction::triggered, this,
             [this] { CopyChartToClipboard(*diagram_->Chart()); });
     connect(diagram_, &TimeDiagramView::redrawn, this, &TMainForm::AfterDiagramRedraw);
+    const std::pair<QAction*, AnalysisKind> analyses[] = {
+        {a.Statistics1, AnalysisKind::kStatistics}, {a.sbStatistics, AnalysisKind::kStatistics},
+        {a.StatGraph1, AnalysisKind::kSegmented},   {a.sbEBars, AnalysisKind::kSegmented},
+        {a.Trend1, AnalysisKind::kTrend},           {a.SbTrend, AnalysisKind::kTrend},
+        {a.Histogram1, AnalysisKind::kHistogram},   {a.sbhistogram, AnalysisKind::kHistogram}};
+    for (auto [action, kind] : analyses) {
+        connect(action, &QAction::triggered, this, [this, kind = kind] { SwitchTo(kind); });
+    }
     connect(a.HelpContents1, &QAction::triggered, this, &TMainForm::HelpContents1Click);
     connect(a.About2, &QAction::triggered, this, &TMainForm::About2Click);
     for (QAction* item : a.InputFormatItems) {
@@ -636,7 +646,56 @@ void TMainForm::RebuildRecentMenu() {
     menu->setEnabled(!recent_.Files().isEmpty());
 }
 
+void TMainForm::ReleaseAnalysis() {
+    if (!analysis_) return;
+    pages_->removeWidget(analysis_);
+    analysis_->hide();
+    analysis_->deleteLater();
+    analysis_ = nullptr;
+}
+
+void TMainForm::SwitchTo(AnalysisKind kind) {
+    if (!loaded_) return;
+    TAnalysisForm* window = nullptr;
+    {
+        WaitCursor wait;
+        switch (kind) {
+            case AnalysisKind::kStatistics:
+                window = new TStatForm(state_, prompts_, *this, pages_);
+                break;
+            case AnalysisKind::kSegmented:
+                window = new TSegStatForm(state_, prompts_, *this, pages_);
+                break;
+            case AnalysisKind::kTrend:
+                window = new TTrendForm(state_, prompts_, *this, pages_);
+                break;
+            case AnalysisKind::kHistogram:
+                window = new THistForm(state_, prompts_, *this, pages_);
+                break;
+            default:
+                return;  // the spectra windows are not part of this build yet
+        }
+    }
+    ReleaseAnalysis();
+    analysis_ = window;
+    pages_->addWidget(window);
+    pages_->setCurrentWidget(window);
+    actions_.ToolBar->hide();
+    actions_.ToolBar->setEnabled(false);
+    menuBar()->hide();  // the analysis window brings its own menus
+    UpdateCaption();
+}
+
+void TMainForm::OpenRecording() {
+    FileOpen();
+    Timedomainplot1Click();
+}
+
 void TMainForm::Timedomainplot1Click() {
+    if (analysis_ && analysis_->Kind() == AnalysisKind::kSegmented) state_.ttest.shown = false;
+    ReleaseAnalysis();
+    menuBar()->show();
+    actions_.ToolBar->setEnabled(true);
     Opcija();
     pages_->setCurrentWidget(diagram_);
     diagram_->setVisible(loaded_);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QSet>
 
+#include "analysis/analysis_kind.h"
 #include "files/loader.h"
 #include "model/app_state.h"
 #include "shell/main_actions.h"
@@ -27,7 +28,9 @@ class StartPanel;
 class TimeDiagramView;
 class UserPrompts;
 
-class TMainForm : public QMainWindow {
+class TAnalysisForm;
+
+class TMainForm : public QMainWindow, public AnalysisHost {
     Q_OBJECT
 public:
     TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegistry& registry,
@@ -57,7 +60,15 @@ public:
     // Exit: asks "Do you wish to exit?" and closes on Yes.
     void FileExit();
     // Return from an analysis window to the time diagram.
-    void Timedomainplot1Click();
+    void Timedomainplot1Click() override;
+    // Opens the analysis window of `kind` in place of the current page.
+    void SwitchTo(AnalysisKind kind) override;
+    void OpenRecording() override;
+    void ExitProgram() override { FileExit(); }
+    void ShowHelp() override { HelpContents1Click(); }
+    void ShowAbout() override { About2Click(); }
+    // The open analysis window, or nullptr on the time diagram.
+    TAnalysisForm* Analysis() const { return analysis_; }
     // Makes option set 1..3 current and applies it.
     void SetOptionSet(int set);
     // Applies the current option set and the common settings to this window.
@@ -84,6 +95,8 @@ private:
     int PeriSoftChannel(const QString& path);
     LoadResult Load(const QString& path, const files::LoadOptions& options);
     void ConnectActions();
+    // Removes the open analysis window (it is deleted once its event handler returns).
+    void ReleaseAnalysis();
     // The working signal for the filter state, then the chart refilled. A filter frequency at
     // or above the recording's Nyquist frequency turns the filter off with a message.
     void Narisi();
@@ -122,6 +135,7 @@ private:
     bool loaded_ = false;
     bool closing_ = false;
     bool lastLoadSucceeded_ = false;
+    TAnalysisForm* analysis_ = nullptr;
 };
 
 }  // namespace mirel::app

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "config/apply_settings.h"
 #include "config/config_files.h"
@@ -31,6 +32,9 @@ QStringList StartUp(model::AppState& state, ProgramRegistry& registry) {
     const int format = state.config.Common(config::slot::kInputFormat);
     rec.InputFormat = static_cast<uint8_t>(format >= 1 && format <= 7 ? format : 2);
     config::ApplyCommonSettings(state.config, rec);
+    state.DecimalsBasic = std::clamp(state.config.Common(config::slot::kDecimalsBasic), 0, 10);
+    state.DecimalsExtended =
+        std::clamp(state.config.Common(config::slot::kDecimalsExtended), 0, 10);
     config::ApplyFolders(state.config, rec);
     return notes;
 }

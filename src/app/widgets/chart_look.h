@@ -24,6 +24,9 @@ struct ChartLookSlots {
 };
 
 inline constexpr ChartLookSlots kTimeDiagramLook{2, 48, 46, 11, 3, 10, 4, 5, 6};
+inline constexpr ChartLookSlots kSegmentedLook{103, 104, 105, 41, 102, 40, 112, 113, 114};
+inline constexpr ChartLookSlots kTrendLook{118, 119, 128, 130, 117, 129, 125, 126, 127};
+inline constexpr ChartLookSlots kHistogramLook{148, 149, 158, 160, 147, 159, 155, 156, 157};
 
 // The panel brush: a gradient from `start` to `end` in one of seven directions
 // (0 top-bottom, 1 bottom-top, 2 left-right, 3 right-left, 4 from centre, 5 from top

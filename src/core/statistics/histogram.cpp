@@ -111,7 +111,8 @@ HistogramResult IzracunajHist(const model::Recording& rec, double w, double medi
     for (int64_t i = s; i <= e && N > 0; ++i) {
         const double v = x[i];
         const auto guess = static_cast<long long>(std::floor((v - origin) / w));
-        for (long long k = std::max(guess - 1, 0LL); k <= std::min<long long>(guess + 1, N - 1); ++k) {
+        for (long long k = std::max(guess - 1, 0LL); k <= std::min<long long>(guess + 1, N - 1);
+             ++k) {
             const double c = h.centres[size_t(k)];
             if (v >= c - half && v < c + half) h.rawCounts[size_t(k)] += 1.0;
         }
@@ -136,7 +137,8 @@ HistogramResult IzracunajHist(const model::Recording& rec, double w, double medi
     int modeClass = -1;
     for (int k = 0; k < N; ++k) {
         highest = std::max(highest, h.n * h.counts[size_t(k)]);
-        if (h.counts[size_t(k)] > 0 && (modeClass < 0 || h.counts[size_t(k)] > h.counts[size_t(modeClass)])) {
+        if (h.counts[size_t(k)] > 0 &&
+            (modeClass < 0 || h.counts[size_t(k)] > h.counts[size_t(modeClass)])) {
             modeClass = k;
         }
     }

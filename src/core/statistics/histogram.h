@@ -14,9 +14,9 @@ inline constexpr int kMaxClasses = 4999;
 
 struct HistogramResult {
     double classInterval = 0;
-    double classLower = 0;  // centre of the first class
-    double classUpper = 0;  // stepping limit of the classes
-    int classCount = 0;     // N
+    double classLower = 0;          // centre of the first class
+    double classUpper = 0;          // stepping limit of the classes
+    int classCount = 0;             // N
     std::vector<double> centres;    // 0..N
     std::vector<double> rawCounts;  // 0..N-1
     std::vector<double> counts;     // fractions of all counted samples

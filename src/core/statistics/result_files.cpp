@@ -123,8 +123,7 @@ std::string SegmentedStatisticsFileText(const model::Recording& rec, const StatR
         << "  "
         << "  No. of Segments = " + FormatFixed(r.segmentCount, 0)
         << "  SDANN           = " + FormatFixed(r.sdann, x)
-        << "  SDNN Index      = " + FormatFixed(r.sdnnIndex, x)
-        << "  ";
+        << "  SDNN Index      = " + FormatFixed(r.sdnnIndex, x) << "  ";
     if (t.shown) {
         out << "  T value         = " + FormatFixed(t.t, 6)
             << "  Group 1         = " + std::to_string(t.group1 + 1)
@@ -213,8 +212,7 @@ std::string HistogramFileText(const model::Recording& rec, const HistogramResult
         << "  Dispersion        = " + FormatFixed(h.dispersion, x)
         << "  Skeweness         = " + FormatFixed(h.skewness, x)
         << "  Kurtosis          = " + FormatFixed(h.kurtosis, x)
-        << "  Variability Index = " + FormatFixed(h.variabilityIndex, x)
-        << "  "
+        << "  Variability Index = " + FormatFixed(h.variabilityIndex, x) << "  "
         << "  "
         << "PU from  <=> to     Quantity";
     const double half = h.classInterval / 2;

@@ -12,8 +12,12 @@ namespace {
 
 constexpr double kNc = std::numeric_limits<double>::quiet_NaN();
 
-double Divide(double a, double b) { return b != 0 ? a / b : kNc; }
-double Root(double v) { return v >= 0 ? std::sqrt(v) : kNc; }
+double Divide(double a, double b) {
+    return b != 0 ? a / b : kNc;
+}
+double Root(double v) {
+    return v >= 0 ? std::sqrt(v) : kNc;
+}
 
 }  // namespace
 
@@ -159,8 +163,8 @@ double SegmentTTest(const StatResults& r, int g1, int g2) {
     const int m = int(r.segMean.size());
     if (g1 < 0 || g2 < 0 || g1 >= m || g2 >= m) return kNc;
     const double ns = r.samplesPerSegment;
-    const double denominator =
-        std::sqrt(r.segSD[size_t(g1)] * r.segSD[size_t(g1)] / ns + r.segSD[size_t(g2)] * r.segSD[size_t(g2)] / ns);
+    const double denominator = std::sqrt(r.segSD[size_t(g1)] * r.segSD[size_t(g1)] / ns +
+                                         r.segSD[size_t(g2)] * r.segSD[size_t(g2)] / ns);
     return Divide(r.segMean[size_t(g1)] - r.segMean[size_t(g2)], denominator);
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr double kNc = std::numeric_limits<double>::quiet_NaN();
 
-double X(int64_t i, float dt) { return static_cast<float>(double(i + 1) * double(dt)); }
+double X(int64_t i, float dt) {
+    return static_cast<float>(double(i + 1) * double(dt));
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ TrendResult DefinirajSerije(const model::Recording& rec) {
     result.M = span >= 0 ? span / L : -1;
     for (int64_t j = 0; j <= result.M; ++j) {
         const auto [first, last] = SegmentSamples(j, L, rec.SamplePeriod, rec.SampleCount);
-        result.segments.push_back(last >= first ? FitSamples(rec, first, last) : TrendFit{kNc, kNc, kNc, kNc, 0});
+        result.segments.push_back(last >= first ? FitSamples(rec, first, last)
+                                                : TrendFit{kNc, kNc, kNc, kNc, 0});
     }
     return result;
 }

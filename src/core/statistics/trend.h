@@ -19,7 +19,7 @@ struct TrendFit {
 struct TrendResult {
     TrendFit whole;
     TrendFit range;
-    int64_t M = -1;                 // last segment number
+    int64_t M = -1;                  // last segment number
     std::vector<TrendFit> segments;  // segments 0..M
 };
 

@@ -1,0 +1,177 @@
+#include "analysis/analysis_form.h"
+
+#include <QAction>
+#include <functional>
+#include <QDir>
+#include <QMenuBar>
+#include <QToolBar>
+#include <qcustomplot.h>
+
+#include "config/config_store.h"
+#include "files/atomic_write.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "widgets/chart_export.h"
+
+namespace mirel::app {
+
+namespace {
+
+struct SwitchButton {
+    AnalysisKind kind;
+    const char* name;
+    const char* hint;
+    const char* caption;
+    const char* menu;
+};
+
+constexpr SwitchButton kSwitches[] = {
+    {AnalysisKind::kTimeDiagram, "sbTD", "Time Diagram", "Time", "Time Diagram"},
+    {AnalysisKind::kStatistics, "sbStatistics", "Statistics", "Stat", "&Statistics"},
+    {AnalysisKind::kSegmented, "sbEBars", "Segmented", "Segm", "Se&gmented Statistics"},
+    {AnalysisKind::kTrend, "SbTrend", "Trend", "Trend", "&Trend"},
+    {AnalysisKind::kHistogram, "sbhistogram", "Histogram", "Hist", "&Histogram"},
+    {AnalysisKind::kAR, "SbAR", "Autoregressive", "AR", "Auto&regressive Spectrum"},
+    {AnalysisKind::kFFT, "sbFFT", "FFT", "FFT", "&FFT Spectrum"},
+};
+
+// The spectra windows are not part of this build yet.
+bool Available(AnalysisKind kind) { return kind != AnalysisKind::kAR && kind != AnalysisKind::kFFT; }
+
+}  // namespace
+
+TAnalysisForm::TAnalysisForm(AnalysisKind kind, const QString& caption, model::AppState& state,
+                             UserPrompts& prompts, AnalysisHost& host, QWidget* parent)
+    : QMainWindow(parent), state_(state), prompts_(prompts), host_(host), kind_(kind) {
+    setWindowFlags(Qt::Widget);  // a page of the main window, not a window of its own
+    Build(caption);
+}
+
+QAction* TAnalysisForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+void TAnalysisForm::Build(const QString& caption) {
+    setWindowTitle(caption);
+    setObjectName(caption);
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    auto add = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(fileMenu_, "FileOpenItem", QStringLiteral("Open"), [this] { host_.OpenRecording(); });
+    add(fileMenu_, "FileSaveAsItem", QStringLiteral("&Save As..."),
+        [this] { FileSaveAsItemClick(); });
+    add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save as &BMP File"), [this] {
+        if (QCustomPlot* chart = Chart()) {
+            SaveChartAsBmp(this, prompts_, *chart,
+                           QString::fromStdString(state_.recording.ResultsDir));
+        }
+    });
+    add(fileMenu_, "CopytoClipboard1", QStringLiteral("&Copy to Clipboard"), [this] {
+        if (QCustomPlot* chart = Chart()) CopyChartToClipboard(*chart);
+    });
+    fileMenu_->addSeparator();
+    for (const char* item : {"&Print", "Print Pre&view", "Prin&t Slide", "P&rinter Setup..."}) {
+        fileMenu_->addAction(QString::fromLatin1(item))->setEnabled(false);  // printing comes later
+    }
+    fileMenu_->addSeparator();
+    add(fileMenu_, "Close1", QStringLiteral("Clo&se"), [this] { host_.Timedomainplot1Click(); });
+    add(fileMenu_, "FileExitItem", QStringLiteral("E&xit"), [this] { host_.ExitProgram(); });
+
+    optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
+    const char* sets[] = {"Standard1", "Presentation2", "Custom2"};
+    const char* setCaptions[] = {"&Standard", "&Presentation", "&Custom"};
+    for (int set = 1; set <= 3; ++set) {
+        QAction* a = add(optionsMenu_, sets[set - 1], QString::fromLatin1(setCaptions[set - 1]),
+                         [this, set] { SetOptionSet(set); });
+        a->setCheckable(true);
+    }
+    optionsMenu_->addAction(QStringLiteral("Preferences"))->setObjectName(QStringLiteral("Preferences1"));
+
+    analyseMenu_ = menuBar()->addMenu(QStringLiteral("A&nalyse"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, "HelpContents1", QStringLiteral("Help Contents"), [this] { host_.ShowHelp(); });
+    add(help, "About2", QStringLiteral("About"), [this] { host_.ShowAbout(); });
+
+    tools_ = addToolBar(QStringLiteral("Tools"));
+    tools_->setMovable(false);
+    tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::tuple<const char*, const char*, const char*, std::function<void()>> tools[] = {
+        {"SbSaveAs", "Save As", "Save As", [this] { FileSaveAsItemClick(); }},
+        {"SbExit", "Exit", "Exit", [this] { host_.ExitProgram(); }},
+        {"sbPreview", "Preview", "Print Preview", nullptr},  // printing comes later
+        {"SbPrint", "Print", "Print", nullptr},
+        {"SbOpen", "Open", "Open", [this] { host_.OpenRecording(); }},
+    };
+    for (const auto& [name, text, hint, run] : tools) {
+        QAction* a = AddTool(QString::fromLatin1(name), QString::fromLatin1(text),
+                             QString::fromLatin1(hint));
+        a->setEnabled(bool(run));
+        if (run) connect(a, &QAction::triggered, this, run);
+    }
+    tools_->addSeparator();
+    for (const SwitchButton& s : kSwitches) {
+        QAction* item = analyseMenu_->addAction(QString::fromLatin1(s.menu));
+        item->setEnabled(s.kind != kind_ && Available(s.kind));
+        if (s.kind == kind_) continue;
+        QAction* button = AddTool(QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
+                                  QString::fromLatin1(s.hint));
+        button->setEnabled(Available(s.kind));
+        for (QAction* a : {item, button}) {
+            connect(a, &QAction::triggered, this, [this, kind = s.kind] {
+                if (kind == AnalysisKind::kTimeDiagram) {
+                    host_.Timedomainplot1Click();
+                } else {
+                    host_.SwitchTo(kind);
+                }
+            });
+        }
+    }
+}
+
+QMenu* TAnalysisForm::AddMenu(const QString& title) {
+    auto* menu = new QMenu(title, this);
+    menuBar()->insertMenu(analyseMenu_->menuAction(), menu);
+    return menu;
+}
+
+QAction* TAnalysisForm::AddTool(const QString& name, const QString& text, const QString& hint,
+                                bool checkable) {
+    QAction* a = tools_->addAction(text);
+    a->setObjectName(name);
+    a->setToolTip(hint);
+    a->setCheckable(checkable);
+    return a;
+}
+
+void TAnalysisForm::Opcija() {
+    const int set = state_.config.CurrentOptionSet;
+    const char* sets[] = {"Standard1", "Presentation2", "Custom2"};
+    for (int i = 0; i < 3; ++i) Action(QString::fromLatin1(sets[i]))->setChecked(set == i + 1);
+    // The preferences dialog is not part of this build yet.
+    Action(QStringLiteral("Preferences1"))->setEnabled(false);
+}
+
+void TAnalysisForm::SetOptionSet(int set) {
+    state_.config.CurrentOptionSet = static_cast<uint8_t>(set);
+    Opcija();
+}
+
+void TAnalysisForm::FileSaveAsItemClick() {
+    int filterIndex = 1;
+    const QString file = prompts_.SaveFileName(this, QStringLiteral("Save As"), ResultFilter(),
+                                               filterIndex,
+                                               QString::fromStdString(state_.recording.ResultsDir),
+                                               QStringLiteral("txt"));
+    if (file.isEmpty()) return;
+    WaitCursor wait;
+    try {
+        files::WriteFileAtomically(file.toStdString(), ResultText());
+    } catch (const Error& e) {
+        prompts_.Beep();
+        prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+    }
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,64 @@
+#pragma once
+// The base of the analysis windows: the menus and tool bar they share (File, Options,
+// Analyse, Help; Save As, Exit, Print, Print Preview, Open and the analysis-switch
+// buttons less the window's own), option-set switching and the result-file and picture
+// commands. Each window adds its own controls, its apply step and its drawing.
+
+#include <QMainWindow>
+
+#include "analysis/analysis_kind.h"
+#include "model/app_state.h"
+
+class QCustomPlot;
+class QMenu;
+class QToolBar;
+
+namespace mirel::app {
+
+class UserPrompts;
+
+class TAnalysisForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TAnalysisForm(AnalysisKind kind, const QString& caption, model::AppState& state,
+                  UserPrompts& prompts, AnalysisHost& host, QWidget* parent = nullptr);
+
+    AnalysisKind Kind() const { return kind_; }
+    // Applies the current option set (menu checks and the window's own look).
+    virtual void Opcija();
+    // Makes option set 1..3 current and applies it.
+    void SetOptionSet(int set);
+    // Save As: asks for a file in the results folder and writes the window's result text.
+    void FileSaveAsItemClick();
+
+    QMenu* FileMenu() const { return fileMenu_; }
+    QMenu* OptionsMenu() const { return optionsMenu_; }
+    QToolBar* Tools() const { return tools_; }
+    QAction* Action(const QString& name) const;
+
+protected:
+    // The window's result file: its dialog filter and its text.
+    virtual QString ResultFilter() const = 0;
+    virtual std::string ResultText() const = 0;
+    // The window's chart, or nullptr when it has none on screen.
+    virtual QCustomPlot* Chart() const { return nullptr; }
+    // A menu of the window's own between Options and Analyse.
+    QMenu* AddMenu(const QString& title);
+    QAction* AddTool(const QString& name, const QString& text, const QString& hint,
+                     bool checkable = false);
+
+    model::AppState& state_;
+    UserPrompts& prompts_;
+    AnalysisHost& host_;
+
+private:
+    void Build(const QString& caption);
+
+    AnalysisKind kind_;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* optionsMenu_ = nullptr;
+    QMenu* analyseMenu_ = nullptr;
+    QToolBar* tools_ = nullptr;
+};
+
+}  // namespace mirel::app

@@ -1,0 +1,25 @@
+#pragma once
+// The windows the user switches between, and the host operations an analysis window calls.
+
+class QString;
+
+namespace mirel::app {
+
+enum class AnalysisKind { kTimeDiagram, kStatistics, kSegmented, kTrend, kHistogram, kAR, kFFT };
+
+// The main window as an analysis window sees it.
+class AnalysisHost {
+public:
+    virtual ~AnalysisHost() = default;
+    // Back to the time diagram (the analysis window is released).
+    virtual void Timedomainplot1Click() = 0;
+    // Switch to another analysis (the calling window is released).
+    virtual void SwitchTo(AnalysisKind kind) = 0;
+    // Open from an analysis window: the open dialog, then the time diagram.
+    virtual void OpenRecording() = 0;
+    virtual void ExitProgram() = 0;
+    virtual void ShowHelp() = 0;
+    virtual void ShowAbout() = 0;
+};
+
+}  // namespace mirel::app

@@ -1,0 +1,64 @@
+#pragma once
+// The Histogram window: class counts of the analysis range as bars and/or a line, the
+// fitted Gauss curve, markers for mean, mean +/- SD, mode and median, a class table and
+// the distribution statistics.
+
+#include <QMap>
+
+#include "analysis/analysis_form.h"
+#include "statistics/histogram.h"
+
+class QCPBars;
+class QCPGraph;
+class QCPTextElement;
+class QLabel;
+class QSpinBox;
+class QTableWidget;
+
+namespace mirel::app {
+
+class TBarDlgForm;
+
+class THistForm : public TAnalysisForm {
+    Q_OBJECT
+public:
+    THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+              QWidget* parent = nullptr);
+
+    void Opcija() override;
+    // Computes the histogram for the current class interval and fills chart, table, labels.
+    void IzracunajHist();
+    // Applies the view flags to the series, table, buttons and menu checks.
+    void NarisiHist();
+    void SetBarWidth1Click();
+    void ChartMouseMove(QMouseEvent* event);
+
+    const statistics::HistogramResult& Result() const { return result_; }
+    QString Value(const QString& label) const;
+    QTableWidget* Table() const { return table_; }
+
+    // View flags (bars and line follow the option set; the others the common slots).
+    bool showBars = true, showLine = false, showGauss = true, showMarkers = true, showGrid = true;
+
+protected:
+    QString ResultFilter() const override;
+    std::string ResultText() const override;
+    QCustomPlot* Chart() const override { return chart_; }
+
+private:
+    void SetFlag(bool& flag, bool on);
+
+    statistics::HistogramResult result_;
+    QCustomPlot* chart_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPBars* bars_ = nullptr;
+    QCPGraph* line_ = nullptr;
+    QCPGraph* gauss_ = nullptr;
+    QCPBars* markers_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QSpinBox* spin_ = nullptr;
+    QMap<QString, QLabel*> labels_;
+    TBarDlgForm* barDialog_ = nullptr;
+};
+
+}  // namespace mirel::app

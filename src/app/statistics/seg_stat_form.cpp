@@ -1,0 +1,406 @@
+#include "statistics/seg_stat_form.h"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "format/number_format.h"
+#include "shell/wait_cursor.h"
+#include "statistics/result_files.h"
+#include "widgets/chart_look.h"
+#include "widgets/colours.h"
+#include "widgets/nearest_point.h"
+
+namespace mirel::app {
+
+namespace {
+
+QString Fixed(double v, int decimals) { return QString::fromStdString(format::FormatFixed(v, decimals)); }
+
+QCPGraph* Line(QCustomPlot* chart, const QString& name, QCPScatterStyle::ScatterShape shape) {
+    QCPGraph* g = chart->addGraph();
+    g->setName(name);
+    g->setScatterStyle(QCPScatterStyle(shape, 6));
+    return g;
+}
+
+}  // namespace
+
+TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+                           QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kSegmented, QStringLiteral("Segmented Statistics"), state,
+                    prompts, host, parent) {
+    {
+        WaitCursor wait;
+        state_.statisticsKernel.CalcStatistics(state_.recording, state_.statResults);
+    }
+    const statistics::StatResults& r = state_.statResults;
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName(QStringLiteral("ChartEBars"));
+    chart_->setMouseTracking(true);
+    chart_->plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
+    chart_->plotLayout()->addElement(0, 0, title_);
+    chart_->legend->setVisible(true);
+    chart_->yAxis->setNumberFormat(QStringLiteral("f"));
+    chart_->yAxis->setNumberPrecision(0);
+
+    // Series2: every sample of the recording.
+    source_ = chart_->addGraph();
+    source_->setName(QStringLiteral("Source              "));
+    const model::Recording& rec = state_.recording;
+    QVector<QCPGraphData> samples(rec.SampleCount);
+    for (int i = 0; i < rec.SampleCount; ++i) {
+        samples[i] = QCPGraphData((i + 1) * double(rec.SamplePeriod), rec.Samples[size_t(i)]);
+    }
+    source_->data()->set(samples, true);
+
+    // Segment curves.
+    const QVector<QPointF> points = SegmentPoints();
+    QVector<double> mids, means, sds;
+    for (int p = 0; p < points.size(); ++p) {
+        mids << points[p].x();
+        means << r.segMean[size_t(p)];
+        sds << r.segSD[size_t(p)];
+    }
+    const double L = rec.SegmentLength;
+    meanPlusSdBars_ = new QCPBars(chart_->xAxis, chart_->yAxis);
+    meanPlusSdBars_->setName(QStringLiteral("Mean+STD     "));
+    meanPlusSdBars_->setWidth(0.2 * L);
+    meanPlusSdBars_->setData(mids, means, true);
+    meanPlusSdWhiskers_ = new QCPErrorBars(chart_->xAxis, chart_->yAxis);
+    meanPlusSdWhiskers_->removeFromLegend();
+    meanPlusSdWhiskers_->setDataPlottable(meanPlusSdBars_);
+    meanPlusSdWhiskers_->setData(QVector<double>(sds.size(), 0.0), sds);
+    meanCentre_ = chart_->addGraph();
+    meanCentre_->setLineStyle(QCPGraph::lsNone);
+    meanCentre_->setName(QStringLiteral("Mean +/- STD "));
+    meanCentre_->setData(mids, means, true);
+    meanSdWhiskers_ = new QCPErrorBars(chart_->xAxis, chart_->yAxis);
+    meanSdWhiskers_->removeFromLegend();
+    meanSdWhiskers_->setDataPlottable(meanCentre_);
+    meanSdWhiskers_->setData(sds);
+    meanSdWhiskers_->setWhiskerWidth(20);
+    mean_ = Line(chart_, QStringLiteral("Mean                 "), QCPScatterStyle::ssCircle);
+    mean_->setData(mids, means, true);
+    sd_ = Line(chart_, QStringLiteral("STD                   "), QCPScatterStyle::ssSquare);
+    sd_->setData(mids, sds, true);
+    segmentLines_ = chart_->addGraph();
+    segmentLines_->removeFromLegend();
+    group1Label_ = new QCPItemText(chart_);
+    group1Label_->setText(QStringLiteral("Group 1"));
+    group2Label_ = new QCPItemText(chart_);
+    group2Label_->setText(QStringLiteral("Group 2"));
+    mark_ = std::make_unique<NearestPointMark>(*chart_);
+    connect(chart_, &QCustomPlot::mouseMove, this, &TSegStatForm::Chart1MouseMove);
+    connect(chart_, &QCustomPlot::mousePress, this, &TSegStatForm::Chart1MouseDown);
+
+    // Panel.
+    auto* panel = new QWidget(this);
+    auto* panelLayout = new QVBoxLayout(panel);
+    auto* values = new QFormLayout;
+    const int x = state_.DecimalsExtended;
+    for (auto [name, text] : {std::pair{"No. of Segments", Fixed(r.segmentCount, 0)},
+                              std::pair{"SDANN", Fixed(r.sdann, x)},
+                              std::pair{"SDNN Index", Fixed(r.sdnnIndex, x)},
+                              std::pair{"T Value", QString()}, std::pair{"Nearest Point", QString()},
+                              std::pair{"Time", QString()}, std::pair{"Mean Value", QString()},
+                              std::pair{"Std. Dev. (STD)", QString()},
+                              std::pair{"Std. Err. (SE)", QString()},
+                              std::pair{"95 % Conf. I.", QString()},
+                              std::pair{"99 % Conf. I.", QString()}}) {
+        auto* value = new QLabel(text, panel);
+        value->setAlignment(Qt::AlignRight);
+        values->addRow(QString::fromLatin1(name), value);
+        labels_.insert(QString::fromLatin1(name), value);
+    }
+    panelLayout->addLayout(values);
+    ttestPanel_ = new QGroupBox(QStringLiteral("t-test"), panel);
+    auto* ttest = new QFormLayout(ttestPanel_);
+    for (const char* name : {"Nearest Point 1", "Time 1", "Nearest Point 2", "Time 2", "T value"}) {
+        auto* value = new QLabel(QStringLiteral("0"), ttestPanel_);
+        ttest->addRow(QString::fromLatin1(name), value);
+        labels_.insert(QString::fromLatin1(name), value);
+    }
+    ttest->addRow(new QLabel(QStringLiteral("Select the group \nto test by \nclicking the \n"
+                                            "nearest point \nwith the left (1) \nand then with  \n"
+                                            "the right (2) \nmouse button!"),
+                             ttestPanel_));
+    ttestPanel_->hide();
+    panelLayout->addWidget(ttestPanel_);
+    yAutoBox_ = new QCheckBox(QStringLiteral("Y Auto Scale"), panel);
+    yAutoBox_->setObjectName(QStringLiteral("CheckSGAuto"));
+    connect(yAutoBox_, &QCheckBox::clicked, this, [this](bool on) {
+        yAuto = on;
+        state_.config.Common(47) = on ? 1 : 0;
+        Opcija();
+        NarisiGraf();
+    });
+    panelLayout->addWidget(yAutoBox_);
+    panelLayout->addStretch(1);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(chart_, 1);
+    layout->addWidget(panel);
+    setCentralWidget(central);
+
+    // Toggles: tool buttons and Show menu items.
+    QMenu* show = AddMenu(QStringLiteral("Show"));
+    const std::tuple<const char*, const char*, const char*, bool*> toggles[] = {
+        {"sbError", "mean +/- std", "&Mean +/- STD", &showMeanSd},
+        {"sbErrorBar", "mean + std", "M&ean +STD", &showMeanPlusSd},
+        {"sbLine", "mean", "Me&an", &showMean},
+        {"sbSTD", "std", "Standard &Deviation", &showSd},
+        {"sbTimeDiagram", "Time Diagram", "&Time Diagram", &showSource},
+        {"sbShowSeg", "Show Time Segments", "Time &Segments", &showSegments}};
+    for (const auto& [name, hint, item, flag] : toggles) {
+        QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(hint),
+                                QString::fromLatin1(hint), true);
+        QAction* menu = show->addAction(QString::fromLatin1(item));
+        menu->setCheckable(true);
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        connect(tool, &QAction::triggered, this, [this, flag = flag](bool on) {
+            *flag = on;
+            NarisiGraf();
+        });
+        connect(menu, &QAction::triggered, this, [this, flag = flag] {
+            *flag = !*flag;
+            NarisiGraf();
+        });
+    }
+    QAction* grid = show->addAction(QStringLiteral("&Grid"));
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->setCheckable(true);
+    connect(grid, &QAction::triggered, this, [this] {
+        showGrid = !showGrid;
+        state_.config.Option(38) = showGrid ? 1 : 0;
+        NarisiGraf();
+    });
+    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"), QStringLiteral("Measurement"), true),
+            &QAction::triggered, this, &TSegStatForm::sbValuesClick);
+    connect(AddTool(QStringLiteral("sbtTest"), QStringLiteral("t-test"), QStringLiteral("t-test"), true),
+            &QAction::triggered, this, &TSegStatForm::sbtTestClick);
+    // Close and the Time Diagram button end the shown t-test.
+    connect(Action(QStringLiteral("Close1")), &QAction::triggered, this,
+            [this] { state_.ttest.shown = false; });
+
+    Opcija();
+    NarisiGraf();
+}
+
+TSegStatForm::~TSegStatForm() = default;
+
+QVector<QPointF> TSegStatForm::SegmentPoints() const {
+    const statistics::StatResults& r = state_.statResults;
+    const double L = state_.recording.SegmentLength;
+    QVector<QPointF> points;
+    for (size_t p = 0; p < r.segMean.size(); ++p) {
+        points << QPointF(r.firstSegment * L + double(p) * L + L / 2, r.segMean[p]);
+    }
+    return points;
+}
+
+QString TSegStatForm::Value(const QString& label) const {
+    const QLabel* l = labels_.value(label);
+    return l ? l->text() : QString();
+}
+
+void TSegStatForm::Opcija() {
+    TAnalysisForm::Opcija();
+    config::ConfigStore& store = state_.config;
+    const model::Recording& rec = state_.recording;
+    showMeanSd = store.Common(9) == 1;
+    showMeanPlusSd = store.Option(34) == 1;
+    showMean = store.Option(35) == 1;
+    showSd = store.Common(45) == 1;
+    if (!measurement_ && !ttestMode_) showSource = store.Option(36) == 1;
+    showSegments = store.Option(37) == 1;
+    showGrid = store.Option(38) == 1;
+    yAuto = store.Common(47) == 1;
+    yAutoBox_->setChecked(yAuto);
+    chart_->xAxis->setRange(rec.RangeTmin, rec.RangeTmax);
+    chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
+    chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
+    title_->setText(QStringLiteral("Segmented Statistics of %1 from %2 to %3 s")
+                        .arg(QString::fromStdString(statistics::RecordingName(rec)),
+                             Fixed(rec.RangeTmin, 2), Fixed(rec.RangeTmax, 2)));
+    ApplyChartLook(*chart_, store, kSegmentedLook, title_);
+    const int width = store.Option(39) == 1 ? 2 : 1;
+    source_->setPen(QPen(ToolkitColour(store.Option(109)), 1));
+    meanPlusSdBars_->setBrush(ToolkitColour(store.Option(107)));
+    meanPlusSdBars_->setPen(QPen(ToolkitColour(store.Option(107)).darker(130)));
+    meanPlusSdWhiskers_->setPen(QPen(ToolkitColour(store.Option(107)), width));
+    meanSdWhiskers_->setPen(QPen(ToolkitColour(store.Option(108)), width));
+    meanCentre_->setPen(QPen(ToolkitColour(store.Option(108))));
+    meanCentre_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 4));
+    mean_->setPen(QPen(ToolkitColour(store.Option(106)), width));
+    sd_->setPen(QPen(ToolkitColour(store.Option(116)), width));
+    segmentLines_->setPen(QPen(ToolkitColour(store.Option(110))));
+    mark_->SetColour(ToolkitColour(store.Option(111)));
+    chart_->legend->setBrush(ToolkitColour(store.Option(102)));
+}
+
+void TSegStatForm::NarisiGraf() {
+    config::ConfigStore& store = state_.config;
+    const model::Recording& rec = state_.recording;
+    chart_->xAxis->grid()->setVisible(showGrid);
+    chart_->yAxis->grid()->setVisible(showGrid);
+    store.Common(9) = showMeanSd ? 1 : 0;
+    store.Option(34) = showMeanPlusSd ? 1 : 0;
+    store.Option(35) = showMean ? 1 : 0;
+    if (!measurement_ && !ttestMode_) store.Option(36) = showSource ? 1 : 0;
+    store.Option(37) = showSegments ? 1 : 0;
+    store.Common(45) = showSd ? 1 : 0;
+    if (!measurement_ && !ttestMode_) nearest_ = -1;
+
+    meanPlusSdBars_->setVisible(showMeanPlusSd);
+    meanPlusSdWhiskers_->setVisible(showMeanPlusSd);
+    source_->setVisible(showSource);
+    mean_->setVisible(showMean);
+    meanCentre_->setVisible(showMeanSd);
+    meanSdWhiskers_->setVisible(showMeanSd);
+    sd_->setVisible(showSd);
+    segmentLines_->setVisible(showSegments);
+
+    double top = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
+    double bottom = rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin;
+    if (yAuto) {
+        top = -100000;
+        bottom = 100000;
+        auto extend = [&](QCPAbstractPlottable* p, bool visible, double plusTop, double minusBottom) {
+            bool found = false;
+            const QCPRange range = p->getValueRange(found);
+            if (!visible || !found) return;
+            top = std::max(top, range.upper + plusTop);
+            bottom = std::min(bottom, range.lower - minusBottom);
+        };
+        double maxSd = 0;
+        for (double v : state_.statResults.segSD) maxSd = std::isfinite(v) ? std::max(maxSd, v) : maxSd;
+        extend(source_, showSource, 0, 0);
+        extend(meanPlusSdBars_, showMeanPlusSd, maxSd, 0);
+        extend(meanCentre_, showMeanSd, maxSd, maxSd);
+        extend(mean_, showMean, 0, 0);
+        extend(sd_, showSd, 0, 0);
+        if (top < bottom) top = bottom = 0;
+    }
+    chart_->yAxis->setRange(bottom, top > bottom ? top : bottom + 1);
+    QVector<QCPGraphData> lines;
+    const double L = std::max(rec.SegmentLength, 1);
+    for (double t = 0; t <= rec.RecordDuration; t += L) {
+        lines << QCPGraphData(t, 0) << QCPGraphData(t, top)
+              << QCPGraphData(t, std::numeric_limits<double>::quiet_NaN());
+    }
+    segmentLines_->data()->set(lines, true);
+
+    const statistics::TTestState& t = state_.ttest;
+    const QVector<QPointF> points = SegmentPoints();
+    const bool labels = t.shown && !ttestMode_ && t.group1 < points.size() && t.group2 < points.size();
+    const double labelY = top - (top - bottom) / 20;
+    for (auto [label, group] : {std::pair{group1Label_, t.group1}, std::pair{group2Label_, t.group2}}) {
+        label->setVisible(labels);
+        if (labels) label->position->setCoords(points[group].x(), labelY);
+    }
+    labels_["T Value"]->setText(t.shown ? Fixed(t.t, 6) : QString());
+    const std::pair<const char*, bool> checks[] = {
+        {"sbError", showMeanSd},   {"sbErrorBar", showMeanPlusSd}, {"sbLine", showMean},
+        {"sbSTD", showSd},         {"sbTimeDiagram", showSource},  {"sbShowSeg", showSegments}};
+    for (const auto& [name, on] : checks) {
+        Action(QString::fromLatin1(name))->setChecked(on);
+        Action(QString::fromLatin1(name) + QStringLiteral("Item"))->setChecked(on);
+    }
+    Action(QStringLiteral("Grid1"))->setChecked(showGrid);
+    chart_->replot();
+}
+
+void TSegStatForm::Chart1MouseMove(QMouseEvent* event) {
+    if (!measurement_ && !ttestMode_) return;
+    const QPoint mouse = event->position().toPoint();
+    const QVector<QPointF> points = SegmentPoints();
+    nearest_ = NearestPoint(*chart_, points, mouse);
+    if (nearest_ < 0) {
+        mark_->Hide();
+        return;
+    }
+    const statistics::StatResults& r = state_.statResults;
+    const auto p = size_t(nearest_);
+    const int x = state_.DecimalsExtended;
+    labels_["Nearest Point"]->setText(QString::number(nearest_ + 1));
+    labels_["Time"]->setText(Fixed(points[nearest_].x(), 3));
+    labels_["Mean Value"]->setText(Fixed(r.segMean[p], x));
+    labels_["Std. Dev. (STD)"]->setText(Fixed(r.segSD[p], x));
+    labels_["Std. Err. (SE)"]->setText(Fixed(r.segSE[p], x));
+    labels_["95 % Conf. I."]->setText(Fixed(r.segCI95[p], x));
+    labels_["99 % Conf. I."]->setText(Fixed(r.segCI99[p], x));
+    mark_->Show(nearest_, points[nearest_], mouse);
+}
+
+void TSegStatForm::Chart1MouseDown(QMouseEvent* event) {
+    if (!ttestMode_ || nearest_ < 0) return;
+    const QVector<QPointF> points = SegmentPoints();
+    const bool left = event->button() == Qt::LeftButton;
+    if (!left && event->button() != Qt::RightButton) return;
+    (left ? group1_ : group2_) = nearest_;
+    labels_[left ? "Nearest Point 1" : "Nearest Point 2"]->setText(QString::number(nearest_ + 1));
+    labels_[left ? "Time 1" : "Time 2"]->setText(Fixed(points[nearest_].x(), 3));
+    statistics::TTestState& t = state_.ttest;
+    if (group1_ < 0 || group2_ < 0) {
+        t.shown = false;
+        return;
+    }
+    t.t = statistics::SegmentTTest(state_.statResults, group1_, group2_);
+    t.group1 = group1_;
+    t.group2 = group2_;
+    t.shown = true;
+    labels_["T value"]->setText(Fixed(t.t, 6));
+}
+
+void TSegStatForm::Mode(bool measurement, bool on) {
+    (measurement ? measurement_ : ttestMode_) = on;
+    const bool any = measurement_ || ttestMode_;
+    Action(measurement ? QStringLiteral("sbtTest") : QStringLiteral("sbValues"))->setEnabled(!on);
+    for (const char* name : {"SbExit", "SbSaveAs", "SbOpen", "sbError", "sbErrorBar", "sbLine",
+                             "sbSTD", "sbTimeDiagram", "sbShowSeg"}) {
+        Action(QString::fromLatin1(name))->setEnabled(!any);
+    }
+    if (on) {
+        sourceAside_ = showSource;
+        showSource = false;
+    } else {
+        showSource = sourceAside_;
+        mark_->Hide();
+    }
+    NarisiGraf();
+}
+
+void TSegStatForm::sbValuesClick(bool on) { Mode(true, on); }
+
+void TSegStatForm::sbtTestClick(bool on) {
+    group1_ = group2_ = -1;
+    state_.ttest.shown = !on;
+    ttestPanel_->setVisible(on);
+    for (const char* name : {"Nearest Point 1", "Time 1", "Nearest Point 2", "Time 2", "T value"}) {
+        labels_[QString::fromLatin1(name)]->setText(QStringLiteral("0"));
+    }
+    Mode(false, on);
+}
+
+QString TSegStatForm::ResultFilter() const {
+    return QStringLiteral("Segmented Statistics files (*.txt)|*.txt");
+}
+
+std::string TSegStatForm::ResultText() const {
+    return statistics::SegmentedStatisticsFileText(
+        state_.recording, state_.statResults, state_.ttest,
+        {state_.DecimalsBasic, state_.DecimalsExtended, QLocale().decimalPoint().at(0).toLatin1()});
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,78 @@
+#pragma once
+// The Segmented Statistics window: the mean and standard deviation of every whole time
+// segment over the analysis range, a read-out of the segment nearest to the mouse and a
+// t-test between two segments chosen with the mouse.
+
+#include <QMap>
+#include <memory>
+
+#include "analysis/analysis_form.h"
+
+class QCPBars;
+class QCPErrorBars;
+class QCPGraph;
+class QCPItemText;
+class QCPTextElement;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMouseEvent;
+
+namespace mirel::app {
+
+class NearestPointMark;
+
+class TSegStatForm : public TAnalysisForm {
+    Q_OBJECT
+public:
+    TSegStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+                 QWidget* parent = nullptr);
+    ~TSegStatForm() override;
+
+    void Opcija() override;
+    void NarisiGraf();
+    void Chart1MouseMove(QMouseEvent* event);
+    void Chart1MouseDown(QMouseEvent* event);
+    void sbValuesClick(bool on);
+    void sbtTestClick(bool on);
+
+    int NearestIndex() const { return nearest_; }
+    QString Value(const QString& label) const;
+    QVector<QPointF> SegmentPoints() const;
+    QCustomPlot* Chart() const override { return chart_; }
+
+    // View flags (global: mirrored in the slots).
+    bool showMeanSd = true, showMeanPlusSd = true, showMean = true, showSd = true;
+    bool showSource = true, showSegments = true, showGrid = true, yAuto = true;
+
+protected:
+    QString ResultFilter() const override;
+    std::string ResultText() const override;
+
+private:
+    void Mode(bool measurement, bool on);
+
+    QCustomPlot* chart_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPGraph* source_ = nullptr;
+    QCPBars* meanPlusSdBars_ = nullptr;
+    QCPErrorBars* meanPlusSdWhiskers_ = nullptr;
+    QCPGraph* meanCentre_ = nullptr;
+    QCPErrorBars* meanSdWhiskers_ = nullptr;
+    QCPGraph* mean_ = nullptr;
+    QCPGraph* sd_ = nullptr;
+    QCPGraph* segmentLines_ = nullptr;
+    QCPItemText* group1Label_ = nullptr;
+    QCPItemText* group2Label_ = nullptr;
+    std::unique_ptr<NearestPointMark> mark_;
+    QCheckBox* yAutoBox_ = nullptr;
+    QGroupBox* ttestPanel_ = nullptr;
+    QMap<QString, QLabel*> labels_;
+    bool measurement_ = false;
+    bool ttestMode_ = false;
+    bool sourceAside_ = true;
+    int nearest_ = -1;
+    int group1_ = -1, group2_ = -1;
+};
+
+}  // namespace mirel::app

@@ -1,0 +1,184 @@
+#include "statistics/stat_form.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "config/slots.h"
+#include "format/number_format.h"
+#include "shell/user_prompts.h"
+#include "shell/wait_cursor.h"
+#include "statistics/stat_dialogs.h"
+#include "widgets/colours.h"
+#include "widgets/numeric_edit.h"
+
+namespace mirel::app {
+
+namespace {
+
+char LocaleSeparator() { return QLocale().decimalPoint().at(0).toLatin1(); }
+
+QString Fixed(double v, int decimals) {
+    return QString::fromStdString(
+        format::FormatFixed(v, decimals, LocaleSeparator()));
+}
+
+}  // namespace
+
+TStatForm::TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+                     QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kStatistics, QStringLiteral("Statistics"), state, prompts, host,
+                    parent) {
+    {
+        WaitCursor wait;
+        state_.statisticsKernel.CalcStatistics(state_.recording, state_.statResults);
+    }
+    decimals_ = new TStatDlgForm(prompts_, this);
+    QMenu* show = AddMenu(QStringLiteral("Show"));
+    QAction* decimalPlaces = show->addAction(QStringLiteral("&Decimal Places"));
+    decimalPlaces->setObjectName(QStringLiteral("DecimalPlaces1"));
+    connect(decimalPlaces, &QAction::triggered, this, &TStatForm::DecimalPlaces1Click);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    title_ = new QLabel(QStringLiteral("SUMMARY STATISTICS"), central);
+    QFont big = title_->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    title_->setFont(big);
+    title_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title_);
+
+    auto* all = new QGroupBox(QStringLiteral("All Data"), central);
+    all->setLayout(new QGridLayout);
+    for (const char* row : {"Duration", "Time Range:  from", "to", "No. of Samples", "Maximum",
+                            "Minimum", "Max./Min.", "Range", "Mean", "Median"}) {
+        AddRow(all, 0, QString::fromLatin1(row), QString());
+    }
+    for (const char* row : {"95 % Conf. Interval", "99 % Conf. Interval", "Coef. of Variance",
+                            "Variance", "Std. Deviation (SDNN)", "Std. Error (SENN)", "SDSD",
+                            "RMSSD", "Sampling Time "}) {
+        AddRow(all, 1, QString::fromLatin1(row), QString());
+    }
+    auto* segmented = new QGroupBox(QStringLiteral("Segmented Data"), central);
+    segmented->setLayout(new QGridLayout);
+    for (const char* row : {"Segment Length", "No. of Segments", "SDANN", "SDNN Index"}) {
+        AddRow(segmented, 0, QString::fromLatin1(row), QString());
+    }
+    auto* info = new QGroupBox(QStringLiteral("File Info"), central);
+    info->setLayout(new QGridLayout);
+    for (const char* row : {"File Name", "Size", "Created-       Date", "Time"}) {
+        AddRow(info, 0, QString::fromLatin1(row), QString());
+    }
+    panels_ = {all, segmented, info};
+    layout->addWidget(all);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(segmented);
+    lower->addWidget(info);
+    layout->addLayout(lower);
+    layout->addStretch(1);
+    setCentralWidget(central);
+    Opcija();
+    NarisiStat();
+}
+
+void TStatForm::AddRow(QGroupBox* box, int column, const QString& label, const QString&) {
+    static const QMap<QString, QString> kUnits = {
+        {"Duration", "s"}, {"Time Range:  from", "s"}, {"to", "s"}, {"Maximum", "PU"},
+        {"Minimum", "PU"}, {"Range", "PU"}, {"Mean", "PU"}, {"Median", "PU"},
+        {"95 % Conf. Interval", "PU"}, {"99 % Conf. Interval", "PU"}, {"Coef. of Variance", "%"},
+        {"Variance", "PU\u00b2"}, {"Std. Deviation (SDNN)", "PU"}, {"Std. Error (SENN)", "PU"},
+        {"SDSD", "PU"}, {"RMSSD", "PU"}, {"Sampling Time ", "s"}, {"Segment Length", "s"},
+        {"SDANN", "PU"}, {"SDNN Index", "PU"}, {"Size", "bytes"}};
+    auto* grid = static_cast<QGridLayout*>(box->layout());
+    const int c = column * 3;
+    int row = 0;  // the first free row of this column
+    while (grid->itemAtPosition(row, c)) ++row;
+    grid->addWidget(new QLabel(label, box), row, c);
+    auto* value = new QLabel(box);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(110);
+    grid->addWidget(value, row, c + 1);
+    grid->addWidget(new QLabel(kUnits.value(label), box), row, c + 2);
+    values_.insert(label, value);
+}
+
+QString TStatForm::Value(const QString& row) const {
+    const QLabel* label = values_.value(row);
+    return label ? label->text() : QString();
+}
+
+void TStatForm::Opcija() {
+    TAnalysisForm::Opcija();
+    const config::ConfigStore& store = state_.config;
+    const QColor background = ToolkitColour(store.Option(20));
+    const QColor panel = ToolkitColour(store.Option(21));
+    const QColor title = ToolkitColour(store.Option(22));
+    const QColor results = ToolkitColour(store.Option(23));
+    centralWidget()->setStyleSheet(
+        QStringLiteral("QWidget { background: %1; color: %2; } QGroupBox { background: %3; }")
+            .arg(background.name(), results.name(), panel.name()));
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(title.name()));
+}
+
+void TStatForm::NarisiStat() {
+    const model::Recording& rec = state_.recording;
+    const statistics::StatResults& r = state_.statResults;
+    const int b = state_.DecimalsBasic, x = state_.DecimalsExtended;
+    auto set = [this](const char* row, const QString& text) { values_[QString::fromLatin1(row)]->setText(text); };
+    set("Duration", Fixed(rec.RangeEnd - rec.RangeTmin, 3));
+    set("Time Range:  from", Fixed(rec.RangeTmin, 3));
+    set("to", Fixed(rec.RangeEnd, 3));
+    set("No. of Samples", Fixed(r.sampleCount, 0));
+    set("Maximum", Fixed(r.maximum, b));
+    set("Minimum", Fixed(r.minimum, b));
+    set("Max./Min.", Fixed(r.maxMinRatio, x));
+    set("Range", Fixed(r.range, b));
+    set("Mean", Fixed(r.mean, x));
+    set("Median", Fixed(r.median, b));
+    set("95 % Conf. Interval", Fixed(r.ci95, x));
+    set("99 % Conf. Interval", Fixed(r.ci99, x));
+    set("Coef. of Variance", Fixed(r.cv, x));
+    set("Variance", Fixed(r.variance, x));
+    set("Std. Deviation (SDNN)", Fixed(r.sd, x));
+    set("Std. Error (SENN)", Fixed(r.se, x));
+    set("SDSD", Fixed(r.sdsd, x));
+    set("RMSSD", Fixed(r.rmssd, x));
+    set("Sampling Time ", Fixed(rec.SamplePeriod, x));
+    set("Segment Length", QString::number(rec.SegmentLength));
+    set("No. of Segments", Fixed(r.segmentsValid ? r.segmentCount : 0, 0));
+    set("SDANN", Fixed(r.segmentsValid ? r.sdann : 0, x));
+    set("SDNN Index", Fixed(r.segmentsValid ? r.sdnnIndex : 0, x));
+    set("File Name", QString::fromStdString(statistics::RecordingName(rec)));
+    set("Size", QString::fromStdString(rec.FileSizeText));
+    set("Created-       Date", QString::fromStdString(rec.FileDateText));
+    set("Time", QString::fromStdString(rec.FileTimeText));
+}
+
+void TStatForm::DecimalPlaces1Click() {
+    decimals_->BasicEdit->SetValue(state_.DecimalsBasic);
+    decimals_->ExtendedEdit->SetValue(state_.DecimalsExtended);
+    if (prompts_.Exec(*decimals_) == QDialog::Accepted) {
+        state_.DecimalsBasic = decimals_->BasicEdit->TextAsInteger();
+        state_.DecimalsExtended = decimals_->ExtendedEdit->TextAsInteger();
+        state_.config.Common(config::slot::kDecimalsBasic) = state_.DecimalsBasic;
+        state_.config.Common(config::slot::kDecimalsExtended) = state_.DecimalsExtended;
+    }
+    NarisiStat();
+}
+
+QString TStatForm::ResultFilter() const { return QStringLiteral("Statistics files (*.txt)|*.txt"); }
+
+std::string TStatForm::ResultText() const {
+    return statistics::StatisticsFileText(
+        state_.recording, state_.statResults,
+        {state_.DecimalsBasic, state_.DecimalsExtended, LocaleSeparator()});
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,42 @@
+#pragma once
+// The Statistics window: the summary statistics of the analysis range and of its time
+// segments as a sheet of labelled values, with decimal places and the result file.
+
+#include <QMap>
+
+#include "analysis/analysis_form.h"
+
+class QGroupBox;
+class QLabel;
+
+namespace mirel::app {
+
+class TStatDlgForm;
+
+class TStatForm : public TAnalysisForm {
+    Q_OBJECT
+public:
+    TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+              QWidget* parent = nullptr);
+
+    void Opcija() override;
+    // Writes every value label.
+    void NarisiStat();
+    void DecimalPlaces1Click();
+    // The value shown beside a row label ("Mean", "SDANN", ...).
+    QString Value(const QString& row) const;
+
+protected:
+    QString ResultFilter() const override;
+    std::string ResultText() const override;
+
+private:
+    void AddRow(QGroupBox* box, int column, const QString& label, const QString& unit);
+
+    QMap<QString, QLabel*> values_;
+    QLabel* title_ = nullptr;
+    QList<QGroupBox*> panels_;
+    TStatDlgForm* decimals_ = nullptr;
+};
+
+}  // namespace mirel::app

@@ -1,0 +1,278 @@
+#include "statistics/trend_form.h"
+
+#include <qcustomplot.h>
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "format/number_format.h"
+#include "shell/wait_cursor.h"
+#include "statistics/result_files.h"
+#include "widgets/chart_look.h"
+#include "widgets/colours.h"
+#include "widgets/nearest_point.h"
+
+namespace mirel::app {
+
+namespace {
+
+QString Fixed(double v, int decimals) { return QString::fromStdString(format::FormatFixed(v, decimals)); }
+
+}  // namespace
+
+TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+                       QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kTrend, QStringLiteral("Trend"), state, prompts, host, parent) {
+    const model::Recording& rec = state_.recording;
+    {
+        WaitCursor wait;
+        trend_ = statistics::DefinirajSerije(rec);
+    }
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName(QStringLiteral("ChartTrend"));
+    chart_->setMouseTracking(true);
+    chart_->plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
+    chart_->plotLayout()->addElement(0, 0, title_);
+    chart_->legend->setVisible(true);
+    for (QCPAxis* axis : {chart_->xAxis, chart_->yAxis}) {
+        axis->setNumberFormat(QStringLiteral("f"));
+        axis->setNumberPrecision(0);
+    }
+    source_ = chart_->addGraph();
+    source_->setName(QStringLiteral("Source                 "));
+    QVector<QCPGraphData> samples(rec.SampleCount);
+    for (int i = 0; i < rec.SampleCount; ++i) {
+        samples[i] = QCPGraphData(float((i + 1) * double(rec.SamplePeriod)), rec.Samples[size_t(i)]);
+    }
+    source_->data()->set(samples, true);
+    whole_ = chart_->addGraph();
+    whole_->setName(QStringLiteral("All Data                "));
+    whole_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 4));
+    zoomed_ = chart_->addGraph();
+    zoomed_->setName(QStringLiteral("Zoomed Data    "));
+    zoomed_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
+    segmented_ = chart_->addGraph();
+    segmented_->setName(QStringLiteral("Segm. Data        "));
+    segmented_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, 5));
+    segmentLines_ = chart_->addGraph();
+    segmentLines_->removeFromLegend();
+    mark_ = std::make_unique<NearestPointMark>(*chart_);
+    connect(chart_, &QCustomPlot::mouseMove, this, &TTrendForm::Chart1MouseMove);
+
+    auto* panel = new QWidget(this);
+    auto* form = new QFormLayout(panel);
+    for (const char* name : {"Coef. A", "Coef. B", "R\u00b2", "SEE", "Coef. A (zoomed)",
+                             "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)", "Segment",
+                             "Segment Coef. A", "Segment Coef. B", "Segment R\u00b2",
+                             "Segment SEE"}) {
+        auto* value = new QLabel(panel);
+        value->setAlignment(Qt::AlignRight);
+        form->addRow(QString::fromUtf8(name), value);
+        labels_.insert(QString::fromUtf8(name), value);
+    }
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(chart_, 1);
+    layout->addWidget(panel);
+    setCentralWidget(central);
+
+    QMenu* show = AddMenu(QStringLiteral("Show"));
+    const std::tuple<const char*, const char*, const char*, bool*> toggles[] = {
+        {"sbCel", "Trend of Whole File", "&Trend (Whole File)", &showWhole},
+        {"sbZoomed", "Trend of Zoomed File", "T&rend (Zoomed File)", &showZoomed},
+        {"sbSeg", "Trend of Segments", "&Segmented Trend", &showSegmented},
+        {"sbTimeD", "Time Diagram", "Time &Diagram", &showSource},
+        {"sbShowSeg", "Show Time Segments", "Time Seg&ments", &showSegments}};
+    for (const auto& [name, hint, item, flag] : toggles) {
+        QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(hint),
+                                QString::fromLatin1(hint), true);
+        QAction* menu = show->addAction(QString::fromLatin1(item));
+        menu->setCheckable(true);
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        connect(tool, &QAction::triggered, this, [this, flag = flag](bool on) {
+            *flag = on;
+            NarisiTrend();
+        });
+        connect(menu, &QAction::triggered, this, [this, flag = flag] {
+            *flag = !*flag;
+            NarisiTrend();
+        });
+    }
+    QAction* grid = show->addAction(QStringLiteral("&Grid"));
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->setCheckable(true);
+    connect(grid, &QAction::triggered, this, [this] {
+        showGrid = !showGrid;
+        state_.config.Common(52) = showGrid ? 1 : 0;
+        NarisiTrend();
+    });
+    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"), QStringLiteral("Measurement"), true),
+            &QAction::triggered, this, &TTrendForm::sbValuesClick);
+    Opcija();
+    NarisiTrend();
+}
+
+TTrendForm::~TTrendForm() = default;
+
+QString TTrendForm::Value(const QString& label) const {
+    const QLabel* l = labels_.value(label);
+    return l ? l->text() : QString();
+}
+
+QVector<QPointF> TTrendForm::MeasurementPoints() const {
+    QVector<QPointF> points;
+    const double L = state_.recording.SegmentLength;
+    for (int64_t j = 0; j <= trend_.M; ++j) {
+        const statistics::TrendFit& fit = trend_.segments[size_t(j)];
+        const double x = j * L + L / 2;
+        points << QPointF(x, fit.A + fit.B * x);
+    }
+    return points;
+}
+
+void TTrendForm::Opcija() {
+    TAnalysisForm::Opcija();
+    const config::ConfigStore& store = state_.config;
+    const model::Recording& rec = state_.recording;
+    chart_->yAxis->setRange(rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin,
+                            rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax);
+    chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
+    chart_->xAxis->setRange(rec.RangeTmin, rec.RangeTmax);
+    chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
+    title_->setText(QStringLiteral("Trend Analysis of %1 from %2 to %3 s\nCurvefit Equation: Linear  Y = A + B*X")
+                        .arg(QString::fromStdString(statistics::RecordingName(rec)),
+                             Fixed(rec.RangeTmin, 2), Fixed(rec.RangeTmax, 2)));
+    if (!measurement_) {
+        showSource = store.Common(50) == 1;
+        showSegmented = store.Common(49) == 1;
+    }
+    showWhole = store.Common(48) == 1;
+    showSegments = store.Common(51) == 1;
+    showGrid = store.Common(52) == 1;
+    showZoomed = store.Common(53) == 1;
+    ApplyChartLook(*chart_, store, kTrendLook, title_);
+    const int width = store.Option(131) == 1 ? 2 : 1;
+    source_->setPen(QPen(ToolkitColour(store.Option(122))));
+    whole_->setPen(QPen(ToolkitColour(store.Option(120)), width));
+    segmented_->setPen(QPen(ToolkitColour(store.Option(121)), width));
+    zoomed_->setPen(QPen(ToolkitColour(store.Option(140)), width));
+    segmentLines_->setPen(QPen(ToolkitColour(store.Option(123))));
+    mark_->SetColour(ToolkitColour(store.Option(124)));
+    chart_->legend->setBrush(ToolkitColour(store.Option(117)));
+    for (const char* name : {"sbZoomed", "sbZoomedItem"}) Action(QString::fromLatin1(name))->setEnabled(rec.Zoomed);
+    for (const char* name : {"Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)"}) {
+        labels_[QString::fromUtf8(name)]->setVisible(rec.Zoomed);
+    }
+}
+
+void TTrendForm::NarisiTrend() {
+    config::ConfigStore& store = state_.config;
+    const model::Recording& rec = state_.recording;
+    chart_->xAxis->grid()->setVisible(showGrid);
+    chart_->yAxis->grid()->setVisible(showGrid);
+    store.Common(48) = showWhole ? 1 : 0;
+    store.Common(53) = showZoomed ? 1 : 0;
+    if (!measurement_) {
+        store.Common(49) = showSegmented ? 1 : 0;
+        store.Common(50) = showSource ? 1 : 0;
+    }
+    store.Common(51) = showSegments ? 1 : 0;
+    const int x = state_.DecimalsExtended;
+    auto show = [&](const char* a, const char* b, const char* r2, const char* see,
+                    const statistics::TrendFit& fit) {
+        labels_[QString::fromUtf8(a)]->setText(Fixed(fit.A, x));
+        labels_[QString::fromUtf8(b)]->setText(Fixed(fit.B, x));
+        labels_[QString::fromUtf8(r2)]->setText(Fixed(fit.R2, x));
+        labels_[QString::fromUtf8(see)]->setText(Fixed(fit.SEE, x));
+    };
+    show("Coef. A", "Coef. B", "R\u00b2", "SEE", trend_.whole);
+    show("Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)", trend_.range);
+
+    const statistics::TrendFit& w = trend_.whole;
+    whole_->setData({0.0, rec.RecordDuration}, {w.A, w.A + w.B * rec.RecordDuration}, true);
+    const statistics::TrendFit& z = trend_.range;
+    const double t1 = rec.RangeFirst * double(rec.SamplePeriod), t2 = rec.RangeLast * double(rec.SamplePeriod);
+    zoomed_->setData({t1, t2}, {z.A + z.B * t1, z.A + z.B * t2}, true);
+    QVector<double> sx, sy;
+    const double L = rec.SegmentLength;
+    for (int64_t j = 0; j <= trend_.M; ++j) {
+        const statistics::TrendFit& fit = trend_.segments[size_t(j)];
+        sx << j * L << (j + 1) * L;
+        sy << fit.A + fit.B * j * L << fit.A + fit.B * (j + 1) * L;
+    }
+    segmented_->setData(sx, sy, true);
+    QVector<QCPGraphData> lines;
+    const double top = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
+    for (double t = 0; t <= rec.RecordDuration; t += std::max(L, 1.0)) {
+        lines << QCPGraphData(t, 0) << QCPGraphData(t, top)
+              << QCPGraphData(t, std::numeric_limits<double>::quiet_NaN());
+    }
+    segmentLines_->data()->set(lines, true);
+    segmented_->setVisible(showSegmented);
+    source_->setVisible(showSource);
+    whole_->setVisible(showWhole);
+    zoomed_->setVisible(showZoomed && rec.Zoomed);
+    segmentLines_->setVisible(showSegments);
+    if (!measurement_) nearest_ = -1;
+    const std::pair<const char*, bool> checks[] = {{"sbCel", showWhole},     {"sbZoomed", showZoomed},
+                                                   {"sbSeg", showSegmented}, {"sbTimeD", showSource},
+                                                   {"sbShowSeg", showSegments}};
+    for (const auto& [name, on] : checks) {
+        Action(QString::fromLatin1(name))->setChecked(on);
+        Action(QString::fromLatin1(name) + QStringLiteral("Item"))->setChecked(on);
+    }
+    Action(QStringLiteral("Grid1"))->setChecked(showGrid);
+    chart_->replot();
+}
+
+void TTrendForm::Chart1MouseMove(QMouseEvent* event) {
+    if (!measurement_) return;
+    const QPoint mouse = event->position().toPoint();
+    const QVector<QPointF> points = MeasurementPoints();
+    nearest_ = NearestPoint(*chart_, points, mouse);
+    if (nearest_ < 0) {
+        mark_->Hide();
+        return;
+    }
+    const statistics::TrendFit& fit = trend_.segments[size_t(nearest_)];
+    const int x = state_.DecimalsExtended;
+    labels_["Segment"]->setText(QString::number(nearest_ + 1));
+    labels_["Segment Coef. A"]->setText(Fixed(fit.A, x));
+    labels_["Segment Coef. B"]->setText(Fixed(fit.B, x));
+    labels_[QString::fromUtf8("Segment R\u00b2")]->setText(Fixed(fit.R2, x));
+    labels_["Segment SEE"]->setText(Fixed(fit.SEE, x));
+    mark_->Show(nearest_, points[nearest_], mouse);
+}
+
+void TTrendForm::sbValuesClick(bool on) {
+    measurement_ = on;
+    for (const char* name : {"SbExit", "SbSaveAs", "SbOpen", "sbCel", "sbZoomed", "sbSeg", "sbTimeD", "sbShowSeg"}) {
+        Action(QString::fromLatin1(name))->setEnabled(!on);
+    }
+    if (on) {
+        sourceAside_ = showSource;
+        segmentedAside_ = showSegmented;
+        showSource = false;
+        showSegmented = true;
+    } else {
+        showSource = sourceAside_;
+        showSegmented = segmentedAside_;
+        Action(QStringLiteral("sbZoomed"))->setEnabled(state_.recording.Zoomed);
+        mark_->Hide();
+    }
+    NarisiTrend();
+}
+
+QString TTrendForm::ResultFilter() const { return QStringLiteral("Trend Analysis files (*.txt)|*.txt"); }
+
+std::string TTrendForm::ResultText() const {
+    return statistics::TrendFileText(state_.recording, trend_,
+                                     {state_.DecimalsBasic, state_.DecimalsExtended, '.'});
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,61 @@
+#pragma once
+// The Trend window: least-squares lines through the whole recording, the analysis range
+// and every time segment, drawn over the recording, with a read-out of the segment
+// nearest to the mouse.
+
+#include <QMap>
+#include <memory>
+
+#include "analysis/analysis_form.h"
+#include "statistics/trend.h"
+
+class QCPGraph;
+class QCPTextElement;
+class QLabel;
+class QMouseEvent;
+
+namespace mirel::app {
+
+class NearestPointMark;
+
+class TTrendForm : public TAnalysisForm {
+    Q_OBJECT
+public:
+    TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
+               QWidget* parent = nullptr);
+    ~TTrendForm() override;
+
+    void Opcija() override;
+    void NarisiTrend();
+    void Chart1MouseMove(QMouseEvent* event);
+    void sbValuesClick(bool on);
+
+    const statistics::TrendResult& Result() const { return trend_; }
+    QString Value(const QString& label) const;
+    QVector<QPointF> MeasurementPoints() const;
+    QCustomPlot* Chart() const override { return chart_; }
+
+    bool showWhole = true, showSegmented = true, showSource = true, showSegments = true;
+    bool showGrid = true, showZoomed = true;
+
+protected:
+    QString ResultFilter() const override;
+    std::string ResultText() const override;
+
+private:
+    statistics::TrendResult trend_;
+    QCustomPlot* chart_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPGraph* source_ = nullptr;
+    QCPGraph* whole_ = nullptr;
+    QCPGraph* zoomed_ = nullptr;
+    QCPGraph* segmented_ = nullptr;
+    QCPGraph* segmentLines_ = nullptr;
+    std::unique_ptr<NearestPointMark> mark_;
+    QMap<QString, QLabel*> labels_;
+    bool measurement_ = false;
+    bool sourceAside_ = true, segmentedAside_ = true;
+    int nearest_ = -1;
+};
+
+}  // namespace mirel::app

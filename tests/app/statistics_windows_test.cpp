@@ -1,0 +1,226 @@
+// The statistics windows opened from the main window: values, toggles, modes, the t-test,
+// dialogs and result files.
+
+#include <QFile>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <qcustomplot.h>
+
+#include "files/ldf_writer.h"
+#include "scripted_prompts.h"
+#include "shell/main_form.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+#include "statistics/hist_form.h"
+#include "statistics/seg_stat_form.h"
+#include "statistics/stat_dialogs.h"
+#include "statistics/stat_form.h"
+#include "statistics/trend_form.h"
+#include "widgets/numeric_edit.h"
+
+using mirel::app::AnalysisKind;
+using mirel::app::TMainForm;
+using mirel::test::ScriptedPrompts;
+
+class StatisticsWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<mirel::model::AppState> state_;
+    std::unique_ptr<mirel::app::ProgramRegistry> registry_;
+    std::unique_ptr<ScriptedPrompts> prompts_;
+    std::unique_ptr<TMainForm> form_;
+
+    // 40 samples at 0.5 s: segments of 5 s hold 0/1, 10/11, 20/21, 30/31 alternately.
+    void LoadFixture() {
+        std::vector<float> v(40);
+        for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i / 10 * 10 + i % 2);
+        const QString path = dir_->filePath(QStringLiteral("steps.ldf"));
+        mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
+        state_->config.Common(5) = 5;
+        form_->Opcija();
+        QVERIFY(form_->LoadFile(path));
+    }
+
+    template <typename W>
+    W* Open(AnalysisKind kind) {
+        form_->SwitchTo(kind);
+        auto* window = dynamic_cast<W*>(form_->Analysis());
+        return window;
+    }
+
+    QByteArray SaveResult(mirel::app::TAnalysisForm* window, const QString& name) {
+        const QString path = dir_->filePath(name);
+        prompts_->files.enqueue({path, 1});
+        window->Action(QStringLiteral("SbSaveAs"))->trigger();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
+        settings.clear();
+        settings.setValue(QStringLiteral("ProgramDir"), dir_->path() + "/");
+        settings.sync();
+        prompts_ = std::make_unique<ScriptedPrompts>();
+        state_ = std::make_unique<mirel::model::AppState>();
+        registry_ = std::make_unique<mirel::app::ProgramRegistry>();
+        mirel::app::StartUp(*state_, *registry_);
+        form_ = std::make_unique<TMainForm>(*state_, *prompts_, *registry_);
+        form_->resize(1100, 700);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void cleanup() {
+        form_.reset();
+        state_.reset();
+    }
+
+    void statisticsWindowShowsValuesAndDecimalPlaces() {
+        LoadFixture();
+        auto* stat = Open<mirel::app::TStatForm>(AnalysisKind::kStatistics);
+        QVERIFY(stat);
+        QVERIFY(!form_->Actions().ToolBar->isVisible());
+        QCOMPARE(stat->Value(QStringLiteral("No. of Samples")), QStringLiteral("40"));
+        QCOMPARE(stat->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
+        QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31.00"));
+        prompts_->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TStatDlgForm&>(d);
+            dlg.BasicEdit->setText(QStringLiteral("11"));
+            dlg.OKBtnClick();  // refused
+            dlg.BasicEdit->setText(QStringLiteral("0"));
+            dlg.ExtendedEdit->setText(QStringLiteral("1"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        stat->Action(QStringLiteral("DecimalPlaces1"))->trigger();
+        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31"));
+        QCOMPARE(state_->config.Common(7), 1);
+        const QByteArray file = SaveResult(stat, QStringLiteral("stat.txt"));
+        QVERIFY(file.startsWith("SUMMARY STATISTICS\r\n"));
+        QVERIFY(file.contains("  Mean             =               15.5 PU\r\n"));
+        stat->Action(QStringLiteral("sbTD"))->trigger();
+        QVERIFY(!form_->Analysis());
+        QVERIFY(form_->Actions().ToolBar->isEnabled());
+    }
+
+    void segmentedStatisticsTTestAndMeasurement() {
+        LoadFixture();
+        auto* seg = Open<mirel::app::TSegStatForm>(AnalysisKind::kSegmented);
+        QVERIFY(seg);
+        QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
+        // Toggles write their flags back.
+        seg->Action(QStringLiteral("sbSTD"))->trigger();
+        QCOMPARE(state_->config.Common(45), 0);
+        seg->Action(QStringLiteral("sbSTDItem"))->trigger();
+        QCOMPARE(state_->config.Common(45), 1);
+
+        QCustomPlot* chart = seg->Chart();
+        const QVector<QPointF> points = seg->SegmentPoints();
+        QCOMPARE(points.size(), 4);
+        auto at = [chart](const QPointF& p) {
+            return QPointF(chart->xAxis->coordToPixel(p.x()), chart->yAxis->coordToPixel(p.y()));
+        };
+        auto move = [&](int segment) {
+            QMouseEvent e(QEvent::MouseMove, at(points[segment]), chart->mapToGlobal(at(points[segment])),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            seg->Chart1MouseMove(&e);
+        };
+        auto press = [&](Qt::MouseButton button) {
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(), QPointF(), button, button, Qt::NoModifier);
+            seg->Chart1MouseDown(&e);
+        };
+        seg->Action(QStringLiteral("sbValues"))->trigger();
+        QVERIFY(!seg->Action(QStringLiteral("sbtTest"))->isEnabled());
+        move(2);
+        QCOMPARE(seg->NearestIndex(), 2);
+        QCOMPARE(seg->Value(QStringLiteral("Mean Value")), QStringLiteral("20.5000"));
+        QCOMPARE(seg->Value(QStringLiteral("Time")), QStringLiteral("12.500"));
+        seg->Action(QStringLiteral("sbValues"))->trigger();
+
+        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        move(0);
+        press(Qt::LeftButton);
+        QVERIFY(!state_->ttest.shown);
+        move(2);
+        press(Qt::RightButton);
+        QVERIFY(state_->ttest.shown);
+        const double sd = std::sqrt(10 * 0.25 / 9);  // every segment: 0/1 alternating
+        QCOMPARE(seg->Value(QStringLiteral("T value")),
+                 QString::number((0.5 - 20.5) / std::sqrt(2 * sd * sd / 10), 'f', 6));
+        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        const QByteArray file = SaveResult(seg, QStringLiteral("seg.txt"));
+        QVERIFY(file.contains("  Group 1         = 1\r\n  Group 2         = 3\r\n"));
+        // The t-test state outlives the window, but not a return to the time diagram.
+        form_->SwitchTo(AnalysisKind::kSegmented);
+        QVERIFY(state_->ttest.shown);
+        form_->Analysis()->Action(QStringLiteral("sbTD"))->trigger();
+        QVERIFY(!state_->ttest.shown);
+    }
+
+    void trendWindowFitsAndReadsSegments() {
+        LoadFixture();
+        auto* trend = Open<mirel::app::TTrendForm>(AnalysisKind::kTrend);
+        QVERIFY(trend);
+        QCOMPARE(trend->Result().M, 3);
+        QVERIFY(!trend->Action(QStringLiteral("sbZoomed"))->isEnabled());  // not zoomed
+        trend->Action(QStringLiteral("sbCel"))->trigger();
+        QCOMPARE(state_->config.Common(48), 0);
+        trend->Action(QStringLiteral("sbValues"))->trigger();
+        const QVector<QPointF> points = trend->MeasurementPoints();
+        QCustomPlot* chart = trend->Chart();
+        const QPointF pixel(chart->xAxis->coordToPixel(points[1].x()), chart->yAxis->coordToPixel(points[1].y()));
+        QMouseEvent e(QEvent::MouseMove, pixel, chart->mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        trend->Chart1MouseMove(&e);
+        QCOMPARE(trend->Value(QStringLiteral("Segment")), QStringLiteral("2"));
+        QVERIFY(!trend->Action(QStringLiteral("SbSaveAs"))->isEnabled());  // while measuring
+        trend->Action(QStringLiteral("sbValues"))->trigger();
+        const QByteArray file = SaveResult(trend, QStringLiteral("trend.txt"));
+        QVERIFY(file.startsWith("TREND ANALYSIS\r\n"));
+        QCOMPARE(file.count("\r\n  4     15        20"), 1);
+    }
+
+    void histogramClassIntervalAndViews() {
+        LoadFixture();
+        auto* hist = Open<mirel::app::THistForm>(AnalysisKind::kHistogram);
+        QVERIFY(hist);
+        QCOMPARE(hist->Result().classInterval, 1.0);
+        prompts_->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TBarDlgForm&>(d);
+            dlg.BarEdit->setText(QStringLiteral("0.5"));
+            dlg.OKBtnClick();  // below 1: refused
+            dlg.BarEdit->setText(QStringLiteral("5"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        hist->Action(QStringLiteral("sbTseg"))->trigger();
+        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(state_->config.Common(59), 50000);
+        QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
+        QCOMPARE(hist->Result().classCount, 6);  // 0 .. 30 by 5
+        hist->Action(QStringLiteral("None"))->trigger();
+        QVERIFY(!hist->showBars && !hist->showLine);
+        hist->Action(QStringLiteral("sbGaussPlot"))->trigger();
+        QCOMPARE(state_->config.Common(55), 0);
+        hist->Action(QStringLiteral("sbTable"))->trigger();
+        QVERIFY(hist->Table()->isVisible());
+        QCOMPARE(hist->Table()->item(0, 1)->text(), QStringLiteral("Quantity"));
+        const QByteArray file = SaveResult(hist, QStringLiteral("hist.txt"));
+        QVERIFY(file.contains("No. of Bars = 6\r\n"));
+        // The table flag lives on in the program state.
+        form_->SwitchTo(AnalysisKind::kHistogram);
+        QVERIFY(state_->histogramTableShown);
+    }
+};
+
+QTEST_MAIN(StatisticsWindowsTest)
+#include "statistics_windows_test.moc"
