@@ -12,7 +12,7 @@
 
 #include "config/slots.h"
 #include "files/ldf_writer.h"
-#include "scripted_prompts.h"
+#include "main_window_fixture.h"
 #include "shell/main_form.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -28,11 +28,11 @@ class DiagramTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<mirel::model::AppState> state_;
-    std::unique_ptr<mirel::app::ProgramRegistry> registry_;
-    std::unique_ptr<ScriptedPrompts> prompts_;
-    std::unique_ptr<TMainForm> form_;
+    mirel::test::MainWindowFixture f_;
+    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
+    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
+    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
+    std::unique_ptr<TMainForm>& form_ = f_.form;
 
     mirel::app::TimeDiagramView* View() const { return form_->Diagram(); }
     const mirel::model::Recording& Rec() const { return state_->recording; }
@@ -67,25 +67,10 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
-        settings.clear();
-        settings.setValue(QStringLiteral("ProgramDir"), dir_->path() + "/");
-        settings.sync();
-        prompts_ = std::make_unique<ScriptedPrompts>();
-        state_ = std::make_unique<mirel::model::AppState>();
-        registry_ = std::make_unique<mirel::app::ProgramRegistry>();
-        mirel::app::StartUp(*state_, *registry_);
-        form_ = std::make_unique<TMainForm>(*state_, *prompts_, *registry_);
-        form_->resize(1000, 700);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        f_.Prepare();
+        f_.Start(QSize(1000, 700));
     }
-
-    void cleanup() {
-        form_.reset();
-        state_.reset();
-    }
+    void cleanup() { f_.Finish(); }
 
     void cursorAndMarkersReadTheSamples() {
         LoadRamp(1000, 0.5f);

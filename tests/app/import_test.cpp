@@ -11,7 +11,7 @@
 #include "config/slots.h"
 #include "files/moor_dialog.h"
 #include "files/perisoft_dialog.h"
-#include "scripted_prompts.h"
+#include "main_window_fixture.h"
 #include "shell/main_form.h"
 #include "shell/patient_dialog.h"
 #include "shell/registry.h"
@@ -52,34 +52,23 @@ class ImportTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<mirel::model::AppState> state_;
-    std::unique_ptr<mirel::app::ProgramRegistry> registry_;
-    std::unique_ptr<ScriptedPrompts> prompts_;
-    std::unique_ptr<TMainForm> form_;
+    mirel::test::MainWindowFixture f_;
+    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
+    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
+    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
+    std::unique_ptr<TMainForm>& form_ = f_.form;
 
+    // Queues `path` as the open dialog's answer.
     void Open(const QString& path, int filterIndex) {
         prompts_->files.enqueue({path, filterIndex});
     }
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
-        settings.clear();
-        settings.setValue(QStringLiteral("ProgramDir"), dir_->path() + "/");
-        settings.sync();
-        prompts_ = std::make_unique<ScriptedPrompts>();
-        state_ = std::make_unique<mirel::model::AppState>();
-        registry_ = std::make_unique<mirel::app::ProgramRegistry>();
-        mirel::app::StartUp(*state_, *registry_);
-        form_ = std::make_unique<TMainForm>(*state_, *prompts_, *registry_);
+        f_.Prepare();
+        f_.Start();
     }
-
-    void cleanup() {
-        form_.reset();
-        state_.reset();
-    }
+    void cleanup() { f_.Finish(); }
 
     void moorDialogBackReopensTheOpenDialogAndContinueReadsTheColumn() {
         const QString moor = Fixture("moor_40hz.txt");

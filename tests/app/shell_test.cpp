@@ -11,7 +11,7 @@
 
 #include "config/slots.h"
 #include "files/loader.h"
-#include "scripted_prompts.h"
+#include "main_window_fixture.h"
 #include "shell/main_form.h"
 #include "shell/registry.h"
 #include "shell/start_panel.h"
@@ -53,43 +53,22 @@ class ShellTest : public QObject {
     Q_OBJECT
 
 private:
-    // A fresh program folder, registry and main window for each test.
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<mirel::model::AppState> state_;
-    std::unique_ptr<mirel::app::ProgramRegistry> registry_;
-    std::unique_ptr<ScriptedPrompts> prompts_;
-    std::unique_ptr<TMainForm> form_;
+    mirel::test::MainWindowFixture f_;
+    // Short names for the fixture's parts.
+    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
+    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
+    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
+    std::unique_ptr<TMainForm>& form_ = f_.form;
 
-    void Start() {
-        state_ = std::make_unique<mirel::model::AppState>();
-        registry_ = std::make_unique<mirel::app::ProgramRegistry>();
-        mirel::app::StartUp(*state_, *registry_);
-        form_ = std::make_unique<TMainForm>(*state_, *prompts_, *registry_);
-        form_->show();
-    }
-
-    QString ProgramFile(const QString& name) const { return dir_->filePath(name); }
-
+    void Start() { f_.Start(); }
+    QString ProgramFile(const QString& name) const { return f_.File(name); }
     void OpenWithDialog(const QString& path, int filterIndex) {
-        prompts_->files.enqueue({path, filterIndex});
-        form_->Actions().FileOpenItem->trigger();
+        f_.OpenWithDialog(path, filterIndex);
     }
 
 private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
-        settings.clear();
-        settings.setValue(QStringLiteral("ProgramDir"), dir_->path() + "/");
-        settings.sync();
-        prompts_ = std::make_unique<ScriptedPrompts>();
-    }
-
-    void cleanup() {
-        form_.reset();
-        registry_.reset();
-        state_.reset();
-    }
+    void init() { f_.Prepare(); }
+    void cleanup() { f_.Finish(); }
 
     void startupShowsStartPanelAndOnlyTheFirstCommands() {
         Start();

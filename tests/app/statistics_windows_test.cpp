@@ -1,16 +1,16 @@
 // The statistics windows opened from the main window: values, toggles, modes, the t-test,
 // dialogs and result files.
 
+#include <qcustomplot.h>
 #include <QFile>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <qcustomplot.h>
 
 #include "files/ldf_writer.h"
-#include "scripted_prompts.h"
+#include "main_window_fixture.h"
 #include "shell/main_form.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -29,11 +29,11 @@ class StatisticsWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<mirel::model::AppState> state_;
-    std::unique_ptr<mirel::app::ProgramRegistry> registry_;
-    std::unique_ptr<ScriptedPrompts> prompts_;
-    std::unique_ptr<TMainForm> form_;
+    mirel::test::MainWindowFixture f_;
+    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
+    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
+    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
+    std::unique_ptr<TMainForm>& form_ = f_.form;
 
     // 40 samples at 0.5 s: segments of 5 s hold 0/1, 10/11, 20/21, 30/31 alternately.
     void LoadFixture() {
@@ -63,25 +63,10 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
-        settings.clear();
-        settings.setValue(QStringLiteral("ProgramDir"), dir_->path() + "/");
-        settings.sync();
-        prompts_ = std::make_unique<ScriptedPrompts>();
-        state_ = std::make_unique<mirel::model::AppState>();
-        registry_ = std::make_unique<mirel::app::ProgramRegistry>();
-        mirel::app::StartUp(*state_, *registry_);
-        form_ = std::make_unique<TMainForm>(*state_, *prompts_, *registry_);
-        form_->resize(1100, 700);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        f_.Prepare();
+        f_.Start(QSize(1100, 700));
     }
-
-    void cleanup() {
-        form_.reset();
-        state_.reset();
-    }
+    void cleanup() { f_.Finish(); }
 
     void statisticsWindowShowsValuesAndDecimalPlaces() {
         LoadFixture();
@@ -130,12 +115,14 @@ private slots:
             return QPointF(chart->xAxis->coordToPixel(p.x()), chart->yAxis->coordToPixel(p.y()));
         };
         auto move = [&](int segment) {
-            QMouseEvent e(QEvent::MouseMove, at(points[segment]), chart->mapToGlobal(at(points[segment])),
-                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent e(QEvent::MouseMove, at(points[segment]),
+                          chart->mapToGlobal(at(points[segment])), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
             seg->Chart1MouseMove(&e);
         };
         auto press = [&](Qt::MouseButton button) {
-            QMouseEvent e(QEvent::MouseButtonPress, QPointF(), QPointF(), button, button, Qt::NoModifier);
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(), QPointF(), button, button,
+                          Qt::NoModifier);
             seg->Chart1MouseDown(&e);
         };
         seg->Action(QStringLiteral("sbValues"))->trigger();
@@ -177,9 +164,10 @@ private slots:
         trend->Action(QStringLiteral("sbValues"))->trigger();
         const QVector<QPointF> points = trend->MeasurementPoints();
         QCustomPlot* chart = trend->Chart();
-        const QPointF pixel(chart->xAxis->coordToPixel(points[1].x()), chart->yAxis->coordToPixel(points[1].y()));
-        QMouseEvent e(QEvent::MouseMove, pixel, chart->mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
+        const QPointF pixel(chart->xAxis->coordToPixel(points[1].x()),
+                            chart->yAxis->coordToPixel(points[1].y()));
+        QMouseEvent e(QEvent::MouseMove, pixel, chart->mapToGlobal(pixel), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
         trend->Chart1MouseMove(&e);
         QCOMPARE(trend->Value(QStringLiteral("Segment")), QStringLiteral("2"));
         QVERIFY(!trend->Action(QStringLiteral("SbSaveAs"))->isEnabled());  // while measuring

@@ -126,6 +126,8 @@ TEST(SegmentGrid, LinesAtWholeMultiples) {
     EXPECT_EQ(SegmentLinePositions(30, 50, 10), (std::vector<double>{40, 50}));
     EXPECT_EQ(SegmentLinePositions(0, 2.5, 0), (std::vector<double>{1, 2}));  // length 0 -> 1
     EXPECT_EQ(SegmentLinePositions(200.000002980232, 400, 100), (std::vector<double>{300, 400}));
+    EXPECT_EQ(SegmentLinesFromZero(25, 10), (std::vector<double>{0, 10, 20}));
+    EXPECT_EQ(SegmentLinesFromZero(20, 10), (std::vector<double>{0, 10, 20}));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "analysis/analysis_form.h"
 
+#include <qcustomplot.h>
 #include <QAction>
-#include <functional>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <qcustomplot.h>
+#include <functional>
 
 #include "config/config_store.h"
 #include "files/atomic_write.h"
@@ -36,7 +37,9 @@ constexpr SwitchButton kSwitches[] = {
 };
 
 // The spectra windows are not part of this build yet.
-bool Available(AnalysisKind kind) { return kind != AnalysisKind::kAR && kind != AnalysisKind::kFFT; }
+bool Available(AnalysisKind kind) {
+    return kind != AnalysisKind::kAR && kind != AnalysisKind::kFFT;
+}
 
 }  // namespace
 
@@ -47,7 +50,9 @@ TAnalysisForm::TAnalysisForm(AnalysisKind kind, const QString& caption, model::A
     Build(caption);
 }
 
-QAction* TAnalysisForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TAnalysisForm::Action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void TAnalysisForm::Build(const QString& caption) {
     setWindowTitle(caption);
@@ -87,7 +92,8 @@ void TAnalysisForm::Build(const QString& caption) {
                          [this, set] { SetOptionSet(set); });
         a->setCheckable(true);
     }
-    optionsMenu_->addAction(QStringLiteral("Preferences"))->setObjectName(QStringLiteral("Preferences1"));
+    optionsMenu_->addAction(QStringLiteral("Preferences"))
+        ->setObjectName(QStringLiteral("Preferences1"));
 
     analyseMenu_ = menuBar()->addMenu(QStringLiteral("A&nalyse"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -145,6 +151,31 @@ QAction* TAnalysisForm::AddTool(const QString& name, const QString& text, const 
     return a;
 }
 
+void TAnalysisForm::AddToggle(QMenu* menu, const char* name, const char* hint, const char* item,
+                              bool* flag, const std::function<void()>& redraw) {
+    QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(hint),
+                            QString::fromLatin1(hint), true);
+    connect(tool, &QAction::triggered, this, [flag, redraw](bool on) {
+        *flag = on;
+        redraw();
+    });
+    if (!menu) return;
+    QAction* entry = menu->addAction(QString::fromLatin1(item));
+    entry->setCheckable(true);
+    entry->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    connect(entry, &QAction::triggered, this, [flag, redraw] {
+        *flag = !*flag;
+        redraw();
+    });
+}
+
+void TAnalysisForm::ShowToggle(const char* name, bool on) {
+    for (const QString& n :
+         {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("Item")}) {
+        if (QAction* a = Action(n)) a->setChecked(on);
+    }
+}
+
 void TAnalysisForm::Opcija() {
     const int set = state_.config.CurrentOptionSet;
     const char* sets[] = {"Standard1", "Presentation2", "Custom2"};
@@ -160,10 +191,9 @@ void TAnalysisForm::SetOptionSet(int set) {
 
 void TAnalysisForm::FileSaveAsItemClick() {
     int filterIndex = 1;
-    const QString file = prompts_.SaveFileName(this, QStringLiteral("Save As"), ResultFilter(),
-                                               filterIndex,
-                                               QString::fromStdString(state_.recording.ResultsDir),
-                                               QStringLiteral("txt"));
+    const QString file = prompts_.SaveFileName(
+        this, QStringLiteral("Save As"), ResultFilter(), filterIndex,
+        QString::fromStdString(state_.recording.ResultsDir), QStringLiteral("txt"));
     if (file.isEmpty()) return;
     WaitCursor wait;
     try {

@@ -5,6 +5,7 @@
 // commands. Each window adds its own controls, its apply step and its drawing.
 
 #include <QMainWindow>
+#include <functional>
 
 #include "analysis/analysis_kind.h"
 #include "model/app_state.h"
@@ -46,6 +47,12 @@ protected:
     QMenu* AddMenu(const QString& title);
     QAction* AddTool(const QString& name, const QString& text, const QString& hint,
                      bool checkable = false);
+    // A view flag with a latching tool button `name` and a checkable item `name` + "Item"
+    // in `menu`; either sets the flag and runs `redraw`.
+    void AddToggle(QMenu* menu, const char* name, const char* hint, const char* item, bool* flag,
+                   const std::function<void()>& redraw);
+    // The button and menu item of a toggle follow `on`.
+    void ShowToggle(const char* name, bool on);
 
     model::AppState& state_;
     UserPrompts& prompts_;

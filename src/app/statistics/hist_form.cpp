@@ -25,12 +25,14 @@ namespace mirel::app {
 
 namespace {
 
-QString Fixed(double v, int decimals) { return QString::fromStdString(format::FormatFixed(v, decimals)); }
+QString Fixed(double v, int decimals) {
+    return QString::fromStdString(format::FormatFixed(v, decimals));
+}
 
 Qt::BrushStyle Pattern(int index) {
     static constexpr Qt::BrushStyle kStyles[] = {
-        Qt::SolidPattern,   Qt::NoBrush,       Qt::HorPattern,   Qt::VerPattern,
-        Qt::FDiagPattern,   Qt::BDiagPattern,  Qt::CrossPattern, Qt::DiagCrossPattern};
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     return kStyles[index >= 0 && index < 8 ? index : 0];
 }
 
@@ -63,9 +65,9 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
 
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    for (const char* name : {"Mean", "Std. Dev.", "Mode", "Median", "Dispersion", "Skeweness",
-                             "Kurtosis", "Variability Index", "Class Interval", "Quantity",
-                             "Mid-value"}) {
+    for (const char* name :
+         {"Mean", "Std. Dev.", "Mode", "Median", "Dispersion", "Skeweness", "Kurtosis",
+          "Variability Index", "Class Interval", "Quantity", "Mid-value"}) {
         auto* value = new QLabel(QStringLiteral("0"), panel);
         value->setAlignment(Qt::AlignRight);
         form->addRow(QString::fromLatin1(name), value);
@@ -92,8 +94,10 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     // Tools and the Graph menu.
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
     QMenu* show = graph->addMenu(QStringLiteral("Show"));
-    const std::pair<const char*, std::pair<bool, bool>> choices[] = {
-        {"&Bar", {true, false}}, {"&Line", {false, true}}, {"B&oth", {true, true}}, {"&None", {false, false}}};
+    const std::pair<const char*, std::pair<bool, bool>> choices[] = {{"&Bar", {true, false}},
+                                                                     {"&Line", {false, true}},
+                                                                     {"B&oth", {true, true}},
+                                                                     {"&None", {false, false}}};
     for (const auto& [text, flags] : choices) {
         QAction* a = show->addAction(QString::fromLatin1(text));
         a->setCheckable(true);
@@ -104,27 +108,19 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
             NarisiHist();
         });
     }
-    auto toggle = [this, graph](const char* name, const char* text, const char* hint, bool* flag,
-                                bool menu) {
-        QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(text),
-                                QString::fromLatin1(hint), true);
-        connect(tool, &QAction::triggered, this, [this, flag](bool on) { SetFlag(*flag, on); });
-        if (menu) {
-            QAction* item = graph->addAction(QString::fromLatin1(hint));
-            item->setCheckable(true);
-            item->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-            connect(item, &QAction::triggered, this, [this, flag] { SetFlag(*flag, !*flag); });
-        }
-    };
-    toggle("sbBarPlot", "Bars", "Bar Plot", &showBars, false);
-    toggle("sbLinePlot", "Line", "Line Plot", &showLine, false);
-    toggle("sbGaussPlot", "Gauss", "Gauss Fit", &showGauss, true);
-    toggle("sbStatPlot", "Stat", "Show Statistics", &showMarkers, true);
-    toggle("sbTable", "Table", "Show Table", &state_.histogramTableShown, true);
+    auto redraw = [this] { NarisiHist(); };
+    AddToggle(nullptr, "sbBarPlot", "Bar Plot", nullptr, &showBars, redraw);
+    AddToggle(nullptr, "sbLinePlot", "Line Plot", nullptr, &showLine, redraw);
+    AddToggle(graph, "sbGaussPlot", "Gauss Fit", "G&auss Fit", &showGauss, redraw);
+    AddToggle(graph, "sbStatPlot", "Show Statistics", "Show Statistics", &showMarkers, redraw);
+    AddToggle(graph, "sbTable", "Show Table", "Show Table", &state_.histogramTableShown, redraw);
     QAction* grid = graph->addAction(QStringLiteral("Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, [this] { SetFlag(showGrid, !showGrid); });
+    connect(grid, &QAction::triggered, this, [this] {
+        showGrid = !showGrid;
+        NarisiHist();
+    });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),
                                       QStringLiteral("Set Class Interval"))}) {
@@ -133,11 +129,6 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
 
     Opcija();
     IzracunajHist();
-    NarisiHist();
-}
-
-void THistForm::SetFlag(bool& flag, bool on) {
-    flag = on;
     NarisiHist();
 }
 
@@ -202,7 +193,8 @@ void THistForm::IzracunajHist() {
     labels_["Kurtosis"]->setText(Fixed(h.kurtosis, x));
     labels_["Mode"]->setText(Fixed(h.mode, b));
     labels_["Variability Index"]->setText(Fixed(h.variabilityIndex, x));
-    labels_["Class Interval"]->setText(N > 0 ? Fixed(h.centres[1] - h.centres[0], 4) : Fixed(h.classInterval, 4));
+    labels_["Class Interval"]->setText(N > 0 ? Fixed(h.centres[1] - h.centres[0], 4)
+                                             : Fixed(h.classInterval, 4));
     title_->setText(QStringLiteral("Histogram of %1 from %2 to %3 s")
                         .arg(QString::fromStdString(statistics::RecordingName(rec)),
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeEnd, 2)));
@@ -235,7 +227,9 @@ void THistForm::IzracunajHist() {
     table_->setItem(0, 0, new QTableWidgetItem(QStringLiteral("   PU")));
     table_->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Quantity")));
     for (int k = 1; k <= N; ++k) {
-        table_->setItem(k, 0, new QTableWidgetItem(general(std::max(h.centres[size_t(k - 1)] - h.classInterval / 2, 0.0))));
+        table_->setItem(k, 0,
+                        new QTableWidgetItem(general(
+                            std::max(h.centres[size_t(k - 1)] - h.classInterval / 2, 0.0))));
         table_->setItem(k, 1, new QTableWidgetItem(general(h.rawCounts[size_t(k - 1)])));
     }
     table_->setItem(N + 1, 0, new QTableWidgetItem(QStringLiteral("No. of Bars=")));
@@ -255,17 +249,17 @@ void THistForm::NarisiHist() {
     table_->setVisible(state_.histogramTableShown);
     chart_->xAxis->grid()->setVisible(showGrid);
     chart_->yAxis->grid()->setVisible(showGrid);
-    const std::pair<const char*, bool> checks[] = {
-        {"Bar", showBars && !showLine}, {"Line", showLine && !showBars},
-        {"Both", showBars && showLine}, {"None", !showBars && !showLine},
-        {"sbBarPlot", showBars},        {"sbLinePlot", showLine},
-        {"sbGaussPlot", showGauss},     {"sbGaussPlotItem", showGauss},
-        {"sbStatPlot", showMarkers},    {"sbStatPlotItem", showMarkers},
-        {"sbTable", state_.histogramTableShown}, {"sbTableItem", state_.histogramTableShown},
-        {"Grid1", showGrid}};
-    for (const auto& [name, on] : checks) {
-        if (QAction* a = Action(QString::fromLatin1(name))) a->setChecked(on);
-    }
+    const std::pair<const char*, bool> checks[] = {{"Bar", showBars && !showLine},
+                                                   {"Line", showLine && !showBars},
+                                                   {"Both", showBars && showLine},
+                                                   {"None", !showBars && !showLine},
+                                                   {"sbBarPlot", showBars},
+                                                   {"sbLinePlot", showLine},
+                                                   {"sbGaussPlot", showGauss},
+                                                   {"sbStatPlot", showMarkers},
+                                                   {"sbTable", state_.histogramTableShown},
+                                                   {"Grid1", showGrid}};
+    for (const auto& [name, on] : checks) ShowToggle(name, on);
     chart_->replot();
 }
 
@@ -300,7 +294,8 @@ void THistForm::ChartMouseMove(QMouseEvent* event) {
     if (!(w > 0)) return;
     labels_["Mid-value"]->setText(Fixed(std::trunc((v + w / 2) / w) * w, state_.DecimalsBasic));
     const auto bar = static_cast<long long>(std::trunc((v - result_.classLower + w / 2) / w));
-    const double quantity = bar >= 0 && bar < result_.classCount ? result_.n * result_.counts[size_t(bar)] : 0.0;
+    const double quantity =
+        bar >= 0 && bar < result_.classCount ? result_.n * result_.counts[size_t(bar)] : 0.0;
     labels_["Quantity"]->setText(Fixed(quantity, 0));
 }
 
@@ -309,9 +304,9 @@ QString THistForm::ResultFilter() const {
 }
 
 std::string THistForm::ResultText() const {
-    return statistics::HistogramFileText(state_.recording, result_,
-                                         {state_.DecimalsBasic, state_.DecimalsExtended,
-                                          QLocale().decimalPoint().at(0).toLatin1()});
+    return statistics::HistogramFileText(
+        state_.recording, result_,
+        {state_.DecimalsBasic, state_.DecimalsExtended, QLocale().decimalPoint().at(0).toLatin1()});
 }
 
 }  // namespace mirel::app

@@ -46,8 +46,6 @@ protected:
     QCustomPlot* Chart() const override { return chart_; }
 
 private:
-    void SetFlag(bool& flag, bool on);
-
     statistics::HistogramResult result_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;

@@ -15,15 +15,19 @@
 #include "format/number_format.h"
 #include "shell/wait_cursor.h"
 #include "statistics/result_files.h"
+#include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
 #include "widgets/colours.h"
 #include "widgets/nearest_point.h"
+#include "widgets/vertical_lines.h"
 
 namespace mirel::app {
 
 namespace {
 
-QString Fixed(double v, int decimals) { return QString::fromStdString(format::FormatFixed(v, decimals)); }
+QString Fixed(double v, int decimals) {
+    return QString::fromStdString(format::FormatFixed(v, decimals));
+}
 
 QCPGraph* Line(QCustomPlot* chart, const QString& name, QCPScatterStyle::ScatterShape shape) {
     QCPGraph* g = chart->addGraph();
@@ -108,15 +112,13 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     auto* panelLayout = new QVBoxLayout(panel);
     auto* values = new QFormLayout;
     const int x = state_.DecimalsExtended;
-    for (auto [name, text] : {std::pair{"No. of Segments", Fixed(r.segmentCount, 0)},
-                              std::pair{"SDANN", Fixed(r.sdann, x)},
-                              std::pair{"SDNN Index", Fixed(r.sdnnIndex, x)},
-                              std::pair{"T Value", QString()}, std::pair{"Nearest Point", QString()},
-                              std::pair{"Time", QString()}, std::pair{"Mean Value", QString()},
-                              std::pair{"Std. Dev. (STD)", QString()},
-                              std::pair{"Std. Err. (SE)", QString()},
-                              std::pair{"95 % Conf. I.", QString()},
-                              std::pair{"99 % Conf. I.", QString()}}) {
+    for (auto [name, text] :
+         {std::pair{"No. of Segments", Fixed(r.segmentCount, 0)},
+          std::pair{"SDANN", Fixed(r.sdann, x)}, std::pair{"SDNN Index", Fixed(r.sdnnIndex, x)},
+          std::pair{"T Value", QString()}, std::pair{"Nearest Point", QString()},
+          std::pair{"Time", QString()}, std::pair{"Mean Value", QString()},
+          std::pair{"Std. Dev. (STD)", QString()}, std::pair{"Std. Err. (SE)", QString()},
+          std::pair{"95 % Conf. I.", QString()}, std::pair{"99 % Conf. I.", QString()}}) {
         auto* value = new QLabel(text, panel);
         value->setAlignment(Qt::AlignRight);
         values->addRow(QString::fromLatin1(name), value);
@@ -163,19 +165,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
         {"sbTimeDiagram", "Time Diagram", "&Time Diagram", &showSource},
         {"sbShowSeg", "Show Time Segments", "Time &Segments", &showSegments}};
     for (const auto& [name, hint, item, flag] : toggles) {
-        QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(hint),
-                                QString::fromLatin1(hint), true);
-        QAction* menu = show->addAction(QString::fromLatin1(item));
-        menu->setCheckable(true);
-        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-        connect(tool, &QAction::triggered, this, [this, flag = flag](bool on) {
-            *flag = on;
-            NarisiGraf();
-        });
-        connect(menu, &QAction::triggered, this, [this, flag = flag] {
-            *flag = !*flag;
-            NarisiGraf();
-        });
+        AddToggle(show, name, hint, item, flag, [this] { NarisiGraf(); });
     }
     QAction* grid = show->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
@@ -185,9 +175,11 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
         state_.config.Option(38) = showGrid ? 1 : 0;
         NarisiGraf();
     });
-    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"), QStringLiteral("Measurement"), true),
+    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
+                    QStringLiteral("Measurement"), true),
             &QAction::triggered, this, &TSegStatForm::sbValuesClick);
-    connect(AddTool(QStringLiteral("sbtTest"), QStringLiteral("t-test"), QStringLiteral("t-test"), true),
+    connect(AddTool(QStringLiteral("sbtTest"), QStringLiteral("t-test"), QStringLiteral("t-test"),
+                    true),
             &QAction::triggered, this, &TSegStatForm::sbtTestClick);
     // Close and the Time Diagram button end the shown t-test.
     connect(Action(QStringLiteral("Close1")), &QAction::triggered, this,
@@ -276,7 +268,8 @@ void TSegStatForm::NarisiGraf() {
     if (yAuto) {
         top = -100000;
         bottom = 100000;
-        auto extend = [&](QCPAbstractPlottable* p, bool visible, double plusTop, double minusBottom) {
+        auto extend = [&](QCPAbstractPlottable* p, bool visible, double plusTop,
+                          double minusBottom) {
             bool found = false;
             const QCPRange range = p->getValueRange(found);
             if (!visible || !found) return;
@@ -284,7 +277,8 @@ void TSegStatForm::NarisiGraf() {
             bottom = std::min(bottom, range.lower - minusBottom);
         };
         double maxSd = 0;
-        for (double v : state_.statResults.segSD) maxSd = std::isfinite(v) ? std::max(maxSd, v) : maxSd;
+        for (double v : state_.statResults.segSD)
+            maxSd = std::isfinite(v) ? std::max(maxSd, v) : maxSd;
         extend(source_, showSource, 0, 0);
         extend(meanPlusSdBars_, showMeanPlusSd, maxSd, 0);
         extend(meanCentre_, showMeanSd, maxSd, maxSd);
@@ -293,30 +287,26 @@ void TSegStatForm::NarisiGraf() {
         if (top < bottom) top = bottom = 0;
     }
     chart_->yAxis->setRange(bottom, top > bottom ? top : bottom + 1);
-    QVector<QCPGraphData> lines;
-    const double L = std::max(rec.SegmentLength, 1);
-    for (double t = 0; t <= rec.RecordDuration; t += L) {
-        lines << QCPGraphData(t, 0) << QCPGraphData(t, top)
-              << QCPGraphData(t, std::numeric_limits<double>::quiet_NaN());
-    }
-    segmentLines_->data()->set(lines, true);
+    segmentLines_->data()->set(
+        VerticalLines(timediagram::SegmentLinesFromZero(rec.RecordDuration, rec.SegmentLength), 0,
+                      top),
+        true);
 
     const statistics::TTestState& t = state_.ttest;
     const QVector<QPointF> points = SegmentPoints();
-    const bool labels = t.shown && !ttestMode_ && t.group1 < points.size() && t.group2 < points.size();
+    const bool labels =
+        t.shown && !ttestMode_ && t.group1 < points.size() && t.group2 < points.size();
     const double labelY = top - (top - bottom) / 20;
-    for (auto [label, group] : {std::pair{group1Label_, t.group1}, std::pair{group2Label_, t.group2}}) {
+    for (auto [label, group] :
+         {std::pair{group1Label_, t.group1}, std::pair{group2Label_, t.group2}}) {
         label->setVisible(labels);
         if (labels) label->position->setCoords(points[group].x(), labelY);
     }
     labels_["T Value"]->setText(t.shown ? Fixed(t.t, 6) : QString());
     const std::pair<const char*, bool> checks[] = {
-        {"sbError", showMeanSd},   {"sbErrorBar", showMeanPlusSd}, {"sbLine", showMean},
-        {"sbSTD", showSd},         {"sbTimeDiagram", showSource},  {"sbShowSeg", showSegments}};
-    for (const auto& [name, on] : checks) {
-        Action(QString::fromLatin1(name))->setChecked(on);
-        Action(QString::fromLatin1(name) + QStringLiteral("Item"))->setChecked(on);
-    }
+        {"sbError", showMeanSd}, {"sbErrorBar", showMeanPlusSd}, {"sbLine", showMean},
+        {"sbSTD", showSd},       {"sbTimeDiagram", showSource},  {"sbShowSeg", showSegments}};
+    for (const auto& [name, on] : checks) ShowToggle(name, on);
     Action(QStringLiteral("Grid1"))->setChecked(showGrid);
     chart_->replot();
 }
@@ -381,7 +371,9 @@ void TSegStatForm::Mode(bool measurement, bool on) {
     NarisiGraf();
 }
 
-void TSegStatForm::sbValuesClick(bool on) { Mode(true, on); }
+void TSegStatForm::sbValuesClick(bool on) {
+    Mode(true, on);
+}
 
 void TSegStatForm::sbtTestClick(bool on) {
     group1_ = group2_ = -1;

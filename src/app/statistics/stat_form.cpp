@@ -22,11 +22,12 @@ namespace mirel::app {
 
 namespace {
 
-char LocaleSeparator() { return QLocale().decimalPoint().at(0).toLatin1(); }
+char LocaleSeparator() {
+    return QLocale().decimalPoint().at(0).toLatin1();
+}
 
 QString Fixed(double v, int decimals) {
-    return QString::fromStdString(
-        format::FormatFixed(v, decimals, LocaleSeparator()));
+    return QString::fromStdString(format::FormatFixed(v, decimals, LocaleSeparator()));
 }
 
 }  // namespace
@@ -61,9 +62,9 @@ TStatForm::TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
                             "Minimum", "Max./Min.", "Range", "Mean", "Median"}) {
         AddRow(all, 0, QString::fromLatin1(row), QString());
     }
-    for (const char* row : {"95 % Conf. Interval", "99 % Conf. Interval", "Coef. of Variance",
-                            "Variance", "Std. Deviation (SDNN)", "Std. Error (SENN)", "SDSD",
-                            "RMSSD", "Sampling Time "}) {
+    for (const char* row :
+         {"95 % Conf. Interval", "99 % Conf. Interval", "Coef. of Variance", "Variance",
+          "Std. Deviation (SDNN)", "Std. Error (SENN)", "SDSD", "RMSSD", "Sampling Time "}) {
         AddRow(all, 1, QString::fromLatin1(row), QString());
     }
     auto* segmented = new QGroupBox(QStringLiteral("Segmented Data"), central);
@@ -89,13 +90,27 @@ TStatForm::TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
 }
 
 void TStatForm::AddRow(QGroupBox* box, int column, const QString& label, const QString&) {
-    static const QMap<QString, QString> kUnits = {
-        {"Duration", "s"}, {"Time Range:  from", "s"}, {"to", "s"}, {"Maximum", "PU"},
-        {"Minimum", "PU"}, {"Range", "PU"}, {"Mean", "PU"}, {"Median", "PU"},
-        {"95 % Conf. Interval", "PU"}, {"99 % Conf. Interval", "PU"}, {"Coef. of Variance", "%"},
-        {"Variance", "PU\u00b2"}, {"Std. Deviation (SDNN)", "PU"}, {"Std. Error (SENN)", "PU"},
-        {"SDSD", "PU"}, {"RMSSD", "PU"}, {"Sampling Time ", "s"}, {"Segment Length", "s"},
-        {"SDANN", "PU"}, {"SDNN Index", "PU"}, {"Size", "bytes"}};
+    static const QMap<QString, QString> kUnits = {{"Duration", "s"},
+                                                  {"Time Range:  from", "s"},
+                                                  {"to", "s"},
+                                                  {"Maximum", "PU"},
+                                                  {"Minimum", "PU"},
+                                                  {"Range", "PU"},
+                                                  {"Mean", "PU"},
+                                                  {"Median", "PU"},
+                                                  {"95 % Conf. Interval", "PU"},
+                                                  {"99 % Conf. Interval", "PU"},
+                                                  {"Coef. of Variance", "%"},
+                                                  {"Variance", "PU\u00b2"},
+                                                  {"Std. Deviation (SDNN)", "PU"},
+                                                  {"Std. Error (SENN)", "PU"},
+                                                  {"SDSD", "PU"},
+                                                  {"RMSSD", "PU"},
+                                                  {"Sampling Time ", "s"},
+                                                  {"Segment Length", "s"},
+                                                  {"SDANN", "PU"},
+                                                  {"SDNN Index", "PU"},
+                                                  {"Size", "bytes"}};
     auto* grid = static_cast<QGridLayout*>(box->layout());
     const int c = column * 3;
     int row = 0;  // the first free row of this column
@@ -131,7 +146,9 @@ void TStatForm::NarisiStat() {
     const model::Recording& rec = state_.recording;
     const statistics::StatResults& r = state_.statResults;
     const int b = state_.DecimalsBasic, x = state_.DecimalsExtended;
-    auto set = [this](const char* row, const QString& text) { values_[QString::fromLatin1(row)]->setText(text); };
+    auto set = [this](const char* row, const QString& text) {
+        values_[QString::fromLatin1(row)]->setText(text);
+    };
     set("Duration", Fixed(rec.RangeEnd - rec.RangeTmin, 3));
     set("Time Range:  from", Fixed(rec.RangeTmin, 3));
     set("to", Fixed(rec.RangeEnd, 3));
@@ -173,7 +190,9 @@ void TStatForm::DecimalPlaces1Click() {
     NarisiStat();
 }
 
-QString TStatForm::ResultFilter() const { return QStringLiteral("Statistics files (*.txt)|*.txt"); }
+QString TStatForm::ResultFilter() const {
+    return QStringLiteral("Statistics files (*.txt)|*.txt");
+}
 
 std::string TStatForm::ResultText() const {
     return statistics::StatisticsFileText(

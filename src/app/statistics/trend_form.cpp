@@ -12,15 +12,19 @@
 #include "format/number_format.h"
 #include "shell/wait_cursor.h"
 #include "statistics/result_files.h"
+#include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
 #include "widgets/colours.h"
 #include "widgets/nearest_point.h"
+#include "widgets/vertical_lines.h"
 
 namespace mirel::app {
 
 namespace {
 
-QString Fixed(double v, int decimals) { return QString::fromStdString(format::FormatFixed(v, decimals)); }
+QString Fixed(double v, int decimals) {
+    return QString::fromStdString(format::FormatFixed(v, decimals));
+}
 
 }  // namespace
 
@@ -47,7 +51,8 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
     source_->setName(QStringLiteral("Source                 "));
     QVector<QCPGraphData> samples(rec.SampleCount);
     for (int i = 0; i < rec.SampleCount; ++i) {
-        samples[i] = QCPGraphData(float((i + 1) * double(rec.SamplePeriod)), rec.Samples[size_t(i)]);
+        samples[i] =
+            QCPGraphData(float((i + 1) * double(rec.SamplePeriod)), rec.Samples[size_t(i)]);
     }
     source_->data()->set(samples, true);
     whole_ = chart_->addGraph();
@@ -66,10 +71,10 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
 
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    for (const char* name : {"Coef. A", "Coef. B", "R\u00b2", "SEE", "Coef. A (zoomed)",
-                             "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)", "Segment",
-                             "Segment Coef. A", "Segment Coef. B", "Segment R\u00b2",
-                             "Segment SEE"}) {
+    for (const char* name :
+         {"Coef. A", "Coef. B", "R\u00b2", "SEE", "Coef. A (zoomed)", "Coef. B (zoomed)",
+          "R\u00b2     (zoomed)", "SEE (zoomed)", "Segment", "Segment Coef. A", "Segment Coef. B",
+          "Segment R\u00b2", "Segment SEE"}) {
         auto* value = new QLabel(panel);
         value->setAlignment(Qt::AlignRight);
         form->addRow(QString::fromUtf8(name), value);
@@ -89,19 +94,7 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
         {"sbTimeD", "Time Diagram", "Time &Diagram", &showSource},
         {"sbShowSeg", "Show Time Segments", "Time Seg&ments", &showSegments}};
     for (const auto& [name, hint, item, flag] : toggles) {
-        QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(hint),
-                                QString::fromLatin1(hint), true);
-        QAction* menu = show->addAction(QString::fromLatin1(item));
-        menu->setCheckable(true);
-        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-        connect(tool, &QAction::triggered, this, [this, flag = flag](bool on) {
-            *flag = on;
-            NarisiTrend();
-        });
-        connect(menu, &QAction::triggered, this, [this, flag = flag] {
-            *flag = !*flag;
-            NarisiTrend();
-        });
+        AddToggle(show, name, hint, item, flag, [this] { NarisiTrend(); });
     }
     QAction* grid = show->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
@@ -111,7 +104,8 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
         state_.config.Common(52) = showGrid ? 1 : 0;
         NarisiTrend();
     });
-    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"), QStringLiteral("Measurement"), true),
+    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
+                    QStringLiteral("Measurement"), true),
             &QAction::triggered, this, &TTrendForm::sbValuesClick);
     Opcija();
     NarisiTrend();
@@ -144,9 +138,11 @@ void TTrendForm::Opcija() {
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     chart_->xAxis->setRange(rec.RangeTmin, rec.RangeTmax);
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
-    title_->setText(QStringLiteral("Trend Analysis of %1 from %2 to %3 s\nCurvefit Equation: Linear  Y = A + B*X")
-                        .arg(QString::fromStdString(statistics::RecordingName(rec)),
-                             Fixed(rec.RangeTmin, 2), Fixed(rec.RangeTmax, 2)));
+    title_->setText(
+        QStringLiteral(
+            "Trend Analysis of %1 from %2 to %3 s\nCurvefit Equation: Linear  Y = A + B*X")
+            .arg(QString::fromStdString(statistics::RecordingName(rec)), Fixed(rec.RangeTmin, 2),
+                 Fixed(rec.RangeTmax, 2)));
     if (!measurement_) {
         showSource = store.Common(50) == 1;
         showSegmented = store.Common(49) == 1;
@@ -164,8 +160,10 @@ void TTrendForm::Opcija() {
     segmentLines_->setPen(QPen(ToolkitColour(store.Option(123))));
     mark_->SetColour(ToolkitColour(store.Option(124)));
     chart_->legend->setBrush(ToolkitColour(store.Option(117)));
-    for (const char* name : {"sbZoomed", "sbZoomedItem"}) Action(QString::fromLatin1(name))->setEnabled(rec.Zoomed);
-    for (const char* name : {"Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)"}) {
+    for (const char* name : {"sbZoomed", "sbZoomedItem"})
+        Action(QString::fromLatin1(name))->setEnabled(rec.Zoomed);
+    for (const char* name :
+         {"Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)"}) {
         labels_[QString::fromUtf8(name)]->setVisible(rec.Zoomed);
     }
 }
@@ -191,12 +189,14 @@ void TTrendForm::NarisiTrend() {
         labels_[QString::fromUtf8(see)]->setText(Fixed(fit.SEE, x));
     };
     show("Coef. A", "Coef. B", "R\u00b2", "SEE", trend_.whole);
-    show("Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)", trend_.range);
+    show("Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)",
+         trend_.range);
 
     const statistics::TrendFit& w = trend_.whole;
     whole_->setData({0.0, rec.RecordDuration}, {w.A, w.A + w.B * rec.RecordDuration}, true);
     const statistics::TrendFit& z = trend_.range;
-    const double t1 = rec.RangeFirst * double(rec.SamplePeriod), t2 = rec.RangeLast * double(rec.SamplePeriod);
+    const double t1 = rec.RangeFirst * double(rec.SamplePeriod),
+                 t2 = rec.RangeLast * double(rec.SamplePeriod);
     zoomed_->setData({t1, t2}, {z.A + z.B * t1, z.A + z.B * t2}, true);
     QVector<double> sx, sy;
     const double L = rec.SegmentLength;
@@ -206,26 +206,23 @@ void TTrendForm::NarisiTrend() {
         sy << fit.A + fit.B * j * L << fit.A + fit.B * (j + 1) * L;
     }
     segmented_->setData(sx, sy, true);
-    QVector<QCPGraphData> lines;
     const double top = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
-    for (double t = 0; t <= rec.RecordDuration; t += std::max(L, 1.0)) {
-        lines << QCPGraphData(t, 0) << QCPGraphData(t, top)
-              << QCPGraphData(t, std::numeric_limits<double>::quiet_NaN());
-    }
-    segmentLines_->data()->set(lines, true);
+    segmentLines_->data()->set(
+        VerticalLines(timediagram::SegmentLinesFromZero(rec.RecordDuration, rec.SegmentLength), 0,
+                      top),
+        true);
     segmented_->setVisible(showSegmented);
     source_->setVisible(showSource);
     whole_->setVisible(showWhole);
     zoomed_->setVisible(showZoomed && rec.Zoomed);
     segmentLines_->setVisible(showSegments);
     if (!measurement_) nearest_ = -1;
-    const std::pair<const char*, bool> checks[] = {{"sbCel", showWhole},     {"sbZoomed", showZoomed},
-                                                   {"sbSeg", showSegmented}, {"sbTimeD", showSource},
+    const std::pair<const char*, bool> checks[] = {{"sbCel", showWhole},
+                                                   {"sbZoomed", showZoomed},
+                                                   {"sbSeg", showSegmented},
+                                                   {"sbTimeD", showSource},
                                                    {"sbShowSeg", showSegments}};
-    for (const auto& [name, on] : checks) {
-        Action(QString::fromLatin1(name))->setChecked(on);
-        Action(QString::fromLatin1(name) + QStringLiteral("Item"))->setChecked(on);
-    }
+    for (const auto& [name, on] : checks) ShowToggle(name, on);
     Action(QStringLiteral("Grid1"))->setChecked(showGrid);
     chart_->replot();
 }
@@ -251,7 +248,8 @@ void TTrendForm::Chart1MouseMove(QMouseEvent* event) {
 
 void TTrendForm::sbValuesClick(bool on) {
     measurement_ = on;
-    for (const char* name : {"SbExit", "SbSaveAs", "SbOpen", "sbCel", "sbZoomed", "sbSeg", "sbTimeD", "sbShowSeg"}) {
+    for (const char* name :
+         {"SbExit", "SbSaveAs", "SbOpen", "sbCel", "sbZoomed", "sbSeg", "sbTimeD", "sbShowSeg"}) {
         Action(QString::fromLatin1(name))->setEnabled(!on);
     }
     if (on) {
@@ -268,7 +266,9 @@ void TTrendForm::sbValuesClick(bool on) {
     NarisiTrend();
 }
 
-QString TTrendForm::ResultFilter() const { return QStringLiteral("Trend Analysis files (*.txt)|*.txt"); }
+QString TTrendForm::ResultFilter() const {
+    return QStringLiteral("Trend Analysis files (*.txt)|*.txt");
+}
 
 std::string TTrendForm::ResultText() const {
     return statistics::TrendFileText(state_.recording, trend_,

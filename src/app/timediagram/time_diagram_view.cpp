@@ -13,6 +13,7 @@
 #include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
 #include "widgets/colours.h"
+#include "widgets/vertical_lines.h"
 
 namespace mirel::app {
 
@@ -132,19 +133,13 @@ void TimeDiagramView::UpdateAxes() {
 
 void TimeDiagramView::NarisiSegmente() {
     const model::Recording& rec = state_.recording;
-    QVector<QCPGraphData> lines;
+    std::vector<double> xs;
     if (rec.ShowSegments && rec.SampleCount > 0) {
-        // Each line runs from below to above the plot; NaN breaks between lines.
-        const QCPRange y = chart_->yAxis->range();
-        const double below = y.lower - y.size();
-        const double above = y.upper + y.size();
-        for (double t :
-             timediagram::SegmentLinePositions(rec.RangeTmin, rec.RangeTmax, rec.SegmentLength)) {
-            lines << QCPGraphData(t, below) << QCPGraphData(t, above)
-                  << QCPGraphData(t, std::numeric_limits<double>::quiet_NaN());
-        }
+        xs = timediagram::SegmentLinePositions(rec.RangeTmin, rec.RangeTmax, rec.SegmentLength);
     }
-    segments_->data()->set(lines, true);
+    // Each line runs from below to above the plot.
+    const QCPRange y = chart_->yAxis->range();
+    segments_->data()->set(VerticalLines(xs, y.lower - y.size(), y.upper + y.size()), true);
 }
 
 QVector<double> TimeDiagramView::SegmentLines() const {

@@ -27,7 +27,8 @@ NearestPointMark::NearestPointMark(QCustomPlot& chart) : chart_(chart) {
     layer_->setMode(QCPLayer::lmBuffered);
     circle_ = new QCPItemEllipse(&chart);
     line_ = new QCPItemLine(&chart);
-    for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(circle_), static_cast<QCPAbstractItem*>(line_)}) {
+    for (QCPAbstractItem* item :
+         {static_cast<QCPAbstractItem*>(circle_), static_cast<QCPAbstractItem*>(line_)}) {
         item->setLayer(layer_);
         item->setVisible(false);
         item->setSelectable(false);
@@ -50,7 +51,8 @@ void NearestPointMark::Show(int index, const QPointF& point, const QPoint& mouse
         Hide();
         return;
     }
-    const QPointF centre(chart_.xAxis->coordToPixel(point.x()), chart_.yAxis->coordToPixel(point.y()));
+    const QPointF centre(chart_.xAxis->coordToPixel(point.x()),
+                         chart_.yAxis->coordToPixel(point.y()));
     circle_->topLeft->setCoords(centre - QPointF(20, 20));
     circle_->bottomRight->setCoords(centre + QPointF(20, 20));
     line_->start->setCoords(mouse);

@@ -54,6 +54,15 @@ private:
     std::string text_;
 };
 
+// The first lines every result file starts with: the title, "of <name> from <t1> to <t2> s"
+// and two blank lines.
+void Header(Lines& out, const char* title, const model::Recording& rec, const std::string& from,
+            const std::string& to) {
+    out << title << "of " + RecordingName(rec) + " from " + from + " to " + to + " s"
+        << "  "
+        << "  ";
+}
+
 }  // namespace
 
 std::string RecordingName(const model::Recording& rec) {
@@ -66,12 +75,9 @@ std::string StatisticsFileText(const model::Recording& rec, const StatResults& r
     const char sep = f.decimalSeparator;
     const int b = f.decimalsBasic, x = f.decimalsExtended;
     Lines out;
-    out << "SUMMARY STATISTICS"
-        << "of " + RecordingName(rec) + " from " + General(rec.RangeTmin, sep) + " to " +
-               General(rec.RangeTmax, sep) + " s"
-        << "  "
-        << "  "
-        << "All Data"
+    Header(out, "SUMMARY STATISTICS", rec, General(rec.RangeTmin, sep),
+           General(rec.RangeTmax, sep));
+    out << "All Data"
         << "  "
         << "  Duration         = " + F18(rec.RangeEnd - rec.RangeTmin, 3, sep) + " s"
         << "  Time range: from = " + F18(rec.RangeTmin, 3, sep) + " s"
@@ -113,12 +119,9 @@ std::string SegmentedStatisticsFileText(const model::Recording& rec, const StatR
     const int x = f.decimalsExtended;
     const int L = rec.SegmentLength;
     Lines out;
-    out << "SEGMENTED STATISTICS"
-        << "of " + RecordingName(rec) + " from " + General(rec.RangeTmin, sep) + " to " +
-               General(rec.RangeTmax, sep) + " s"
-        << "  "
-        << "  "
-        << "Duration=" + General(rec.RangeTmax - rec.RangeTmin, sep) + " s"
+    Header(out, "SEGMENTED STATISTICS", rec, General(rec.RangeTmin, sep),
+           General(rec.RangeTmax, sep));
+    out << "Duration=" + General(rec.RangeTmax - rec.RangeTmin, sep) + " s"
         << "Segment Length=" + General(L, sep) + " s"
         << "  "
         << "  No. of Segments = " + FormatFixed(r.segmentCount, 0)
@@ -166,12 +169,8 @@ std::string TrendFileText(const model::Recording& rec, const TrendResult& trend,
     const int x = f.decimalsExtended;
     const long long L = rec.SegmentLength;
     Lines out;
-    out << "TREND ANALYSIS"
-        << "of " + RecordingName(rec) + " from " + FormatFixed(rec.RangeTmin, 2) + " to " +
-               FormatFixed(rec.RangeEnd, 2) + " s"
-        << "  "
-        << "  "
-        << "  Curvefit Equation : Linear  Y = A + B*X"
+    Header(out, "TREND ANALYSIS", rec, FormatFixed(rec.RangeTmin, 2), FormatFixed(rec.RangeEnd, 2));
+    out << "  Curvefit Equation : Linear  Y = A + B*X"
         << "  "
         << "  "
         << "     from       to       Coef. A       Coef. B         R*R         SEE"
@@ -196,12 +195,9 @@ std::string HistogramFileText(const model::Recording& rec, const HistogramResult
     const char sep = f.decimalSeparator;
     const int b = f.decimalsBasic, x = f.decimalsExtended;
     Lines out;
-    out << "HISTOGRAM ANALYSIS"
-        << "of " + RecordingName(rec) + " from " + General(rec.RangeTmin, sep) + " to " +
-               General(rec.RangeTmax, sep) + " s"
-        << "  "
-        << "  "
-        << "  Class Interval    = " + FormatFixed(h.classInterval, b) + " PU"
+    Header(out, "HISTOGRAM ANALYSIS", rec, General(rec.RangeTmin, sep),
+           General(rec.RangeTmax, sep));
+    out << "  Class Interval    = " + FormatFixed(h.classInterval, b) + " PU"
         << "  Mean              = " + FormatFixed(h.mean, x) + " PU"
         << "  Std. Deviation    = " + FormatFixed(h.SD, x) + " PU"
         << "  Std. Error        = " + FormatFixed(h.SE, x) + " PU"

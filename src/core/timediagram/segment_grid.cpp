@@ -20,4 +20,11 @@ std::vector<double> SegmentLinePositions(double rangeTmin, double rangeTmax, int
     return lines;
 }
 
+std::vector<double> SegmentLinesFromZero(double duration, int segmentLength) {
+    const double length = std::max(segmentLength, 1);
+    std::vector<double> lines;
+    for (double k = 0; k * length <= duration; k += 1.0) lines.push_back(k * length);
+    return lines;
+}
+
 }  // namespace mirel::timediagram

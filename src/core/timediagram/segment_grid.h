@@ -10,4 +10,8 @@ namespace mirel::timediagram {
 // A length below 1 s is taken as 1 s.
 std::vector<double> SegmentLinePositions(double rangeTmin, double rangeTmax, int segmentLength);
 
+// Lines at 0, L, 2L, ... up to the largest multiple of L not above `duration` (the grid the
+// statistics windows draw over the whole recording).
+std::vector<double> SegmentLinesFromZero(double duration, int segmentLength);
+
 }  // namespace mirel::timediagram

@@ -1,0 +1,60 @@
+#pragma once
+// A main window on a fresh program folder and settings store, with scripted prompts, for
+// the GUI tests.
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "scripted_prompts.h"
+#include "shell/main_form.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+
+namespace mirel::test {
+
+struct MainWindowFixture {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<model::AppState> state;
+    std::unique_ptr<app::ProgramRegistry> registry;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<app::TMainForm> form;
+
+    // A new program folder recorded as "ProgramDir"; nothing else in the settings store.
+    void Prepare() {
+        dir = std::make_unique<QTemporaryDir>();
+        QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
+        settings.clear();
+        settings.setValue(QStringLiteral("ProgramDir"), dir->path() + "/");
+        settings.sync();
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+
+    // Start-up and the main window, shown at `size`.
+    void Start(QSize size = QSize(1000, 700)) {
+        state = std::make_unique<model::AppState>();
+        registry = std::make_unique<app::ProgramRegistry>();
+        app::StartUp(*state, *registry);
+        form = std::make_unique<app::TMainForm>(*state, *prompts, *registry);
+        form->resize(size);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void Finish() {
+        form.reset();
+        registry.reset();
+        state.reset();
+    }
+
+    QString File(const QString& name) const { return dir->filePath(name); }
+
+    // Opens `path` through the open dialog with filter `filterIndex`.
+    void OpenWithDialog(const QString& path, int filterIndex) {
+        prompts->files.enqueue({path, filterIndex});
+        form->Actions().FileOpenItem->trigger();
+    }
+};
+
+}  // namespace mirel::test
