@@ -19,6 +19,7 @@
 #include "statistics/stat_dialogs.h"
 #include "widgets/chart_look.h"
 #include "widgets/colours.h"
+#include "widgets/cursor_line.h"
 #include "widgets/numeric_edit.h"
 
 namespace mirel::app {
@@ -55,6 +56,14 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     line_ = chart_->addGraph();
     gauss_ = chart_->addGraph();
     markers_ = new QCPBars(chart_->xAxis, chart_->yAxis);
+    for (const char* text : {"-STd. Dev.", "Mode", "Median", "+STd. Dev.", "Mean"}) {
+        auto* label = new QCPItemText(chart_);
+        label->setText(QString::fromLatin1(text));
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        label->setPadding(QMargins(2, 1, 2, 1));
+        markerLabels_ << label;
+    }
+    cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
     connect(chart_, &QCustomPlot::mouseMove, this, &THistForm::ChartMouseMove);
 
     table_ = new QTableWidget(this);
@@ -137,6 +146,8 @@ QString THistForm::Value(const QString& label) const {
     return l ? l->text() : QString();
 }
 
+THistForm::~THistForm() = default;
+
 void THistForm::Opcija() {
     TAnalysisForm::Opcija();
     const config::ConfigStore& store = state_.config;
@@ -160,7 +171,12 @@ void THistForm::Opcija() {
     line_->setPen(QPen(ToolkitColour(store.Option(151)), store.Option(161) == 1 ? 2 : 1));
     gauss_->setPen(QPen(ToolkitColour(store.Option(152)), store.Option(164) == 1 ? 2 : 1));
     markers_->setPen(QPen(Qt::darkGreen));
-    markers_->setBrush(ToolkitColour(store.Option(153)));
+    markers_->setBrush(Qt::darkGreen);
+    for (QCPItemText* label : markerLabels_) {
+        label->setBrush(ToolkitColour(store.Option(153)));
+        label->setColor(label->text() == QLatin1String("Mean") ? Qt::black : Qt::darkGreen);
+    }
+    cursor_->SetPen(QPen(ToolkitColour(store.Option(154)), 1));
     double lo = 0, hi = 0;
     statistics::ClassRange(state_.recording, lo, hi);
     chart_->xAxis->setRange(lo, hi);
@@ -218,6 +234,8 @@ void THistForm::IzracunajHist() {
     QVector<double> my{1.0 * h.top, 1.06 * h.top, 1.12 * h.top, 1.0 * h.top, 1.18 * h.top};
     markers_->setWidth(h.classInterval / 10);
     markers_->setData(mx, my);
+    for (int i = 0; i < markerLabels_.size(); ++i)
+        markerLabels_[i]->position->setCoords(mx[i], my[i]);
     chart_->yAxis->setRange(0, 1.2 * std::max(h.top, 1.0));
 
     // The class table: lower edge (0 when negative) and raw count.
@@ -246,6 +264,7 @@ void THistForm::NarisiHist() {
     line_->setVisible(showLine);
     gauss_->setVisible(showGauss);
     markers_->setVisible(showMarkers);
+    for (QCPItemText* label : markerLabels_) label->setVisible(showMarkers);
     table_->setVisible(state_.histogramTableShown);
     chart_->xAxis->grid()->setVisible(showGrid);
     chart_->yAxis->grid()->setVisible(showGrid);
@@ -288,8 +307,12 @@ void THistForm::SetBarWidth1Click() {
 }
 
 void THistForm::ChartMouseMove(QMouseEvent* event) {
-    if (!chart_->axisRect()->rect().contains(event->position().toPoint())) return;
+    if (!chart_->axisRect()->rect().contains(event->position().toPoint())) {
+        cursor_->Hide();
+        return;
+    }
     const double v = chart_->xAxis->pixelToCoord(event->position().x());
+    cursor_->MoveTo(v);
     const double w = result_.classInterval;
     if (!(w > 0)) return;
     labels_["Mid-value"]->setText(Fixed(std::trunc((v + w / 2) / w) * w, state_.DecimalsBasic));

@@ -4,12 +4,14 @@
 // the distribution statistics.
 
 #include <QMap>
+#include <memory>
 
 #include "analysis/analysis_form.h"
 #include "statistics/histogram.h"
 
 class QCPBars;
 class QCPGraph;
+class QCPItemText;
 class QCPTextElement;
 class QLabel;
 class QSpinBox;
@@ -17,6 +19,7 @@ class QTableWidget;
 
 namespace mirel::app {
 
+class CursorLine;
 class TBarDlgForm;
 
 class THistForm : public TAnalysisForm {
@@ -24,6 +27,7 @@ class THistForm : public TAnalysisForm {
 public:
     THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
               QWidget* parent = nullptr);
+    ~THistForm() override;
 
     void Opcija() override;
     // Computes the histogram for the current class interval and fills chart, table, labels.
@@ -53,6 +57,8 @@ private:
     QCPGraph* line_ = nullptr;
     QCPGraph* gauss_ = nullptr;
     QCPBars* markers_ = nullptr;
+    QList<QCPItemText*> markerLabels_;
+    std::unique_ptr<CursorLine> cursor_;
     QTableWidget* table_ = nullptr;
     QSpinBox* spin_ = nullptr;
     QMap<QString, QLabel*> labels_;

@@ -13,6 +13,7 @@
 #include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
 #include "widgets/colours.h"
+#include "widgets/cursor_line.h"
 #include "widgets/vertical_lines.h"
 
 namespace mirel::app {
@@ -27,21 +28,6 @@ QString Whole(double value) {
     return QString::number(std::llround(value)).left(10);
 }
 
-QCPItemStraightLine* VerticalLine(QCustomPlot* chart, QCPLayer* layer) {
-    auto* line = new QCPItemStraightLine(chart);
-    line->setLayer(layer);
-    line->setClipToAxisRect(true);
-    line->setVisible(false);
-    line->setSelectable(false);
-    return line;
-}
-
-void PlaceLine(QCPItemStraightLine* line, double t) {
-    line->point1->setCoords(t, 0.0);
-    line->point2->setCoords(t, 1.0);
-    line->setVisible(true);
-}
-
 }  // namespace
 
 TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
@@ -52,17 +38,10 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     chart_->setMouseTracking(true);
     chart_->setContextMenuPolicy(Qt::NoContextMenu);
 
-    // Layers above the series: segment lines, markers, cursor; each redrawn on its own.
+    // Layers above the series: segment lines, then the markers and the cursor, each of
+    // the last two buffered and redrawn on its own.
     chart_->addLayer(QStringLiteral("segments"), chart_->layer(QStringLiteral("main")),
                      QCustomPlot::limAbove);
-    chart_->addLayer(QStringLiteral("markers"), chart_->layer(QStringLiteral("segments")),
-                     QCustomPlot::limAbove);
-    chart_->addLayer(QStringLiteral("cursor"), chart_->layer(QStringLiteral("markers")),
-                     QCustomPlot::limAbove);
-    markerLayer_ = chart_->layer(QStringLiteral("markers"));
-    cursorLayer_ = chart_->layer(QStringLiteral("cursor"));
-    markerLayer_->setMode(QCPLayer::lmBuffered);
-    cursorLayer_->setMode(QCPLayer::lmBuffered);
 
     series_ = chart_->addGraph();
     series_->setObjectName(QStringLiteral("Series1"));
@@ -70,8 +49,9 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     segments_ = chart_->addGraph();
     segments_->setLayer(QStringLiteral("segments"));
     segments_->setAdaptiveSampling(false);
-    cursorLine_ = VerticalLine(chart_, cursorLayer_);
-    markerLines_ = {VerticalLine(chart_, markerLayer_), VerticalLine(chart_, markerLayer_)};
+    markerLines_[0] = std::make_unique<CursorLine>(*chart_, QStringLiteral("markers"));
+    markerLines_[1] = std::make_unique<CursorLine>(*chart_, QStringLiteral("markers"));
+    cursorLine_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
 
     chart_->plotLayout()->insertRow(0);
     title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
@@ -91,6 +71,8 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     layout->addWidget(chart_, 1);
     layout->addWidget(readouts_);
 }
+
+TimeDiagramView::~TimeDiagramView() = default;
 
 void TimeDiagramView::SetTitle(const QString& name) {
     title_->setText(QStringLiteral("Data File: ") + name);
@@ -157,9 +139,9 @@ void TimeDiagramView::Opcija() {
     series_->setPen(QPen(ToolkitColour(store.Option(slot::kSeriesColour)),
                          store.Option(slot::kWiderSeriesPen) == 1 ? 2 : 1));
     segments_->setPen(QPen(ToolkitColour(store.Option(slot::kSegmentLineColour)), 1));
-    cursorLine_->setPen(QPen(ToolkitColour(store.Option(slot::kCursorColour)), 1));
-    markerLines_[0]->setPen(QPen(ToolkitColour(store.Option(slot::kMarker1Colour)), 2));
-    markerLines_[1]->setPen(QPen(ToolkitColour(store.Option(slot::kMarker2Colour)), 2));
+    cursorLine_->SetPen(QPen(ToolkitColour(store.Option(slot::kCursorColour)), 1));
+    markerLines_[0]->SetPen(QPen(ToolkitColour(store.Option(slot::kMarker1Colour)), 2));
+    markerLines_[1]->SetPen(QPen(ToolkitColour(store.Option(slot::kMarker2Colour)), 2));
     const bool grid = store.Common(slot::kTimeDiagramGrid) == 1;
     chart_->xAxis->grid()->setVisible(grid);
     chart_->yAxis->grid()->setVisible(grid);
@@ -171,10 +153,8 @@ void TimeDiagramView::Opcija() {
 void TimeDiagramView::Series1AfterDrawValues() {
     model::Recording& rec = state_.recording;
     markerPlaced_ = {false, false};
-    const bool markersShown = markerLines_[0]->visible() || markerLines_[1]->visible();
-    markerLines_[0]->setVisible(false);
-    markerLines_[1]->setVisible(false);
-    if (markersShown) markerLayer_->replot();
+    markerLines_[0]->Hide();
+    markerLines_[1]->Hide();
     rec.ClearMarkers();
     readouts_->ClearMarkers();
     readouts_->LTmin->setText(Fixed(rec.ViewTmin, 3));
@@ -195,15 +175,11 @@ QString TimeDiagramView::TimeText(double t) const {
 void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
     const model::Recording& rec = state_.recording;
     if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) {
-        if (cursorLine_->visible()) {
-            cursorLine_->setVisible(false);
-            cursorLayer_->replot();
-        }
+        cursorLine_->Hide();
         return;
     }
     const double t = chart_->xAxis->pixelToCoord(event->position().toPoint().x());
-    PlaceLine(cursorLine_, t);
-    cursorLayer_->replot();
+    cursorLine_->MoveTo(t);
     readouts_->TempY->setText(Whole(timediagram::ValueAt(rec, t)));
     readouts_->tempT->setText(TimeText(timediagram::IndexAt(rec, t) * double(rec.SamplePeriod)));
 }
@@ -225,9 +201,8 @@ void TimeDiagramView::Chart1MouseDown(QMouseEvent* event) {
         readouts_->Marker2Time->setText(TimeText(rec.Marker2Time));
     }
     RefreshDifference();
-    PlaceLine(markerLines_[size_t(marker - 1)], t);
+    markerLines_[size_t(marker - 1)]->MoveTo(t);
     markerPlaced_[size_t(marker - 1)] = true;
-    markerLayer_->replot();
     emit markersChanged(BothMarkersPlaced());
 }
 

@@ -6,24 +6,25 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "model/app_state.h"
 
 class QCustomPlot;
 class QCPGraph;
-class QCPItemStraightLine;
-class QCPLayer;
 class QCPTextElement;
 class QMouseEvent;
 
 namespace mirel::app {
 
+class CursorLine;
 class ReadoutPanel;
 
 class TimeDiagramView : public QWidget {
     Q_OBJECT
 public:
     TimeDiagramView(model::AppState& state, QWidget* parent = nullptr);
+    ~TimeDiagramView() override;
 
     // Refills the series from Samples and redraws (Samples must be up to date).
     void Narisi();
@@ -65,10 +66,8 @@ private:
     QCPGraph* series_ = nullptr;
     QCPGraph* segments_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPLayer* cursorLayer_ = nullptr;
-    QCPLayer* markerLayer_ = nullptr;
-    QCPItemStraightLine* cursorLine_ = nullptr;
-    std::array<QCPItemStraightLine*, 2> markerLines_{};
+    std::unique_ptr<CursorLine> cursorLine_;
+    std::array<std::unique_ptr<CursorLine>, 2> markerLines_;
     std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;
 };
