@@ -24,26 +24,20 @@
 using mirel::app::TMainForm;
 using mirel::test::ScriptedPrompts;
 
-class DiagramTest : public QObject {
+class DiagramTest : public QObject, public mirel::test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    mirel::test::MainWindowFixture f_;
-    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
-    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
-    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
-    std::unique_ptr<TMainForm>& form_ = f_.form;
-
-    mirel::app::TimeDiagramView* View() const { return form_->Diagram(); }
-    const mirel::model::Recording& Rec() const { return state_->recording; }
+    mirel::app::TimeDiagramView* View() const { return form->Diagram(); }
+    const mirel::model::Recording& Rec() const { return state->recording; }
 
     // Loads a ramp recording (sample k = k) of n samples at `period`.
     void LoadRamp(int n, float period) {
         std::vector<float> samples(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) samples[size_t(k)] = float(k);
-        const QString path = dir_->filePath(QStringLiteral("ramp.ldf"));
+        const QString path = dir->filePath(QStringLiteral("ramp.ldf"));
         mirel::files::WriteLdf(path.toStdString(), 1.0f, period, samples);
-        QVERIFY(form_->LoadFile(path));
+        QVERIFY(form->LoadFile(path));
     }
 
     // A mouse event at the pixel of time t (and the middle of the plot height); returns the
@@ -67,10 +61,10 @@ private:
 
 private slots:
     void init() {
-        f_.Prepare();
-        f_.Start(QSize(1000, 700));
+        Prepare();
+        Start(QSize(1000, 700));
     }
-    void cleanup() { f_.Finish(); }
+    void cleanup() { Finish(); }
 
     void cursorAndMarkersReadTheSamples() {
         LoadRamp(1000, 0.5f);
@@ -96,18 +90,18 @@ private slots:
 
     void zoomNeedsBothMarkersSinceTheLastRedraw() {
         LoadRamp(1000, 0.5f);
-        form_->Actions().SbZoom->trigger();
-        QVERIFY(prompts_->messages.value(0).startsWith(QStringLiteral("Zoom in 3 steps:")));
+        form->Actions().SbZoom->trigger();
+        QVERIFY(prompts->messages.value(0).startsWith(QStringLiteral("Zoom in 3 steps:")));
         Mouse(QEvent::MouseButtonPress, 300.0, Qt::LeftButton);
         Mouse(QEvent::MouseButtonPress, 100.0, Qt::RightButton);
         View()->Chart()->replot();  // any redraw erases the markers
-        form_->Actions().Zoom1->trigger();
-        QCOMPARE(prompts_->messages.size(), 2);
+        form->Actions().Zoom1->trigger();
+        QCOMPARE(prompts->messages.size(), 2);
         QVERIFY(!Rec().Zoomed);
 
         Mouse(QEvent::MouseButtonPress, 300.0, Qt::LeftButton);
         Mouse(QEvent::MouseButtonPress, 100.0, Qt::RightButton);  // marker 1 right of marker 2
-        form_->Actions().Zoom1->trigger();
+        form->Actions().Zoom1->trigger();
         QVERIFY(Rec().Zoomed);
         QVERIFY(std::abs(Rec().ViewTmin - 100.0) < 1.0);  // within a pixel
         QVERIFY(std::abs(Rec().ViewTmax - 300.0) < 1.0);
@@ -117,16 +111,16 @@ private slots:
         QCOMPARE(Readout(&mirel::app::ReadoutPanel::LTmin),
                  QString::number(Rec().ViewTmin, 'f', 3));
         QCOMPARE(Readout(&mirel::app::ReadoutPanel::Marker1Y), QStringLiteral("0"));
-        for (QAction* a : {form_->Actions().sbFilter, form_->Actions().FilterON1,
-                           form_->Actions().LowPass1, form_->Actions().sbHP}) {
+        for (QAction* a : {form->Actions().sbFilter, form->Actions().FilterON1,
+                           form->Actions().LowPass1, form->Actions().sbHP}) {
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         }
-        form_->Actions().Unzoom1->trigger();
+        form->Actions().Unzoom1->trigger();
         QVERIFY(!Rec().Zoomed);
         QCOMPARE(Rec().RangeCount, 1000);
-        QVERIFY(form_->Actions().sbFilter->isEnabled());
-        QVERIFY(form_->Actions().FilterON1->isEnabled());
-        QVERIFY(!form_->Actions().sbLP->isEnabled());  // type buttons only while filtering
+        QVERIFY(form->Actions().sbFilter->isEnabled());
+        QVERIFY(form->Actions().FilterON1->isEnabled());
+        QVERIFY(!form->Actions().sbLP->isEnabled());  // type buttons only while filtering
     }
 
     void yAxisDialogRetriesAnInvertedRange() {
@@ -141,25 +135,25 @@ private slots:
                 return dlg.result();
             };
         };
-        prompts_->dialogActions << enter("abc", "0") << enter("100", "100") << enter("200", "50");
-        prompts_->retry << true;
-        form_->Actions().Yscale1->trigger();  // invalid maximum: the dialog is not accepted
-        QCOMPARE(prompts_->messages.value(0), QStringLiteral("Invalid MAXIMUM entry!"));
+        prompts->dialogActions << enter("abc", "0") << enter("100", "100") << enter("200", "50");
+        prompts->retry << true;
+        form->Actions().Yscale1->trigger();  // invalid maximum: the dialog is not accepted
+        QCOMPARE(prompts->messages.value(0), QStringLiteral("Invalid MAXIMUM entry!"));
         QVERIFY(Rec().YAxisAuto);
-        form_->Actions().sbYScale->trigger();
-        QCOMPARE(prompts_->messages.value(1), QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
+        form->Actions().sbYScale->trigger();
+        QCOMPARE(prompts->messages.value(1), QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
         QVERIFY(!Rec().YAxisAuto);
         QCOMPARE(Rec().YAxisMax, 200.0);
         QCOMPARE(Rec().YAxisMin, 50.0);
-        QCOMPARE(state_->config.Common(mirel::config::slot::kYAxisMin), 50);
-        QCOMPARE(state_->config.Common(mirel::config::slot::kYAxisMax), 200);
+        QCOMPARE(state->config.Common(mirel::config::slot::kYAxisMin), 50);
+        QCOMPARE(state->config.Common(mirel::config::slot::kYAxisMax), 200);
         QCOMPARE(View()->Chart()->yAxis->range().lower, 50.0);
         QCOMPARE(View()->Chart()->yAxis->range().upper, 200.0);
     }
 
     void segmentDialogAndGrid() {
         LoadRamp(1000, 0.5f);
-        prompts_->dialogActions << [](QDialog& d) {
+        prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TTsegDlgForm&>(d);
             dlg.TimeEdit->setText(QStringLiteral("0"));
             dlg.OKBtnClick();  // refused: below 1
@@ -167,27 +161,27 @@ private slots:
             dlg.OKBtnClick();
             return dlg.result();
         };
-        form_->Actions().sbTseg->trigger();
-        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Invalid entry!")});
+        form->Actions().sbTseg->trigger();
+        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(Rec().SegmentLength, 100);
-        QCOMPARE(state_->config.Common(mirel::config::slot::kSegmentLength), 100);
+        QCOMPARE(state->config.Common(mirel::config::slot::kSegmentLength), 100);
         QVERIFY(View()->SegmentLines().isEmpty());
-        form_->Actions().sbShowSeg->trigger();
-        QCOMPARE(state_->config.Common(mirel::config::slot::kShowSegments), 1);
+        form->Actions().sbShowSeg->trigger();
+        QCOMPARE(state->config.Common(mirel::config::slot::kShowSegments), 1);
         QCOMPARE(View()->SegmentLines(), (QVector<double>{100, 200, 300, 400, 500}));
         QVERIFY(Rec().SegmentsAvailable);
     }
 
     void filterOnOffAndSettingsWithNyquistLimit() {
         LoadRamp(1000, 0.5f);  // Nyquist 1 Hz
-        state_->recording.LowPassHz = 0.2;
-        form_->Actions().sbFilter->trigger();
+        state->recording.LowPassHz = 0.2;
+        form->Actions().sbFilter->trigger();
         QVERIFY(Rec().FilterOn);
         QVERIFY(Rec().Samples[999] != Rec().RawSamples[999]);
-        QVERIFY(form_->Actions().sbBP->isEnabled());
-        QVERIFY(!form_->Actions().FilterON1->isEnabled());
-        QVERIFY(form_->Actions().FilterOff1->isEnabled());
-        prompts_->dialogActions << [](QDialog& d) {
+        QVERIFY(form->Actions().sbBP->isEnabled());
+        QVERIFY(!form->Actions().FilterON1->isEnabled());
+        QVERIFY(form->Actions().FilterOff1->isEnabled());
+        prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TFiltDlgForm&>(d);
             dlg.LowPassEdit->setText(QStringLiteral("1.50"));
             dlg.OKBtnClick();
@@ -198,15 +192,15 @@ private slots:
             dlg.OKBtnClick();
             return dlg.result();
         };
-        form_->Actions().Settings1->trigger();
-        QVERIFY(prompts_->messages.value(0).contains(
+        form->Actions().Settings1->trigger();
+        QVERIFY(prompts->messages.value(0).contains(
             QStringLiteral("Nyquist frequency of this recording (1 Hz)")));
         QCOMPARE(Rec().LowPassHz, 0.3);
-        QCOMPARE(state_->config.Common(mirel::config::slot::kLowPassHz), 30);
-        form_->Actions().sbHP->trigger();
+        QCOMPARE(state->config.Common(mirel::config::slot::kLowPassHz), 30);
+        form->Actions().sbHP->trigger();
         QCOMPARE(Rec().FilterType, 2);
-        QVERIFY(form_->Actions().HighPass1->isChecked());
-        form_->Actions().FilterOff1->trigger();
+        QVERIFY(form->Actions().HighPass1->isChecked());
+        form->Actions().FilterOff1->trigger();
         QVERIFY(!Rec().FilterOn);
         QVERIFY(std::equal(Rec().Samples.begin(), Rec().Samples.begin() + 1000,
                            Rec().RawSamples.begin()));
@@ -214,12 +208,12 @@ private slots:
 
     void picturesToFileAndClipboard() {
         LoadRamp(1000, 0.5f);
-        prompts_->files.enqueue({dir_->filePath(QStringLiteral("chart.bmp")), 1});
-        form_->Actions().SaveAsBMP1->trigger();
-        QFile bmp(dir_->filePath(QStringLiteral("chart.bmp")));
+        prompts->files.enqueue({dir->filePath(QStringLiteral("chart.bmp")), 1});
+        form->Actions().SaveAsBMP1->trigger();
+        QFile bmp(dir->filePath(QStringLiteral("chart.bmp")));
         QVERIFY(bmp.open(QIODevice::ReadOnly));
         QCOMPARE(bmp.read(2), QByteArray("BM"));
-        form_->Actions().CopytoClipboard1->trigger();
+        form->Actions().CopytoClipboard1->trigger();
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
         QVERIFY(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));

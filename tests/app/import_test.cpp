@@ -48,73 +48,65 @@ std::function<int(QDialog&)> OkWithChannel(int channel) {
 
 }  // namespace
 
-class ImportTest : public QObject {
+class ImportTest : public QObject, public mirel::test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    mirel::test::MainWindowFixture f_;
-    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
-    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
-    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
-    std::unique_ptr<TMainForm>& form_ = f_.form;
-
     // Queues `path` as the open dialog's answer.
-    void Open(const QString& path, int filterIndex) {
-        prompts_->files.enqueue({path, filterIndex});
-    }
+    void Open(const QString& path, int filterIndex) { prompts->files.enqueue({path, filterIndex}); }
 
 private slots:
     void init() {
-        f_.Prepare();
-        f_.Start();
+        Prepare();
+        Start();
     }
-    void cleanup() { f_.Finish(); }
+    void cleanup() { Finish(); }
 
     void moorDialogBackReopensTheOpenDialogAndContinueReadsTheColumn() {
         const QString moor = Fixture("moor_40hz.txt");
         Open(moor, 5);
         Open(moor, 5);
-        prompts_->dialogActions << [](QDialog&) { return int(QDialog::Rejected); }  // Back
-                                << ContinueWithColumn(3)  // "Column 4": empty in this file
-                                << ContinueWithColumn(0);
-        form_->Actions().FileOpenItem->trigger();
-        QCOMPARE(prompts_->dialogTitles.value(0),
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Rejected); }  // Back
+                               << ContinueWithColumn(3)  // "Column 4": empty in this file
+                               << ContinueWithColumn(0);
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(prompts->dialogTitles.value(0),
                  QStringLiteral("MOOR Data File - ") + QDir::toNativeSeparators(moor));
-        QCOMPARE(prompts_->lastOfferedFilterIndex, 5);  // after Back, the Moor filter again
+        QCOMPARE(prompts->lastOfferedFilterIndex, 5);  // after Back, the Moor filter again
         QCOMPARE(
-            prompts_->messages,
+            prompts->messages,
             QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
-        const auto& rec = state_->recording;
+        const auto& rec = state->recording;
         QVERIFY(rec.MoorLoaded);
         QCOMPARE(rec.SampleCount, 3);
         QCOMPARE(rec.Samples[0], 102.0f);
         QCOMPARE(QString::fromStdString(rec.DisplayName),
                  QStringLiteral("moor_40hz.txt (ch.=Flux 1 (PU))"));
-        QVERIFY(form_->windowTitle().endsWith(QStringLiteral(" moor_40hz.txt (ch.=Flux 1 (PU))")));
-        QCOMPARE(state_->config.Common(mirel::config::slot::kMoorColumn), 0);
+        QVERIFY(form->windowTitle().endsWith(QStringLiteral(" moor_40hz.txt (ch.=Flux 1 (PU))")));
+        QCOMPARE(state->config.Common(mirel::config::slot::kMoorColumn), 0);
         QCOMPARE(rec.DefaultSamplePeriod, double(0.1f));
     }
 
     void moorRefusalsGoBackToTheOpenDialog() {
-        Open(dir_->filePath("missing.txt"), 5);
+        Open(dir->filePath("missing.txt"), 5);
         Open(Fixture("perisoft_40hz.txt"), 5);
-        form_->Actions().FileOpenItem->trigger();  // then cancelled
-        QCOMPARE(prompts_->messages,
+        form->Actions().FileOpenItem->trigger();  // then cancelled
+        QCOMPARE(prompts->messages,
                  (QStringList{QStringLiteral("Copy your data file to the hard disk!"),
                               QStringLiteral("Selected file is not a Moor compatible file!")}));
-        QCOMPARE(state_->recording.SampleCount, 0);
+        QCOMPARE(state->recording.SampleCount, 0);
     }
 
     void periSoftDialogRefusesAMissingChannel() {
         Open(Fixture("perisoft_40hz.txt"), 6);
-        prompts_->dialogActions << OkWithChannel(4) << OkWithChannel(1);
-        form_->Actions().FileOpenItem->trigger();
-        QCOMPARE(prompts_->dialogTitles.value(0), QStringLiteral("PeriSoft ASCII Data File"));
+        prompts->dialogActions << OkWithChannel(4) << OkWithChannel(1);
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(prompts->dialogTitles.value(0), QStringLiteral("PeriSoft ASCII Data File"));
         QCOMPARE(
-            prompts_->messages,
+            prompts->messages,
             QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
-        QCOMPARE(state_->config.Common(101), 1);
-        const auto& rec = state_->recording;
+        QCOMPARE(state->config.Common(101), 1);
+        const auto& rec = state->recording;
         QCOMPARE(rec.SampleCount, 2);  // 45 lines, 20 per 0.5 s sample
         QCOMPARE(rec.Samples[0], 109.5f);
         QCOMPARE(rec.SamplePeriod, 0.5f);
@@ -122,42 +114,42 @@ private slots:
 
     void saveAsWritesTheChosenFormat() {
         Open(Fixture("labchart_bp_0.1s.ldf"), 2);
-        form_->Actions().FileOpenItem->trigger();
-        QCOMPARE(state_->recording.SampleCount, 410);
-        QVERIFY(form_->Actions().SbSaveAs->isEnabled());
-        prompts_->files.enqueue({dir_->filePath("copy"), 2});  // ASCII table, no extension typed
-        form_->Actions().SbSaveAs->trigger();
-        const QByteArray table = ReadText(dir_->filePath("copy.prn"));
-        QVERIFY2(table.startsWith("0.0 "), qPrintable(prompts_->messages.join("; ")));
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(state->recording.SampleCount, 410);
+        QVERIFY(form->Actions().SbSaveAs->isEnabled());
+        prompts->files.enqueue({dir->filePath("copy"), 2});  // ASCII table, no extension typed
+        form->Actions().SbSaveAs->trigger();
+        const QByteArray table = ReadText(dir->filePath("copy.prn"));
+        QVERIFY2(table.startsWith("0.0 "), qPrintable(prompts->messages.join("; ")));
         QCOMPARE(table.count("\r\n"), 410);
-        prompts_->files.enqueue({dir_->filePath("copy.ldf"), 1});
-        form_->Actions().FileSaveAsItem->trigger();
-        QCOMPARE(ReadText(dir_->filePath("copy.ldf")), ReadText(Fixture("labchart_bp_0.1s.ldf")));
-        QVERIFY(prompts_->messages.isEmpty());
+        prompts->files.enqueue({dir->filePath("copy.ldf"), 1});
+        form->Actions().FileSaveAsItem->trigger();
+        QCOMPARE(ReadText(dir->filePath("copy.ldf")), ReadText(Fixture("labchart_bp_0.1s.ldf")));
+        QVERIFY(prompts->messages.isEmpty());
     }
 
     void patientRecordOkWritesAndCancelDiscards() {
-        QFile::copy(Fixture("labchart_bp_0.1s.ldf"), dir_->filePath("p.ldf"));
-        Open(dir_->filePath("p.ldf"), 2);
-        form_->Actions().FileOpenItem->trigger();
-        prompts_->dialogActions << [](QDialog& d) {
+        QFile::copy(Fixture("labchart_bp_0.1s.ldf"), dir->filePath("p.ldf"));
+        Open(dir->filePath("p.ldf"), 2);
+        form->Actions().FileOpenItem->trigger();
+        prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TPatientDlgForm&>(d);
             dlg.Edits[0]->setText(QStringLiteral("Ana Novak"));
             dlg.Edits[11]->setText(QStringLiteral("last note"));
             return int(QDialog::Accepted);
         };
-        form_->Actions().sbPatient->trigger();
-        QCOMPARE(prompts_->dialogTitles.value(0), QStringLiteral("Patient Record"));
-        const QByteArray written = ReadText(dir_->filePath("p.rec"));
+        form->Actions().sbPatient->trigger();
+        QCOMPARE(prompts->dialogTitles.value(0), QStringLiteral("Patient Record"));
+        const QByteArray written = ReadText(dir->filePath("p.rec"));
         QVERIFY(written.startsWith("Ana Novak\r\n\r\n"));
         QVERIFY(written.endsWith("last note\r\n"));
-        prompts_->dialogActions << [](QDialog& d) {
+        prompts->dialogActions << [](QDialog& d) {
             static_cast<mirel::app::TPatientDlgForm&>(d).Edits[0]->setText(QStringLiteral("x"));
             return int(QDialog::Rejected);
         };
-        form_->Actions().PatientRecord1->trigger();
-        QCOMPARE(ReadText(dir_->filePath("p.rec")), written);
-        QCOMPARE(QString::fromStdString(state_->recording.PatientRecord[0]),
+        form->Actions().PatientRecord1->trigger();
+        QCOMPARE(ReadText(dir->filePath("p.rec")), written);
+        QCOMPARE(QString::fromStdString(state->recording.PatientRecord[0]),
                  QStringLiteral("Ana Novak"));
     }
 };

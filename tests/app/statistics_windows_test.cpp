@@ -25,37 +25,31 @@ using mirel::app::AnalysisKind;
 using mirel::app::TMainForm;
 using mirel::test::ScriptedPrompts;
 
-class StatisticsWindowsTest : public QObject {
+class StatisticsWindowsTest : public QObject, public mirel::test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    mirel::test::MainWindowFixture f_;
-    std::unique_ptr<QTemporaryDir>& dir_ = f_.dir;
-    std::unique_ptr<mirel::model::AppState>& state_ = f_.state;
-    std::unique_ptr<ScriptedPrompts>& prompts_ = f_.prompts;
-    std::unique_ptr<TMainForm>& form_ = f_.form;
-
     // 40 samples at 0.5 s: segments of 5 s hold 0/1, 10/11, 20/21, 30/31 alternately.
     void LoadFixture() {
         std::vector<float> v(40);
         for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i / 10 * 10 + i % 2);
-        const QString path = dir_->filePath(QStringLiteral("steps.ldf"));
+        const QString path = dir->filePath(QStringLiteral("steps.ldf"));
         mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
-        state_->config.Common(5) = 5;
-        form_->Opcija();
-        QVERIFY(form_->LoadFile(path));
+        state->config.Common(5) = 5;
+        form->Opcija();
+        QVERIFY(form->LoadFile(path));
     }
 
     template <typename W>
     W* Open(AnalysisKind kind) {
-        form_->SwitchTo(kind);
-        auto* window = dynamic_cast<W*>(form_->Analysis());
+        form->SwitchTo(kind);
+        auto* window = dynamic_cast<W*>(form->Analysis());
         return window;
     }
 
     QByteArray SaveResult(mirel::app::TAnalysisForm* window, const QString& name) {
-        const QString path = dir_->filePath(name);
-        prompts_->files.enqueue({path, 1});
+        const QString path = dir->filePath(name);
+        prompts->files.enqueue({path, 1});
         window->Action(QStringLiteral("SbSaveAs"))->trigger();
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -63,20 +57,20 @@ private:
 
 private slots:
     void init() {
-        f_.Prepare();
-        f_.Start(QSize(1100, 700));
+        Prepare();
+        Start(QSize(1100, 700));
     }
-    void cleanup() { f_.Finish(); }
+    void cleanup() { Finish(); }
 
     void statisticsWindowShowsValuesAndDecimalPlaces() {
         LoadFixture();
         auto* stat = Open<mirel::app::TStatForm>(AnalysisKind::kStatistics);
         QVERIFY(stat);
-        QVERIFY(!form_->Actions().ToolBar->isVisible());
+        QVERIFY(!form->Actions().ToolBar->isVisible());
         QCOMPARE(stat->Value(QStringLiteral("No. of Samples")), QStringLiteral("40"));
         QCOMPARE(stat->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
         QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31.00"));
-        prompts_->dialogActions << [](QDialog& d) {
+        prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TStatDlgForm&>(d);
             dlg.BasicEdit->setText(QStringLiteral("11"));
             dlg.OKBtnClick();  // refused
@@ -86,15 +80,15 @@ private slots:
             return dlg.result();
         };
         stat->Action(QStringLiteral("DecimalPlaces1"))->trigger();
-        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31"));
-        QCOMPARE(state_->config.Common(7), 1);
+        QCOMPARE(state->config.Common(7), 1);
         const QByteArray file = SaveResult(stat, QStringLiteral("stat.txt"));
         QVERIFY(file.startsWith("SUMMARY STATISTICS\r\n"));
         QVERIFY(file.contains("  Mean             =               15.5 PU\r\n"));
         stat->Action(QStringLiteral("sbTD"))->trigger();
-        QVERIFY(!form_->Analysis());
-        QVERIFY(form_->Actions().ToolBar->isEnabled());
+        QVERIFY(!form->Analysis());
+        QVERIFY(form->Actions().ToolBar->isEnabled());
     }
 
     void segmentedStatisticsTTestAndMeasurement() {
@@ -104,9 +98,9 @@ private slots:
         QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
         // Toggles write their flags back.
         seg->Action(QStringLiteral("sbSTD"))->trigger();
-        QCOMPARE(state_->config.Common(45), 0);
+        QCOMPARE(state->config.Common(45), 0);
         seg->Action(QStringLiteral("sbSTDItem"))->trigger();
-        QCOMPARE(state_->config.Common(45), 1);
+        QCOMPARE(state->config.Common(45), 1);
 
         QCustomPlot* chart = seg->Chart();
         const QVector<QPointF> points = seg->SegmentPoints();
@@ -136,10 +130,10 @@ private slots:
         seg->Action(QStringLiteral("sbtTest"))->trigger();
         move(0);
         press(Qt::LeftButton);
-        QVERIFY(!state_->ttest.shown);
+        QVERIFY(!state->ttest.shown);
         move(2);
         press(Qt::RightButton);
-        QVERIFY(state_->ttest.shown);
+        QVERIFY(state->ttest.shown);
         const double sd = std::sqrt(10 * 0.25 / 9);  // every segment: 0/1 alternating
         QCOMPARE(seg->Value(QStringLiteral("T value")),
                  QString::number((0.5 - 20.5) / std::sqrt(2 * sd * sd / 10), 'f', 6));
@@ -147,10 +141,10 @@ private slots:
         const QByteArray file = SaveResult(seg, QStringLiteral("seg.txt"));
         QVERIFY(file.contains("  Group 1         = 1\r\n  Group 2         = 3\r\n"));
         // The t-test state outlives the window, but not a return to the time diagram.
-        form_->SwitchTo(AnalysisKind::kSegmented);
-        QVERIFY(state_->ttest.shown);
-        form_->Analysis()->Action(QStringLiteral("sbTD"))->trigger();
-        QVERIFY(!state_->ttest.shown);
+        form->SwitchTo(AnalysisKind::kSegmented);
+        QVERIFY(state->ttest.shown);
+        form->Analysis()->Action(QStringLiteral("sbTD"))->trigger();
+        QVERIFY(!state->ttest.shown);
     }
 
     void trendWindowFitsAndReadsSegments() {
@@ -160,7 +154,7 @@ private slots:
         QCOMPARE(trend->Result().M, 3);
         QVERIFY(!trend->Action(QStringLiteral("sbZoomed"))->isEnabled());  // not zoomed
         trend->Action(QStringLiteral("sbCel"))->trigger();
-        QCOMPARE(state_->config.Common(48), 0);
+        QCOMPARE(state->config.Common(48), 0);
         trend->Action(QStringLiteral("sbValues"))->trigger();
         const QVector<QPointF> points = trend->MeasurementPoints();
         QCustomPlot* chart = trend->Chart();
@@ -182,7 +176,7 @@ private slots:
         auto* hist = Open<mirel::app::THistForm>(AnalysisKind::kHistogram);
         QVERIFY(hist);
         QCOMPARE(hist->Result().classInterval, 1.0);
-        prompts_->dialogActions << [](QDialog& d) {
+        prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TBarDlgForm&>(d);
             dlg.BarEdit->setText(QStringLiteral("0.5"));
             dlg.OKBtnClick();  // below 1: refused
@@ -191,22 +185,22 @@ private slots:
             return dlg.result();
         };
         hist->Action(QStringLiteral("sbTseg"))->trigger();
-        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Invalid entry!")});
-        QCOMPARE(state_->config.Common(59), 50000);
+        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(state->config.Common(59), 50000);
         QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
         QCOMPARE(hist->Result().classCount, 6);  // 0 .. 30 by 5
         hist->Action(QStringLiteral("None"))->trigger();
         QVERIFY(!hist->showBars && !hist->showLine);
         hist->Action(QStringLiteral("sbGaussPlot"))->trigger();
-        QCOMPARE(state_->config.Common(55), 0);
+        QCOMPARE(state->config.Common(55), 0);
         hist->Action(QStringLiteral("sbTable"))->trigger();
         QVERIFY(hist->Table()->isVisible());
         QCOMPARE(hist->Table()->item(0, 1)->text(), QStringLiteral("Quantity"));
         const QByteArray file = SaveResult(hist, QStringLiteral("hist.txt"));
         QVERIFY(file.contains("No. of Bars = 6\r\n"));
         // The table flag lives on in the program state.
-        form_->SwitchTo(AnalysisKind::kHistogram);
-        QVERIFY(state_->histogramTableShown);
+        form->SwitchTo(AnalysisKind::kHistogram);
+        QVERIFY(state->histogramTableShown);
     }
 };
 

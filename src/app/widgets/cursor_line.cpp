@@ -17,7 +17,9 @@ CursorLine::CursorLine(QCustomPlot& chart, const QString& layerName) {
     line_->setVisible(false);
 }
 
-void CursorLine::SetPen(const QPen& pen) { line_->setPen(pen); }
+void CursorLine::SetPen(const QPen& pen) {
+    line_->setPen(pen);
+}
 
 void CursorLine::MoveTo(double x) {
     line_->point1->setCoords(x, 0.0);
@@ -32,6 +34,8 @@ void CursorLine::Hide() {
     layer_->replot();
 }
 
-bool CursorLine::Visible() const { return line_->visible(); }
+bool CursorLine::Visible() const {
+    return line_->visible();
+}
 
 }  // namespace mirel::app
