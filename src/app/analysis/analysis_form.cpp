@@ -3,6 +3,9 @@
 #include <qcustomplot.h>
 #include <QAction>
 #include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -173,6 +176,36 @@ void TAnalysisForm::ShowToggle(const char* name, bool on) {
     for (const QString& n :
          {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("Item")}) {
         if (QAction* a = Action(n)) a->setChecked(on);
+    }
+}
+
+void TAnalysisForm::AddGridItem(QMenu* menu, const QString& text, bool* flag,
+                                const std::function<void()>& changed) {
+    QAction* grid = menu->addAction(text);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->setCheckable(true);
+    connect(grid, &QAction::triggered, this, [flag, changed] {
+        *flag = !*flag;
+        changed();
+    });
+}
+
+void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    if (left) layout->addWidget(left);
+    layout->addWidget(chart, 1);
+    layout->addWidget(panel);
+    setCentralWidget(central);
+}
+
+void TAnalysisForm::AddValueRows(QFormLayout* form, const QStringList& rows,
+                                 QMap<QString, QLabel*>& labels, const QString& initial) {
+    for (const QString& row : rows) {
+        auto* value = new QLabel(initial, form->parentWidget());
+        value->setAlignment(Qt::AlignRight);
+        form->addRow(row, value);
+        labels.insert(row, value);
     }
 }
 

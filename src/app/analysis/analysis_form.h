@@ -5,12 +5,16 @@
 // commands. Each window adds its own controls, its apply step and its drawing.
 
 #include <QMainWindow>
+#include <QMap>
+#include <QStringList>
 #include <functional>
 
 #include "analysis/analysis_kind.h"
 #include "model/app_state.h"
 
 class QCustomPlot;
+class QFormLayout;
+class QLabel;
 class QMenu;
 class QToolBar;
 
@@ -53,6 +57,14 @@ protected:
                    const std::function<void()>& redraw);
     // The button and menu item of a toggle follow `on`.
     void ShowToggle(const char* name, bool on);
+    // A checkable "Grid" item (object name "Grid1") that flips `flag` and runs `changed`.
+    void AddGridItem(QMenu* menu, const QString& text, bool* flag,
+                     const std::function<void()>& changed);
+    // The window's page: the chart beside a panel on the right (and a widget on the left).
+    void SetPage(QWidget* chart, QWidget* panel, QWidget* left = nullptr);
+    // Right-aligned value labels in `form`, registered by their row label in `labels`.
+    static void AddValueRows(QFormLayout* form, const QStringList& rows,
+                             QMap<QString, QLabel*>& labels, const QString& initial = {});
 
     model::AppState& state_;
     UserPrompts& prompts_;

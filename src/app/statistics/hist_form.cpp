@@ -93,12 +93,7 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
         chart_->replot();
     });
 
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(table_);
-    layout->addWidget(chart_, 1);
-    layout->addWidget(panel);
-    setCentralWidget(central);
+    SetPage(chart_, panel, table_);
 
     // Tools and the Graph menu.
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
@@ -123,13 +118,7 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     AddToggle(graph, "sbGaussPlot", "Gauss Fit", "G&auss Fit", &showGauss, redraw);
     AddToggle(graph, "sbStatPlot", "Show Statistics", "Show Statistics", &showMarkers, redraw);
     AddToggle(graph, "sbTable", "Show Table", "Show Table", &state_.histogramTableShown, redraw);
-    QAction* grid = graph->addAction(QStringLiteral("Grid"));
-    grid->setObjectName(QStringLiteral("Grid1"));
-    grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, [this] {
-        showGrid = !showGrid;
-        NarisiHist();
-    });
+    AddGridItem(graph, QStringLiteral("Grid"), &showGrid, [this] { NarisiHist(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),
                                       QStringLiteral("Set Class Interval"))}) {

@@ -149,11 +149,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     panelLayout->addWidget(yAutoBox_);
     panelLayout->addStretch(1);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(chart_, 1);
-    layout->addWidget(panel);
-    setCentralWidget(central);
+    SetPage(chart_, panel);
 
     // Toggles: tool buttons and Show menu items.
     QMenu* show = AddMenu(QStringLiteral("Show"));
@@ -167,11 +163,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     for (const auto& [name, hint, item, flag] : toggles) {
         AddToggle(show, name, hint, item, flag, [this] { NarisiGraf(); });
     }
-    QAction* grid = show->addAction(QStringLiteral("&Grid"));
-    grid->setObjectName(QStringLiteral("Grid1"));
-    grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, [this] {
-        showGrid = !showGrid;
+    AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
         state_.config.Option(38) = showGrid ? 1 : 0;
         NarisiGraf();
     });

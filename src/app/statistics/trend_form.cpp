@@ -71,20 +71,16 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
 
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    for (const char* name :
-         {"Coef. A", "Coef. B", "R\u00b2", "SEE", "Coef. A (zoomed)", "Coef. B (zoomed)",
-          "R\u00b2     (zoomed)", "SEE (zoomed)", "Segment", "Segment Coef. A", "Segment Coef. B",
-          "Segment R\u00b2", "Segment SEE"}) {
-        auto* value = new QLabel(panel);
-        value->setAlignment(Qt::AlignRight);
-        form->addRow(QString::fromUtf8(name), value);
-        labels_.insert(QString::fromUtf8(name), value);
-    }
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(chart_, 1);
-    layout->addWidget(panel);
-    setCentralWidget(central);
+    AddValueRows(
+        form,
+        {QStringLiteral("Coef. A"), QStringLiteral("Coef. B"), QString::fromUtf8("R\u00b2"),
+         QStringLiteral("SEE"), QStringLiteral("Coef. A (zoomed)"),
+         QStringLiteral("Coef. B (zoomed)"), QString::fromUtf8("R\u00b2     (zoomed)"),
+         QStringLiteral("SEE (zoomed)"), QStringLiteral("Segment"),
+         QStringLiteral("Segment Coef. A"), QStringLiteral("Segment Coef. B"),
+         QString::fromUtf8("Segment R\u00b2"), QStringLiteral("Segment SEE")},
+        labels_);
+    SetPage(chart_, panel);
 
     QMenu* show = AddMenu(QStringLiteral("Show"));
     const std::tuple<const char*, const char*, const char*, bool*> toggles[] = {
@@ -96,11 +92,7 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
     for (const auto& [name, hint, item, flag] : toggles) {
         AddToggle(show, name, hint, item, flag, [this] { NarisiTrend(); });
     }
-    QAction* grid = show->addAction(QStringLiteral("&Grid"));
-    grid->setObjectName(QStringLiteral("Grid1"));
-    grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, [this] {
-        showGrid = !showGrid;
+    AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
         state_.config.Common(52) = showGrid ? 1 : 0;
         NarisiTrend();
     });
