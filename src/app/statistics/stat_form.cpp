@@ -60,22 +60,22 @@ TStatForm::TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     all->setLayout(new QGridLayout);
     for (const char* row : {"Duration", "Time Range:  from", "to", "No. of Samples", "Maximum",
                             "Minimum", "Max./Min.", "Range", "Mean", "Median"}) {
-        AddRow(all, 0, QString::fromLatin1(row), QString());
+        AddRow(all, 0, QString::fromLatin1(row));
     }
     for (const char* row :
          {"95 % Conf. Interval", "99 % Conf. Interval", "Coef. of Variance", "Variance",
           "Std. Deviation (SDNN)", "Std. Error (SENN)", "SDSD", "RMSSD", "Sampling Time "}) {
-        AddRow(all, 1, QString::fromLatin1(row), QString());
+        AddRow(all, 1, QString::fromLatin1(row));
     }
     auto* segmented = new QGroupBox(QStringLiteral("Segmented Data"), central);
     segmented->setLayout(new QGridLayout);
     for (const char* row : {"Segment Length", "No. of Segments", "SDANN", "SDNN Index"}) {
-        AddRow(segmented, 0, QString::fromLatin1(row), QString());
+        AddRow(segmented, 0, QString::fromLatin1(row));
     }
     auto* info = new QGroupBox(QStringLiteral("File Info"), central);
     info->setLayout(new QGridLayout);
     for (const char* row : {"File Name", "Size", "Created-       Date", "Time"}) {
-        AddRow(info, 0, QString::fromLatin1(row), QString());
+        AddRow(info, 0, QString::fromLatin1(row));
     }
     panels_ = {all, segmented, info};
     layout->addWidget(all);
@@ -89,7 +89,7 @@ TStatForm::TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     NarisiStat();
 }
 
-void TStatForm::AddRow(QGroupBox* box, int column, const QString& label, const QString&) {
+void TStatForm::AddRow(QGroupBox* box, int column, const QString& label) {
     static const QMap<QString, QString> kUnits = {{"Duration", "s"},
                                                   {"Time Range:  from", "s"},
                                                   {"to", "s"},

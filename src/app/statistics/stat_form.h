@@ -31,7 +31,8 @@ protected:
     std::string ResultText() const override;
 
 private:
-    void AddRow(QGroupBox* box, int column, const QString& label, const QString& unit);
+    // A row "label value unit" in `column` (0 or 1) of a panel; the unit follows the label.
+    void AddRow(QGroupBox* box, int column, const QString& label);
 
     QMap<QString, QLabel*> values_;
     QLabel* title_ = nullptr;
