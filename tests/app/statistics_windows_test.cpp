@@ -147,6 +147,25 @@ private slots:
         QVERIFY(!state->ttest.shown);
     }
 
+    void segmentedStatisticsWithoutWholeSegments() {
+        LoadFixture();
+        state->config.Common(5) = 60;  // longer than the recording: no segments
+        form->Opcija();
+        QVERIFY(!form->Actions().sbEBars->isEnabled());
+        form->Actions().StatGraph1->trigger();  // the menu item stays usable
+        auto* seg = dynamic_cast<mirel::app::TSegStatForm*>(form->Analysis());
+        QVERIFY(seg);
+        QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("0"));
+        QVERIFY(seg->SegmentPoints().isEmpty());
+        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        seg->Chart1MouseDown(&e);
+        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        const QByteArray file = SaveResult(seg, QStringLiteral("empty.txt"));
+        QVERIFY(file.endsWith("99% Conf.I.\r\n  \r\n"));
+    }
+
     void trendWindowFitsAndReadsSegments() {
         LoadFixture();
         auto* trend = Open<mirel::app::TTrendForm>(AnalysisKind::kTrend);
