@@ -154,9 +154,9 @@ QAction* TAnalysisForm::AddTool(const QString& name, const QString& text, const 
     return a;
 }
 
-void TAnalysisForm::AddToggle(QMenu* menu, const char* name, const char* hint, const char* item,
-                              bool* flag, const std::function<void()>& redraw) {
-    QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(hint),
+void TAnalysisForm::AddToggle(QMenu* menu, const char* name, const char* caption, const char* hint,
+                              const char* item, bool* flag, const std::function<void()>& redraw) {
+    QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(caption),
                             QString::fromLatin1(hint), true);
     connect(tool, &QAction::triggered, this, [flag, redraw](bool on) {
         *flag = on;

@@ -51,10 +51,10 @@ protected:
     QMenu* AddMenu(const QString& title);
     QAction* AddTool(const QString& name, const QString& text, const QString& hint,
                      bool checkable = false);
-    // A view flag with a latching tool button `name` and a checkable item `name` + "Item"
-    // in `menu`; either sets the flag and runs `redraw`.
-    void AddToggle(QMenu* menu, const char* name, const char* hint, const char* item, bool* flag,
-                   const std::function<void()>& redraw);
+    // A view flag with a latching tool button `name` (short caption, hint as tooltip) and a
+    // checkable item `name` + "Item" in `menu`; either sets the flag and runs `redraw`.
+    void AddToggle(QMenu* menu, const char* name, const char* caption, const char* hint,
+                   const char* item, bool* flag, const std::function<void()>& redraw);
     // The button and menu item of a toggle follow `on`.
     void ShowToggle(const char* name, bool on);
     // A checkable "Grid" item (object name "Grid1") that flips `flag` and runs `changed`.

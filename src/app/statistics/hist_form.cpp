@@ -113,11 +113,13 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
         });
     }
     auto redraw = [this] { NarisiHist(); };
-    AddToggle(nullptr, "sbBarPlot", "Bar Plot", nullptr, &showBars, redraw);
-    AddToggle(nullptr, "sbLinePlot", "Line Plot", nullptr, &showLine, redraw);
-    AddToggle(graph, "sbGaussPlot", "Gauss Fit", "G&auss Fit", &showGauss, redraw);
-    AddToggle(graph, "sbStatPlot", "Show Statistics", "Show Statistics", &showMarkers, redraw);
-    AddToggle(graph, "sbTable", "Show Table", "Show Table", &state_.histogramTableShown, redraw);
+    AddToggle(nullptr, "sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, redraw);
+    AddToggle(nullptr, "sbLinePlot", "Line", "Line Plot", nullptr, &showLine, redraw);
+    AddToggle(graph, "sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, redraw);
+    AddToggle(graph, "sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers,
+              redraw);
+    AddToggle(graph, "sbTable", "Table", "Show Table", "Show Table", &state_.histogramTableShown,
+              redraw);
     AddGridItem(graph, QStringLiteral("Grid"), &showGrid, [this] { NarisiHist(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),

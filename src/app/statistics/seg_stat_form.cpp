@@ -153,15 +153,15 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
 
     // Toggles: tool buttons and Show menu items.
     QMenu* show = AddMenu(QStringLiteral("Show"));
-    const std::tuple<const char*, const char*, const char*, bool*> toggles[] = {
-        {"sbError", "mean +/- std", "&Mean +/- STD", &showMeanSd},
-        {"sbErrorBar", "mean + std", "M&ean +STD", &showMeanPlusSd},
-        {"sbLine", "mean", "Me&an", &showMean},
-        {"sbSTD", "std", "Standard &Deviation", &showSd},
-        {"sbTimeDiagram", "Time Diagram", "&Time Diagram", &showSource},
-        {"sbShowSeg", "Show Time Segments", "Time &Segments", &showSegments}};
-    for (const auto& [name, hint, item, flag] : toggles) {
-        AddToggle(show, name, hint, item, flag, [this] { NarisiGraf(); });
+    const std::tuple<const char*, const char*, const char*, const char*, bool*> toggles[] = {
+        {"sbError", "m+/-s", "mean +/- std", "&Mean +/- STD", &showMeanSd},
+        {"sbErrorBar", "m+s", "mean + std", "M&ean +STD", &showMeanPlusSd},
+        {"sbLine", "m", "mean", "Me&an", &showMean},
+        {"sbSTD", "s", "std", "Standard &Deviation", &showSd},
+        {"sbTimeDiagram", "Source", "Time Diagram", "&Time Diagram", &showSource},
+        {"sbShowSeg", "Lines", "Show Time Segments", "Time &Segments", &showSegments}};
+    for (const auto& [name, caption, hint, item, flag] : toggles) {
+        AddToggle(show, name, caption, hint, item, flag, [this] { NarisiGraf(); });
     }
     AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
         state_.config.Option(38) = showGrid ? 1 : 0;

@@ -83,14 +83,14 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
     SetPage(chart_, panel);
 
     QMenu* show = AddMenu(QStringLiteral("Show"));
-    const std::tuple<const char*, const char*, const char*, bool*> toggles[] = {
-        {"sbCel", "Trend of Whole File", "&Trend (Whole File)", &showWhole},
-        {"sbZoomed", "Trend of Zoomed File", "T&rend (Zoomed File)", &showZoomed},
-        {"sbSeg", "Trend of Segments", "&Segmented Trend", &showSegmented},
-        {"sbTimeD", "Time Diagram", "Time &Diagram", &showSource},
-        {"sbShowSeg", "Show Time Segments", "Time Seg&ments", &showSegments}};
-    for (const auto& [name, hint, item, flag] : toggles) {
-        AddToggle(show, name, hint, item, flag, [this] { NarisiTrend(); });
+    const std::tuple<const char*, const char*, const char*, const char*, bool*> toggles[] = {
+        {"sbCel", "Whole", "Trend of Whole File", "&Trend (Whole File)", &showWhole},
+        {"sbZoomed", "Zoomed", "Trend of Zoomed File", "T&rend (Zoomed File)", &showZoomed},
+        {"sbSeg", "Segm.", "Trend of Segments", "&Segmented Trend", &showSegmented},
+        {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &showSource},
+        {"sbShowSeg", "Lines", "Show Time Segments", "Time Seg&ments", &showSegments}};
+    for (const auto& [name, caption, hint, item, flag] : toggles) {
+        AddToggle(show, name, caption, hint, item, flag, [this] { NarisiTrend(); });
     }
     AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
         state_.config.Common(52) = showGrid ? 1 : 0;
