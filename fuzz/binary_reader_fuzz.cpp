@@ -2,13 +2,11 @@
 // (0 .ldf, 1 .bi*, 2 .mrl, 3 .tsr). Any input must either decode into a valid staged
 // recording or be refused with a DecodeError.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "files/binary_readers.h"
-#include "model/recording.h"
+#include "staged_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mirel::files;
@@ -35,9 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const DecodeError&) {
         return 0;
     }
-    if (out.samples.empty() || out.samples.size() > size_t(mirel::model::kMaxSamples) ||
-        !(out.samplePeriod > 0.0f) || !std::isfinite(out.samplePeriod)) {
-        std::abort();
-    }
+    mirel::fuzz::CheckStaged(out);
     return 0;
 }

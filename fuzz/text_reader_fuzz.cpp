@@ -2,16 +2,14 @@
 // (0 Moor, 1 PeriSoft, 2 table). The first byte picks the column; the rest is the file. Any input
 // must decode into a valid staged recording or be refused with a DecodeError.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "files/moor_reader.h"
 #include "files/perisoft_reader.h"
 #include "files/table_reader.h"
-#include "model/recording.h"
+#include "staged_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mirel::files;
@@ -36,9 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const DecodeError&) {
         return 0;
     }
-    if (out.samples.empty() || out.samples.size() > size_t(mirel::model::kMaxSamples) ||
-        !(out.samplePeriod > 0.0f) || !std::isfinite(out.samplePeriod)) {
-        std::abort();
-    }
+    mirel::fuzz::CheckStaged(out);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "core/binary_bytes.h"
+#include "core/decode_helpers.h"
 
 namespace mirel::files {
 namespace {
@@ -14,8 +15,10 @@ namespace {
 using test::FloatBytes;
 using test::Int16Bytes;
 
+using test::ErrorOf;
+
 MemorySource Source(const std::string& bytes) {
-    return MemorySource({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()});
+    return test::SourceOf(bytes);
 }
 
 // Claims a size without holding the bytes: the count checks come before any read.
@@ -29,15 +32,6 @@ public:
 private:
     uint64_t size_;
 };
-
-std::string ErrorOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const DecodeError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(LdfReader, ReadsHeaderIntervalAndSamples) {
     const std::string bytes = FloatBytes({2.5f, 0.1f, 10.0f, -3.25f, 7.0f});

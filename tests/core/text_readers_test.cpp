@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/decode_helpers.h"
 #include "files/moor_reader.h"
 #include "files/perisoft_reader.h"
 #include "files/table_reader.h"
@@ -15,24 +16,15 @@ namespace {
 struct Text {
     explicit Text(std::string t) : text(std::move(t)) {}
     std::string text;
-    MemorySource Source() const {
-        return MemorySource({reinterpret_cast<const std::byte*>(text.data()), text.size()});
-    }
+    MemorySource Source() const { return test::SourceOf(text); }
 };
+
+using test::ErrorOf;
 
 std::string Join(std::initializer_list<std::string> lines, const char* end = "\r\n") {
     std::string out;
     for (const auto& l : lines) out += l + end;
     return out;
-}
-
-std::string ErrorOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const DecodeError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 TEST(TextFields, WordsFieldsDigitsAndNumbers) {

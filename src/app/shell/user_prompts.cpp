@@ -59,6 +59,23 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
+namespace {
+
+// Shows `dialog` with the filters of `filter`, the 1-based `filterIndex` selected; returns the
+// chosen file (empty when cancelled) and the chosen filter in `filterIndex`.
+QString RunFileDialog(QFileDialog& dialog, const QString& filter, int& filterIndex) {
+    const QStringList filters = NameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size()) {
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
 void QtUserPrompts::Beep() {
     QApplication::beep();
 }
@@ -83,14 +100,7 @@ QString QtUserPrompts::OpenFileName(QWidget* parent, const QString& filter, int&
                                     const QString& folder) {
     QFileDialog dialog(parent, QStringLiteral("Open"), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = NameFilters(filter);
-    dialog.setNameFilters(filters);
-    if (filterIndex >= 1 && filterIndex <= filters.size()) {
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().constFirst();
+    return RunFileDialog(dialog, filter, filterIndex);
 }
 
 QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -99,14 +109,7 @@ QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
-    const QStringList filters = NameFilters(filter);
-    dialog.setNameFilters(filters);
-    if (filterIndex >= 1 && filterIndex <= filters.size()) {
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().constFirst();
+    return RunFileDialog(dialog, filter, filterIndex);
 }
 
 int QtUserPrompts::Exec(QDialog& dialog) {

@@ -18,6 +18,7 @@
 #include "shell/wait_cursor.h"
 #include "statistics/stat_dialogs.h"
 #include "widgets/chart_look.h"
+#include "widgets/charts.h"
 #include "widgets/colours.h"
 #include "widgets/cursor_line.h"
 #include "widgets/numeric_edit.h"
@@ -44,12 +45,7 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     : TAnalysisForm(AnalysisKind::kHistogram, QStringLiteral("Histogram"), state, prompts, host,
                     parent) {
     barDialog_ = new TBarDlgForm(prompts_, this);
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("Chart"));
-    chart_->setMouseTracking(true);
-    chart_->plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
-    chart_->plotLayout()->addElement(0, 0, title_);
+    chart_ = NewChart(this, QStringLiteral("Chart"), title_);
     chart_->xAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     chart_->yAxis->setLabel(QStringLiteral("Quantity of Samples"));
     bars_ = new QCPBars(chart_->xAxis, chart_->yAxis);

@@ -17,6 +17,7 @@
 #include "statistics/result_files.h"
 #include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
+#include "widgets/charts.h"
 #include "widgets/colours.h"
 #include "widgets/nearest_point.h"
 #include "widgets/vertical_lines.h"
@@ -47,12 +48,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
         state_.statisticsKernel.CalcStatistics(state_.recording, state_.statResults);
     }
     const statistics::StatResults& r = state_.statResults;
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("ChartEBars"));
-    chart_->setMouseTracking(true);
-    chart_->plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
-    chart_->plotLayout()->addElement(0, 0, title_);
+    chart_ = NewChart(this, QStringLiteral("ChartEBars"), title_);
     chart_->legend->setVisible(true);
     chart_->yAxis->setNumberFormat(QStringLiteral("f"));
     chart_->yAxis->setNumberPrecision(0);
@@ -61,11 +57,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source              "));
     const model::Recording& rec = state_.recording;
-    QVector<QCPGraphData> samples(rec.SampleCount);
-    for (int i = 0; i < rec.SampleCount; ++i) {
-        samples[i] = QCPGraphData((i + 1) * double(rec.SamplePeriod), rec.Samples[size_t(i)]);
-    }
-    source_->data()->set(samples, true);
+    source_->data()->set(SamplePoints(rec), true);
 
     // Segment curves.
     const QVector<QPointF> points = SegmentPoints();

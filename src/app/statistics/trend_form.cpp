@@ -14,6 +14,7 @@
 #include "statistics/result_files.h"
 #include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
+#include "widgets/charts.h"
 #include "widgets/colours.h"
 #include "widgets/nearest_point.h"
 #include "widgets/vertical_lines.h"
@@ -36,12 +37,7 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
         WaitCursor wait;
         trend_ = statistics::DefinirajSerije(rec);
     }
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("ChartTrend"));
-    chart_->setMouseTracking(true);
-    chart_->plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
-    chart_->plotLayout()->addElement(0, 0, title_);
+    chart_ = NewChart(this, QStringLiteral("ChartTrend"), title_);
     chart_->legend->setVisible(true);
     for (QCPAxis* axis : {chart_->xAxis, chart_->yAxis}) {
         axis->setNumberFormat(QStringLiteral("f"));
@@ -49,12 +45,7 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
     }
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source                 "));
-    QVector<QCPGraphData> samples(rec.SampleCount);
-    for (int i = 0; i < rec.SampleCount; ++i) {
-        samples[i] =
-            QCPGraphData(float((i + 1) * double(rec.SamplePeriod)), rec.Samples[size_t(i)]);
-    }
-    source_->data()->set(samples, true);
+    source_->data()->set(SamplePoints(rec, true), true);
     whole_ = chart_->addGraph();
     whole_->setName(QStringLiteral("All Data                "));
     whole_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 4));

@@ -12,6 +12,7 @@
 #include "timediagram/readout_panel.h"
 #include "timediagram/segment_grid.h"
 #include "widgets/chart_look.h"
+#include "widgets/charts.h"
 #include "widgets/colours.h"
 #include "widgets/cursor_line.h"
 #include "widgets/vertical_lines.h"
@@ -32,10 +33,8 @@ QString Whole(double value) {
 
 TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("Chart1"));
+    chart_ = NewChart(this, QStringLiteral("Chart1"), title_);
     chart_->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
-    chart_->setMouseTracking(true);
     chart_->setContextMenuPolicy(Qt::NoContextMenu);
 
     // Layers above the series: segment lines, then the markers and the cursor, each of
@@ -53,9 +52,6 @@ TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
     markerLines_[1] = std::make_unique<CursorLine>(*chart_, QStringLiteral("markers"));
     cursorLine_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
 
-    chart_->plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(chart_, QString(), QFont(font().family(), 10, QFont::Bold));
-    chart_->plotLayout()->addElement(0, 0, title_);
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     chart_->yAxis->setNumberFormat(QStringLiteral("f"));
@@ -79,13 +75,7 @@ void TimeDiagramView::SetTitle(const QString& name) {
 }
 
 void TimeDiagramView::Narisi() {
-    const model::Recording& rec = state_.recording;
-    QVector<QCPGraphData> points(rec.SampleCount);
-    const double period = rec.SamplePeriod;
-    for (int32_t i = 0; i < rec.SampleCount; ++i) {
-        points[i] = QCPGraphData(double(i + 1) * period, rec.Samples[size_t(i)]);
-    }
-    series_->data()->set(points, true);
+    series_->data()->set(SamplePoints(state_.recording), true);
     UpdateAxes();
 }
 
