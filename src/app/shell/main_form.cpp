@@ -94,11 +94,7 @@ TMainForm::TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegist
 
     ConnectActions();
     RebuildRecentMenu();
-    UpdateCaption();
-    Opcija();
-    Timedomainplot1Click();
-    diagram_->hide();
-    UpdateActionStates();
+    Timedomainplot1Click();  // the apply step, captions and command states of the start
 }
 
 void TMainForm::ConnectActions() {
@@ -397,10 +393,10 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     RebuildRecentMenu();
     startPanel_->hide();
     diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
-    diagram_->Narisi();
+    diagram_->Refill();
     diagram_->show();
     UpdateCaption();
-    Opcija();
+    Opcija();  // applies the look and draws the new series once
     UpdateActionStates();
     return LoadResult::kLoaded;
 }

@@ -45,6 +45,7 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     : TAnalysisForm(AnalysisKind::kHistogram, QStringLiteral("Histogram"), state, prompts, host,
                     parent) {
     barDialog_ = new TBarDlgForm(prompts_, this);
+    median_ = state_.statisticsKernel.CalcMedian(state_.recording);  // the range does not change
     chart_ = NewChart(this, QStringLiteral("Chart"), title_);
     chart_->xAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     chart_->yAxis->setLabel(QStringLiteral("Quantity of Samples"));
@@ -176,9 +177,8 @@ void THistForm::IzracunajHist() {
     WaitCursor wait;
     const model::Recording& rec = state_.recording;
     const double w = state_.config.CommonReal(59, 10000.0);
-    const double median = state_.statisticsKernel.CalcMedian(rec);
     try {
-        result_ = statistics::IzracunajHist(rec, w, median);
+        result_ = statistics::IzracunajHist(rec, w, median_);
     } catch (const Error& e) {
         prompts_.Beep();
         prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));

@@ -51,6 +51,7 @@ protected:
 
 private:
     statistics::HistogramResult result_;
+    double median_ = 0.0;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPBars* bars_ = nullptr;

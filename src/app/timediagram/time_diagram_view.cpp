@@ -74,8 +74,12 @@ void TimeDiagramView::SetTitle(const QString& name) {
     title_->setText(QStringLiteral("Data File: ") + name);
 }
 
-void TimeDiagramView::Narisi() {
+void TimeDiagramView::Refill() {
     series_->data()->set(SamplePoints(state_.recording), true);
+}
+
+void TimeDiagramView::Narisi() {
+    Refill();
     UpdateAxes();
 }
 

@@ -28,6 +28,8 @@ public:
 
     // Refills the series from Samples and redraws (Samples must be up to date).
     void Narisi();
+    // Refills the series without redrawing (the caller redraws).
+    void Refill();
     // Applies the current option set: chart look, series pen, grid, Y axis, swatches.
     void Opcija();
     // The chart title, "Data File: " and the name.

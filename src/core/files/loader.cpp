@@ -166,8 +166,7 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     rec.SampleCount = static_cast<int32_t>(staging.samples.size());
     rec.SamplePeriod = staging.samplePeriod;
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
-    rec.CompleteLoad();
-    rec.ClearMarkers();
+    rec.CompleteLoad();  // markers were cleared by ResetView
     rec.UpdateAnalysisRange();
 }
 
