@@ -8,13 +8,13 @@
 #include <cmath>
 #include <memory>
 
-#include "model/app_state.h"
-#include "timediagram/time_diagram_view.h"
+#include "app/timediagram/time_diagram_view.h"
+#include "core/session/session.h"
 
 namespace {
 
-std::unique_ptr<mirel::model::AppState> BigState() {
-    auto state = std::make_unique<mirel::model::AppState>();
+std::unique_ptr<mirel::session::Session> BigState() {
+    auto state = std::make_unique<mirel::session::Session>();
     auto& rec = state->recording;
     rec.BeginLoad();
     for (int i = 0; i < mirel::model::kMaxSamples; ++i) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "spectral/fft_analysis.h"
+#include "core/spectral/fft_analysis.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "model/recording.h"
-#include "timediagram/butterworth.h"
+#include "core/model/recording.h"
+#include "core/timediagram/butterworth.h"
 
 namespace {
 

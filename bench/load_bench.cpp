@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "files/ldf_writer.h"
-#include "files/loader.h"
-#include "model/app_state.h"
+#include "core/files/ldf_writer.h"
+#include "core/files/loader.h"
+#include "core/session/session.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ BENCHMARK(BM_ReadBytesBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLdf1000001(benchmark::State& state) {
     const auto path = BigFile();
-    auto app = std::make_unique<mirel::model::AppState>();
+    auto app = std::make_unique<mirel::session::Session>();
     for (auto _ : state) {
         mirel::files::LoadRecording(app->recording, app->staging, path);
         benchmark::DoNotOptimize(app->recording.MeanValue);

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "model/recording.h"
-#include "statistics/histogram.h"
-#include "statistics/stat_kernel.h"
-#include "statistics/trend.h"
+#include "core/model/recording.h"
+#include "core/statistics/histogram.h"
+#include "core/statistics/stat_kernel.h"
+#include "core/statistics/trend.h"
 
 namespace {
 
@@ -40,10 +40,9 @@ BENCHMARK(BM_SumBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsKernel(benchmark::State& state) {
     auto rec = BigRecording();
-    mirel::statistics::StatisticsKernel kernel;
     mirel::statistics::StatResults results;
     for (auto _ : state) {
-        kernel.CalcStatistics(*rec, results);
+        mirel::statistics::CalcStatistics(*rec, results);
         benchmark::DoNotOptimize(results.median);
     }
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "files/staged_recording.h"
-#include "model/recording.h"
+#include "core/files/staged_recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::fuzz {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "files/moor_reader.h"
-#include "files/perisoft_reader.h"
-#include "files/table_reader.h"
+#include "core/files/moor_reader.h"
+#include "core/files/perisoft_reader.h"
+#include "core/files/table_reader.h"
 #include "staged_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

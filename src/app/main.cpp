@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <memory>
 
-#include "model/app_state.h"
-#include "shell/main_form.h"
-#include "shell/registry.h"
-#include "shell/startup.h"
-#include "shell/system_info.h"
-#include "shell/user_prompts.h"
+#include "app/shell/main_form.h"
+#include "app/shell/registry.h"
+#include "app/shell/startup.h"
+#include "app/shell/system_info.h"
+#include "app/widgets/user_prompts.h"
+#include "core/session/session.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Mirel5"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(mirel::app::kApplicationTitle));
 
-    auto state = std::make_unique<mirel::model::AppState>();
+    auto state = std::make_unique<mirel::session::Session>();
     mirel::app::ProgramRegistry registry;
     mirel::app::QtUserPrompts prompts;
     // Settings that fell back to factory values are worth a line on the console only:

@@ -1,48 +1,31 @@
 #include "batch/common_options.h"
 
-#include <charconv>
-
-#include "config/apply_settings.h"
-#include "config/config_files.h"
-#include "files/atomic_write.h"
-#include "files/loader.h"
-#include "timediagram/butterworth.h"
-#include "timediagram/markers.h"
+#include "core/config/apply_settings.h"
+#include "core/config/config_files.h"
+#include "core/config/setting_text.h"
+#include "core/files/atomic_write.h"
+#include "core/files/loader.h"
+#include "core/timediagram/butterworth.h"
+#include "core/timediagram/markers.h"
 
 namespace mirel::batch {
 
-namespace {
-
-// "SLOT=VALUE" into a common slot.
-void ApplySet(const std::string& text, config::ConfigStore& store) {
-    const auto eq = text.find('=');
-    int slot = 0;
-    int32_t value = 0;
-    const bool ok = eq != std::string::npos &&
-                    std::from_chars(text.data(), text.data() + eq, slot).ptr == text.data() + eq &&
-                    std::from_chars(text.data() + eq + 1, text.data() + text.size(), value).ptr ==
-                        text.data() + text.size() &&
-                    eq + 1 < text.size();
-    if (!ok || !config::IsSlot(slot)) {
-        throw Error("--set " + text +
-                    ": expected SLOT=VALUE with a slot from 1 to 250 and an "
-                    "integer value.");
-    }
-    store.Common(slot) = value;
+void AddSettingsOptions(CLI::App& command, CommonOptions& options) {
+    command
+        .add_option("--settings", options.settingsDir,
+                    "Folder with the configuration files (default: factory settings)")
+        ->check(CLI::ExistingDirectory);
+    command.add_option("--set", options.sets,
+                       "Override a setting: NAME=VALUE in its own units, or SLOT=VALUE for a "
+                       "common slot (repeatable; `settings` lists the names)");
 }
-
-}  // namespace
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command
         .add_option("--format", options.format,
                     "Input format 1..7 (default: from the file's extension)")
         ->check(CLI::Range(1, 7));
-    command
-        .add_option("--settings", options.settingsDir,
-                    "Folder with the configuration files (default: factory settings)")
-        ->check(CLI::ExistingDirectory);
-    command.add_option("--set", options.sets, "Override a common slot: SLOT=VALUE (repeatable)");
+    AddSettingsOptions(command, options);
     command.add_option("--from", options.from, "Start of the analysis range (s)");
     command.add_option("--to", options.to, "End of the analysis range (s)");
     command.add_option("-o,--output", options.output, "Output file (default: standard output)");
@@ -54,19 +37,19 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
         ->check(CLI::Range(1, 8));
     command
         .add_option("--filter", options.filter,
-                    "Filter the signal first: low, band or high (frequencies from common slots "
-                    "107 to 110)")
+                    "Filter the signal first: low, band or high (frequencies from the settings "
+                    "filter.low_pass, filter.band_low, filter.band_high, filter.high_pass)")
         ->check(CLI::IsMember({"low", "band", "high"}));
 }
 
-void PrepareSettings(const CommonOptions& options, model::AppState& state) {
+void PrepareSettings(const CommonOptions& options, session::Session& state) {
     state.config = config::FactorySettings();
     if (!options.settingsDir.empty()) config::LoadSettings(state.config, options.settingsDir);
-    for (const auto& set : options.sets) ApplySet(set, state.config);
+    for (const auto& set : options.sets) config::ApplySettingText(set, state.config);
     config::ApplyCommonSettings(state.config, state.recording);
 }
 
-void LoadWithRange(const CommonOptions& options, model::AppState& state, const std::string& file) {
+void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file) {
     files::LoadOptions load;
     load.format = options.format;
     load.moorColumn = options.moorColumn - 1;

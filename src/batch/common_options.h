@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "model/app_state.h"
+#include "core/session/session.h"
 
 namespace mirel::batch {
 
 struct CommonOptions {
     std::optional<int> format;      // --format N (1..7)
     std::string settingsDir;        // --settings DIR
-    std::vector<std::string> sets;  // --set SLOT=VALUE
+    std::vector<std::string> sets;  // --set NAME=VALUE or SLOT=VALUE
     std::optional<double> from;     // --from T1
     std::optional<double> to;       // --to T2
     std::string output;             // -o FILE ("" = standard output)
@@ -25,16 +25,19 @@ struct CommonOptions {
     std::string filter;             // --filter low|band|high ("" = no filter)
 };
 
+// Adds --settings and --set.
+void AddSettingsOptions(CLI::App& command, CommonOptions& options);
+
 // Adds the common options to a subcommand.
 void AddCommonOptions(CLI::App& command, CommonOptions& options);
 
 // Settings from --settings (or the factory values) with the --set overrides applied, and
 // their effect on the recording. Throws mirel::Error on a malformed --set.
-void PrepareSettings(const CommonOptions& options, model::AppState& state);
+void PrepareSettings(const CommonOptions& options, session::Session& state);
 
 // Loads `file` with the options' format, applies --filter, then --from/--to. Throws
 // FileError, or Error for a filter frequency the recording cannot carry.
-void LoadWithRange(const CommonOptions& options, model::AppState& state, const std::string& file);
+void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
 
 // Writes `text` to the -o file (through a temporary file) or to `out`.
 void WriteOutput(const CommonOptions& options, const std::string& text, std::ostream& out);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "batch/common_options.h"
-#include "files/recording_writer.h"
+#include "core/files/recording_writer.h"
 
 namespace mirel::batch {
 
@@ -30,7 +30,7 @@ void AddConvertCommand(CLI::App& app) {
         if (ext != ".ldf" && ext != ".prn") {
             throw Error("convert: the output file must end in .ldf or .prn.");
         }
-        auto state = std::make_unique<model::AppState>();
+        auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
         files::SaveRecording(

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "files/ldf_writer.h"
-#include "model/demo_signal.h"
+#include "core/files/ldf_writer.h"
+#include "core/model/demo_signal.h"
 
 namespace mirel::batch {
 

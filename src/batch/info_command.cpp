@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "batch/common_options.h"
-#include "files/loader.h"
-#include "format/number_format.h"
+#include "core/files/loader.h"
+#include "core/format/number_format.h"
 
 namespace mirel::batch {
 
@@ -43,7 +43,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
     command->add_option("files", options->files, "Recording files")->required();
     AddCommonOptions(*command, options->common);
     command->callback([options, &exitCode] {
-        auto state = std::make_unique<model::AppState>();
+        auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         std::string text;
         for (const auto& file : options->files) {

@@ -7,8 +7,9 @@
 #include "batch/convert_command.h"
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
+#include "batch/settings_command.h"
 #include "batch/statistics_commands.h"
-#include "model/errors.h"
+#include "core/model/errors.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Mirel5 batch tool: laser-Doppler perfusion recordings without a window"};
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     mirel::batch::AddConvertCommand(app);
     mirel::batch::AddGenerateCommand(app);
     mirel::batch::AddStatisticsCommands(app);
+    mirel::batch::AddSettingsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "batch/common_options.h"
-#include "config/slots.h"
-#include "statistics/result_files.h"
+#include "core/statistics/result_files.h"
+#include "core/statistics/runs.h"
 
 namespace mirel::batch {
 
@@ -16,64 +16,49 @@ struct StatisticsOptions {
     std::string file;
     std::vector<int> decimals;  // --decimals B,X
     std::vector<int> ttest;     // --ttest G1,G2 (from 1)
-    double classInterval = 0;   // --class-interval W (0: common slot 59)
+    double classInterval = 0;   // --class-interval W (0: the hist.class_interval setting)
 };
 
-using Writer = std::string (*)(const StatisticsOptions&, model::AppState&,
-                               const statistics::ResultFormat&);
+using Writer = std::string (*)(const StatisticsOptions&, const session::Session&,
+                               const config::StatisticsSettings&);
 
-statistics::ResultFormat FormatOf(const StatisticsOptions& o, const config::ConfigStore& store) {
-    statistics::ResultFormat f;
-    f.decimalsBasic =
-        o.decimals.size() == 2 ? o.decimals[0] : store.Common(config::slot::kDecimalsBasic);
-    f.decimalsExtended =
-        o.decimals.size() == 2 ? o.decimals[1] : store.Common(config::slot::kDecimalsExtended);
-    return f;
-}
-
-std::string Stats(const StatisticsOptions&, model::AppState& state,
-                  const statistics::ResultFormat& f) {
-    statistics::StatisticsKernel kernel;
-    statistics::StatResults r;
-    kernel.CalcStatistics(state.recording, r);
-    return statistics::StatisticsFileText(state.recording, r, f);
-}
-
-std::string SegStats(const StatisticsOptions& o, model::AppState& state,
-                     const statistics::ResultFormat& f) {
-    statistics::StatisticsKernel kernel;
-    statistics::StatResults r;
-    kernel.CalcStatistics(state.recording, r);
-    statistics::TTestState t;
-    if (o.ttest.size() == 2) {
-        const int m = int(r.segMean.size());
-        for (int g : o.ttest) {
-            if (g < 1 || g > m) {
-                throw Error("--ttest: segment " + std::to_string(g) +
-                            " does not exist (the range has " + std::to_string(m) + " segments).");
-            }
-        }
-        t.shown = true;
-        t.group1 = o.ttest[0] - 1;
-        t.group2 = o.ttest[1] - 1;
-        t.t = statistics::SegmentTTest(r, t.group1, t.group2);
+config::StatisticsSettings SettingsOf(const StatisticsOptions& o,
+                                      const config::ConfigStore& store) {
+    auto s = config::ReadSettings<config::StatisticsSettings>(store);
+    if (o.decimals.size() == 2) {
+        s.decimalsBasic = o.decimals[0];
+        s.decimalsExtended = o.decimals[1];
     }
-    return statistics::SegmentedStatisticsFileText(state.recording, r, t, f);
+    return s;
 }
 
-std::string Trend(const StatisticsOptions&, model::AppState& state,
-                  const statistics::ResultFormat& f) {
-    return statistics::TrendFileText(state.recording, statistics::DefinirajSerije(state.recording),
-                                     f);
+std::string Stats(const StatisticsOptions&, const session::Session& state,
+                  const config::StatisticsSettings& s) {
+    return statistics::StatisticsFileText(statistics::RunStatistics(state.recording, s));
 }
 
-std::string Histogram(const StatisticsOptions& o, model::AppState& state,
-                      const statistics::ResultFormat& f) {
-    const double w = o.classInterval > 0 ? o.classInterval : state.config.CommonReal(59, 10000.0);
-    statistics::StatisticsKernel kernel;
-    const double median = kernel.CalcMedian(state.recording);
-    return statistics::HistogramFileText(state.recording,
-                                         statistics::IzracunajHist(state.recording, w, median), f);
+std::string SegStats(const StatisticsOptions& o, const session::Session& state,
+                     const config::StatisticsSettings& s) {
+    std::optional<std::pair<int, int>> groups;
+    if (o.ttest.size() == 2) groups = std::pair{o.ttest[0] - 1, o.ttest[1] - 1};
+    try {
+        return statistics::SegmentedStatisticsFileText(
+            statistics::RunSegmentedStatistics(state.recording, s, groups));
+    } catch (const Error& e) {
+        throw Error(std::string("--ttest: ") + e.what());
+    }
+}
+
+std::string Trend(const StatisticsOptions&, const session::Session& state,
+                  const config::StatisticsSettings& s) {
+    return statistics::TrendFileText(statistics::RunTrend(state.recording, s));
+}
+
+std::string Histogram(const StatisticsOptions& o, const session::Session& state,
+                      const config::StatisticsSettings& s) {
+    auto h = config::ReadSettings<config::HistogramSettings>(state.config);
+    if (o.classInterval > 0) h.classInterval = o.classInterval;
+    return statistics::HistogramFileText(statistics::RunHistogram(state.recording, h, s));
 }
 
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, Writer writer,
@@ -88,10 +73,10 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, W
         ->expected(2)
         ->check(CLI::Range(0, 10));
     command->callback([options, writer] {
-        auto state = std::make_unique<model::AppState>();
+        auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
-        WriteOutput(options->common, writer(*options, *state, FormatOf(*options, state->config)),
+        WriteOutput(options->common, writer(*options, *state, SettingsOf(*options, state->config)),
                     std::cout);
     });
     return command;

@@ -10,16 +10,15 @@
 #include <QtTest>
 #include <memory>
 
-#include "config/slots.h"
-#include "files/ldf_writer.h"
+#include "app/shell/main_form.h"
+#include "app/shell/registry.h"
+#include "app/shell/startup.h"
+#include "app/timediagram/diagram_dialogs.h"
+#include "app/timediagram/readout_panel.h"
+#include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/numeric_edit.h"
+#include "core/files/ldf_writer.h"
 #include "main_window_fixture.h"
-#include "shell/main_form.h"
-#include "shell/registry.h"
-#include "shell/startup.h"
-#include "timediagram/diagram_dialogs.h"
-#include "timediagram/readout_panel.h"
-#include "timediagram/time_diagram_view.h"
-#include "widgets/numeric_edit.h"
 
 using mirel::app::TMainForm;
 using mirel::test::ScriptedPrompts;
@@ -145,8 +144,8 @@ private slots:
         QVERIFY(!Rec().YAxisAuto);
         QCOMPARE(Rec().YAxisMax, 200.0);
         QCOMPARE(Rec().YAxisMin, 50.0);
-        QCOMPARE(state->config.Common(mirel::config::slot::kYAxisMin), 50);
-        QCOMPARE(state->config.Common(mirel::config::slot::kYAxisMax), 200);
+        QCOMPARE(Stored("td.y_min"), 50);
+        QCOMPARE(Stored("td.y_max"), 200);
         QCOMPARE(View()->Chart()->yAxis->range().lower, 50.0);
         QCOMPARE(View()->Chart()->yAxis->range().upper, 200.0);
     }
@@ -164,10 +163,10 @@ private slots:
         form->Actions().sbTseg->trigger();
         QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(Rec().SegmentLength, 100);
-        QCOMPARE(state->config.Common(mirel::config::slot::kSegmentLength), 100);
+        QCOMPARE(Stored("segments.length"), 100);
         QVERIFY(View()->SegmentLines().isEmpty());
         form->Actions().sbShowSeg->trigger();
-        QCOMPARE(state->config.Common(mirel::config::slot::kShowSegments), 1);
+        QCOMPARE(Stored("segments.show_lines"), 1);
         QCOMPARE(View()->SegmentLines(), (QVector<double>{100, 200, 300, 400, 500}));
         QVERIFY(Rec().SegmentsAvailable);
     }
@@ -196,7 +195,7 @@ private slots:
         QVERIFY(prompts->messages.value(0).contains(
             QStringLiteral("Nyquist frequency of this recording (1 Hz)")));
         QCOMPARE(Rec().LowPassHz, 0.3);
-        QCOMPARE(state->config.Common(mirel::config::slot::kLowPassHz), 30);
+        QCOMPARE(Stored("filter.low_pass"), 30);
         form->Actions().sbHP->trigger();
         QCOMPARE(Rec().FilterType, 2);
         QVERIFY(form->Actions().HighPass1->isChecked());

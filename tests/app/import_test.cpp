@@ -8,14 +8,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "config/slots.h"
-#include "files/moor_dialog.h"
-#include "files/perisoft_dialog.h"
+#include "app/files/moor_dialog.h"
+#include "app/files/perisoft_dialog.h"
+#include "app/shell/main_form.h"
+#include "app/shell/patient_dialog.h"
+#include "app/shell/registry.h"
+#include "app/shell/startup.h"
 #include "main_window_fixture.h"
-#include "shell/main_form.h"
-#include "shell/patient_dialog.h"
-#include "shell/registry.h"
-#include "shell/startup.h"
 
 using mirel::app::TMainForm;
 using mirel::test::ScriptedPrompts;
@@ -83,7 +82,7 @@ private slots:
         QCOMPARE(QString::fromStdString(rec.DisplayName),
                  QStringLiteral("moor_40hz.txt (ch.=Flux 1 (PU))"));
         QVERIFY(form->windowTitle().endsWith(QStringLiteral(" moor_40hz.txt (ch.=Flux 1 (PU))")));
-        QCOMPARE(state->config.Common(mirel::config::slot::kMoorColumn), 0);
+        QCOMPARE(Stored("moor.column"), 0);
         QCOMPARE(rec.DefaultSamplePeriod, double(0.1f));
     }
 
@@ -105,7 +104,7 @@ private slots:
         QCOMPARE(
             prompts->messages,
             QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
-        QCOMPARE(state->config.Common(101), 1);
+        QCOMPARE(Stored("perisoft.channel1"), 1);
         const auto& rec = state->recording;
         QCOMPARE(rec.SampleCount, 2);  // 45 lines, 20 per 0.5 s sample
         QCOMPARE(rec.Samples[0], 109.5f);

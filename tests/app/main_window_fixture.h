@@ -7,16 +7,17 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/shell/main_form.h"
+#include "app/shell/registry.h"
+#include "app/shell/startup.h"
+#include "core/config/settings_catalogue.h"
 #include "scripted_prompts.h"
-#include "shell/main_form.h"
-#include "shell/registry.h"
-#include "shell/startup.h"
 
 namespace mirel::test {
 
 struct MainWindowFixture {
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<model::AppState> state;
+    std::unique_ptr<session::Session> state;
     std::unique_ptr<app::ProgramRegistry> registry;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<app::TMainForm> form;
@@ -33,7 +34,7 @@ struct MainWindowFixture {
 
     // Start-up and the main window, shown at `size`.
     void Start(QSize size = QSize(1000, 700)) {
-        state = std::make_unique<model::AppState>();
+        state = std::make_unique<session::Session>();
         registry = std::make_unique<app::ProgramRegistry>();
         app::StartUp(*state, *registry);
         form = std::make_unique<app::TMainForm>(*state, *prompts, *registry);
@@ -49,6 +50,10 @@ struct MainWindowFixture {
     }
 
     QString File(const QString& name) const { return dir->filePath(name); }
+
+    // The stored value of the setting `name`, and storing one.
+    int32_t Stored(const char* name) const { return state->config.Get(config::Setting(name)); }
+    void Store(const char* name, int32_t value) { state->config.Set(config::Setting(name), value); }
 
     // Opens `path` through the open dialog with filter `filterIndex`.
     void OpenWithDialog(const QString& path, int filterIndex) {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "shell/user_prompts.h"
+#include "app/widgets/user_prompts.h"
 
 namespace mirel::test {
 

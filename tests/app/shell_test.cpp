@@ -9,17 +9,16 @@
 #include <QtTest>
 #include <memory>
 
-#include "config/slots.h"
-#include "files/loader.h"
+#include "app/shell/main_form.h"
+#include "app/shell/registry.h"
+#include "app/shell/start_panel.h"
+#include "app/shell/startup.h"
+#include "app/shell/system_info.h"
+#include "app/timediagram/readout_panel.h"
+#include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/colours.h"
+#include "core/files/loader.h"
 #include "main_window_fixture.h"
-#include "shell/main_form.h"
-#include "shell/registry.h"
-#include "shell/start_panel.h"
-#include "shell/startup.h"
-#include "shell/system_info.h"
-#include "timediagram/readout_panel.h"
-#include "timediagram/time_diagram_view.h"
-#include "widgets/colours.h"
 
 using mirel::app::TMainForm;
 using mirel::test::ScriptedPrompts;
@@ -72,14 +71,18 @@ private slots:
                                 a.InputFormatItems.at(3)}) {
             QVERIFY2(usable->isEnabled(), qPrintable(usable->objectName()));
         }
-        for (QAction* disabled : {a.Zoom1, a.Grid1, a.Standard1, a.Statistics1, a.sbFFT,
-                                  a.FileSaveAsItem, a.imeDiagram1, a.Preferences1}) {
+        using mirel::app::AnalysisKind;
+        for (QAction* disabled :
+             {a.Zoom1, a.Grid1, a.Standard1, a.AnalysisOf(AnalysisKind::kStatistics).item,
+              a.AnalysisOf(AnalysisKind::kFFT).button, a.FileSaveAsItem, a.imeDiagram1,
+              a.Preferences1}) {
             QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
         }
         QVERIFY(a.Standard1->isChecked());
         QVERIFY(a.InputFormatItems.at(1)->isChecked());  // factory format: .ldf
         QCOMPARE(a.SbOpen->toolTip(), QStringLiteral("Open"));
-        QCOMPARE(a.sbEBars->toolTip(), QStringLiteral("Segmented"));
+        QCOMPARE(a.AnalysisOf(AnalysisKind::kSegmented).button->toolTip(),
+                 QStringLiteral("Segmented"));
     }
 
     void versionTextIsCutBeforeTheLastDot() {
@@ -140,7 +143,7 @@ private slots:
         Start();
         form->Actions().InputFormatItems.at(3)->trigger();  // Tesor; dialog cancelled
         QCOMPARE(int(state->recording.InputFormat), 4);
-        QCOMPARE(state->config.Common(mirel::config::slot::kInputFormat), 4);
+        QCOMPARE(Stored("input.format"), 4);
         QCOMPARE(prompts->lastOfferedFilterIndex, 4);
         QVERIFY(form->Actions().InputFormatItems.at(3)->isChecked());
         QVERIFY(!form->Actions().InputFormatItems.at(1)->isChecked());
@@ -155,7 +158,7 @@ private slots:
         QCOMPARE(int(state->config.CurrentOptionSet), 2);
         QVERIFY(form->Actions().Presentation2->isChecked());
         QVERIFY(!form->Actions().Standard1->isChecked());
-        QCOMPARE(series->pen().color(), mirel::app::ToolkitColour(state->config.OptionSets[2][1]));
+        QCOMPARE(series->pen().color(), mirel::app::ToolkitColour(Stored("td.series_colour")));
         QVERIFY(series->pen().color() != standard);
         QCOMPARE(series->pen().width(), 2);  // the Presentation set draws wider
         QVERIFY(!form->Actions().Preferences1->isEnabled());
@@ -164,9 +167,9 @@ private slots:
     void gridTogglesCommonSlot85() {
         Start();
         OpenWithDialog(Demo(), 2);
-        const int before = state->config.Common(85);
+        const int before = Stored("td.grid");
         form->Actions().Grid1->trigger();
-        QCOMPARE(state->config.Common(85), 1 - before);
+        QCOMPARE(Stored("td.grid"), 1 - before);
         QCOMPARE(form->Diagram()->Chart()->xAxis->grid()->visible(), before == 0);
         QCOMPARE(form->Actions().Grid1->isChecked(), before == 0);
     }
@@ -209,9 +212,9 @@ private slots:
         WriteText(File("Common5.cfg"), Lines(4, "0") + "30\r\n");
         WriteText(File("standard.cfg"), Lines(250, "7"));
         Start();
-        QCOMPARE(state->config.Common(5), 120);
+        QCOMPARE(Stored("segments.length"), 120);
         QCOMPARE(state->recording.SegmentLength, 120);
-        QCOMPARE(state->config.OptionSets[1][1], 7);  // no factory copy: kept
+        QCOMPARE(state->config.Get(mirel::config::Setting("td.series_colour"), 1), 7);  // kept
         QSettings after(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
         QCOMPARE(after.value(QStringLiteral("Ainst")).toString(), QStringLiteral("0"));
     }

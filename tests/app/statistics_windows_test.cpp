@@ -9,17 +9,17 @@
 #include <QtTest>
 #include <memory>
 
-#include "files/ldf_writer.h"
+#include "app/shell/main_form.h"
+#include "app/shell/registry.h"
+#include "app/shell/startup.h"
+#include "app/statistics/hist_form.h"
+#include "app/statistics/seg_stat_form.h"
+#include "app/statistics/stat_dialogs.h"
+#include "app/statistics/stat_form.h"
+#include "app/statistics/trend_form.h"
+#include "app/widgets/numeric_edit.h"
+#include "core/files/ldf_writer.h"
 #include "main_window_fixture.h"
-#include "shell/main_form.h"
-#include "shell/registry.h"
-#include "shell/startup.h"
-#include "statistics/hist_form.h"
-#include "statistics/seg_stat_form.h"
-#include "statistics/stat_dialogs.h"
-#include "statistics/stat_form.h"
-#include "statistics/trend_form.h"
-#include "widgets/numeric_edit.h"
 
 using mirel::app::AnalysisKind;
 using mirel::app::TMainForm;
@@ -35,7 +35,7 @@ private:
         for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i / 10 * 10 + i % 2);
         const QString path = dir->filePath(QStringLiteral("steps.ldf"));
         mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
-        state->config.Common(5) = 5;
+        Store("segments.length", 5);
         form->Opcija();
         QVERIFY(form->LoadFile(path));
     }
@@ -82,7 +82,7 @@ private slots:
         stat->Action(QStringLiteral("DecimalPlaces1"))->trigger();
         QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31"));
-        QCOMPARE(state->config.Common(7), 1);
+        QCOMPARE(Stored("stat.decimals_extended"), 1);
         const QByteArray file = SaveResult(stat, QStringLiteral("stat.txt"));
         QVERIFY(file.startsWith("SUMMARY STATISTICS\r\n"));
         QVERIFY(file.contains("  Mean             =               15.5 PU\r\n"));
@@ -98,9 +98,9 @@ private slots:
         QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
         // Toggles write their flags back.
         seg->Action(QStringLiteral("sbSTD"))->trigger();
-        QCOMPARE(state->config.Common(45), 0);
+        QCOMPARE(Stored("segstat.show_sd"), 0);
         seg->Action(QStringLiteral("sbSTDItem"))->trigger();
-        QCOMPARE(state->config.Common(45), 1);
+        QCOMPARE(Stored("segstat.show_sd"), 1);
 
         QCustomPlot* chart = seg->Chart();
         const QVector<QPointF> points = seg->SegmentPoints();
@@ -130,10 +130,10 @@ private slots:
         seg->Action(QStringLiteral("sbtTest"))->trigger();
         move(0);
         press(Qt::LeftButton);
-        QVERIFY(!state->ttest.shown);
+        QVERIFY(!form->Memory().ttest.shown);
         move(2);
         press(Qt::RightButton);
-        QVERIFY(state->ttest.shown);
+        QVERIFY(form->Memory().ttest.shown);
         const double sd = std::sqrt(10 * 0.25 / 9);  // every segment: 0/1 alternating
         QCOMPARE(seg->Value(QStringLiteral("T value")),
                  QString::number((0.5 - 20.5) / std::sqrt(2 * sd * sd / 10), 'f', 6));
@@ -142,17 +142,19 @@ private slots:
         QVERIFY(file.contains("  Group 1         = 1\r\n  Group 2         = 3\r\n"));
         // The t-test state outlives the window, but not a return to the time diagram.
         form->SwitchTo(AnalysisKind::kSegmented);
-        QVERIFY(state->ttest.shown);
+        QVERIFY(form->Memory().ttest.shown);
         form->Analysis()->Action(QStringLiteral("sbTD"))->trigger();
-        QVERIFY(!state->ttest.shown);
+        QVERIFY(!form->Memory().ttest.shown);
     }
 
     void segmentedStatisticsWithoutWholeSegments() {
         LoadFixture();
-        state->config.Common(5) = 60;  // longer than the recording: no segments
+        Store("segments.length", 60);  // longer than the recording: no segments
         form->Opcija();
-        QVERIFY(!form->Actions().sbEBars->isEnabled());
-        form->Actions().StatGraph1->trigger();  // the menu item stays usable
+        QVERIFY(!form->Actions().AnalysisOf(AnalysisKind::kSegmented).button->isEnabled());
+        form->Actions()
+            .AnalysisOf(AnalysisKind::kSegmented)
+            .item->trigger();  // the menu item stays usable
         auto* seg = dynamic_cast<mirel::app::TSegStatForm*>(form->Analysis());
         QVERIFY(seg);
         QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("0"));
@@ -173,7 +175,7 @@ private slots:
         QCOMPARE(trend->Result().M, 3);
         QVERIFY(!trend->Action(QStringLiteral("sbZoomed"))->isEnabled());  // not zoomed
         trend->Action(QStringLiteral("sbCel"))->trigger();
-        QCOMPARE(state->config.Common(48), 0);
+        QCOMPARE(Stored("trend.show_whole"), 0);
         trend->Action(QStringLiteral("sbValues"))->trigger();
         const QVector<QPointF> points = trend->MeasurementPoints();
         QCustomPlot* chart = trend->Chart();
@@ -205,13 +207,13 @@ private slots:
         };
         hist->Action(QStringLiteral("sbTseg"))->trigger();
         QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
-        QCOMPARE(state->config.Common(59), 50000);
+        QCOMPARE(Stored("hist.class_interval"), 50000);
         QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
         QCOMPARE(hist->Result().classCount, 6);  // 0 .. 30 by 5
         hist->Action(QStringLiteral("None"))->trigger();
         QVERIFY(!hist->showBars && !hist->showLine);
         hist->Action(QStringLiteral("sbGaussPlot"))->trigger();
-        QCOMPARE(state->config.Common(55), 0);
+        QCOMPARE(Stored("hist.show_gauss"), 0);
         hist->Action(QStringLiteral("sbTable"))->trigger();
         QVERIFY(hist->Table()->isVisible());
         QCOMPARE(hist->Table()->item(0, 1)->text(), QStringLiteral("Quantity"));
@@ -219,7 +221,7 @@ private slots:
         QVERIFY(file.contains("No. of Bars = 6\r\n"));
         // The table flag lives on in the program state.
         form->SwitchTo(AnalysisKind::kHistogram);
-        QVERIFY(state->histogramTableShown);
+        QVERIFY(form->Memory().histogramTableShown);
     }
 };
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/binary_bytes.h"
-#include "core/temp_dir.h"
+#include "tests/core/binary_bytes.h"
+#include "tests/core/temp_dir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/binary_readers.h"
+#include "core/files/binary_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <numeric>
 
-#include "core/binary_bytes.h"
-#include "core/decode_helpers.h"
+#include "tests/core/binary_bytes.h"
+#include "tests/core/decode_helpers.h"
 
 namespace mirel::files {
 namespace {

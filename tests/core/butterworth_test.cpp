@@ -1,4 +1,4 @@
-#include "timediagram/butterworth.h"
+#include "core/timediagram/butterworth.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "timediagram/segment_grid.h"
+#include "core/timediagram/segment_grid.h"
 
 namespace mirel::timediagram {
 namespace {

@@ -1,11 +1,12 @@
-#include "config/config_files.h"
+#include "core/config/config_files.h"
 
 #include <gtest/gtest.h>
 
-#include "config/apply_settings.h"
-#include "config/slots.h"
-#include "core/temp_dir.h"
-#include "model/errors.h"
+#include "core/config/apply_settings.h"
+#include "core/config/settings.h"
+#include "core/config/settings_catalogue.h"
+#include "core/model/errors.h"
+#include "tests/core/temp_dir.h"
 
 #include <unistd.h>
 
@@ -13,6 +14,23 @@ namespace mirel::config {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The stored value of the setting `name`.
+int32_t Raw(const ConfigStore& store, const char* name) {
+    return store.Get(Setting(name));
+}
+void SetRaw(ConfigStore& store, const char* name, int32_t value) {
+    store.Set(Setting(name), value);
+}
+
+// Every slot of one option set, or of the common settings, in catalogue order.
+std::vector<int32_t> Values(const ConfigStore& store, SlotSpace space, int set = kStandardSet) {
+    std::vector<int32_t> values;
+    for (const SettingEntry& e : Catalogue()) {
+        if (e.space == space) values.push_back(store.Get(e, set));
+    }
+    return values;
+}
 
 std::string Lines(int count, const std::string& value) {
     std::string text;
@@ -48,21 +66,21 @@ TEST(FactorySettings, BuiltInValuesAreTheFactoryFiles) {
     }
     const ConfigStore f = FactorySettings();
     EXPECT_EQ(f.CurrentOptionSet, kStandardSet);
-    EXPECT_EQ(f.OptionSets[kCustomSet], f.OptionSets[kStandardSet]);
-    EXPECT_NE(f.OptionSets[kPresentationSet], f.OptionSets[kStandardSet]);
-    EXPECT_EQ(f.Common(slot::kSegmentLength), 60);
-    EXPECT_EQ(f.Common(slot::kDecimalsBasic), 2);
-    EXPECT_EQ(f.Common(slot::kDecimalsExtended), 4);
-    EXPECT_EQ(f.Common(59), 10000);  // class interval 1 PU
-    EXPECT_EQ(f.Common(15), 1);      // Hanning
-    EXPECT_EQ(f.Common(14), 1);      // amplitude spectrum
-    EXPECT_EQ(f.Common(71), 95);     // normalized-units limit 0.0095 Hz
-    EXPECT_EQ(f.Common(112), 95);    // ULF 0.0095 - 0.021 Hz
-    EXPECT_EQ(f.Common(113), 210);
-    EXPECT_EQ(f.Common(114), 6000);  // VHF 0.6 - 1.6 Hz
-    EXPECT_EQ(f.Common(115), 16000);
-    EXPECT_EQ(f.Common(slot::kBinSampleTime), 100);
-    EXPECT_EQ(f.Common(slot::kLowPassHz), 100);
+    EXPECT_EQ(Values(f, SlotSpace::kOption, kCustomSet), Values(f, SlotSpace::kOption));
+    EXPECT_NE(Values(f, SlotSpace::kOption, kPresentationSet), Values(f, SlotSpace::kOption));
+    EXPECT_EQ(Raw(f, "segments.length"), 60);
+    EXPECT_EQ(Raw(f, "stat.decimals_basic"), 2);
+    EXPECT_EQ(Raw(f, "stat.decimals_extended"), 4);
+    EXPECT_EQ(Raw(f, "hist.class_interval"), 10000);  // 1 PU
+    EXPECT_EQ(Raw(f, "fft.window"), 1);               // Hanning
+    EXPECT_EQ(Raw(f, "fft.spectrum_kind"), 1);        // amplitude spectrum
+    EXPECT_EQ(Raw(f, "bands.nu_low_limit"), 95);      // 0.0095 Hz
+    EXPECT_EQ(Raw(f, "bands.ulf_low"), 95);           // ULF 0.0095 - 0.021 Hz
+    EXPECT_EQ(Raw(f, "bands.ulf_high"), 210);
+    EXPECT_EQ(Raw(f, "bands.vhf_low"), 6000);  // VHF 0.6 - 1.6 Hz
+    EXPECT_EQ(Raw(f, "bands.vhf_high"), 16000);
+    EXPECT_EQ(Raw(f, "binary.sample_time"), 100);
+    EXPECT_EQ(Raw(f, "filter.low_pass"), 100);
 }
 
 TEST(LoadSettings, EmptyFolderGivesTheBuiltInValues) {
@@ -71,9 +89,7 @@ TEST(LoadSettings, EmptyFolderGivesTheBuiltInValues) {
     const auto notes = LoadSettings(store, dir.path());
     EXPECT_EQ(notes.size(), 5u);
     const ConfigStore f = FactorySettings();
-    EXPECT_EQ(store.OptionSets, f.OptionSets);
-    EXPECT_EQ(store.CommonSettings, f.CommonSettings);
-    EXPECT_EQ(store.SystemSettings, f.SystemSettings);
+    EXPECT_EQ(store, f);
 }
 
 TEST(LoadSettings, MissingFileFallsBackToItsFactoryCopy) {
@@ -81,8 +97,8 @@ TEST(LoadSettings, MissingFileFallsBackToItsFactoryCopy) {
     test::WriteBytes(dir / "Common5.psc", Lines(250, "3"));
     ConfigStore store;
     LoadSettings(store, dir.path());
-    EXPECT_EQ(store.Common(5), 3);
-    EXPECT_EQ(store.Common(250), 3);
+    EXPECT_EQ(Values(store, SlotSpace::kCommon),
+              std::vector<int32_t>(size_t(kSlotCount), 3));  // every line, the last one too
 }
 
 TEST(LoadSettings, UnreadableAndMissingLinesTakeTheFactoryValue) {
@@ -92,10 +108,10 @@ TEST(LoadSettings, UnreadableAndMissingLinesTakeTheFactoryValue) {
     ConfigStore store;
     const auto notes = LoadSettings(store, dir.path());
     const ConfigStore f = FactorySettings();
-    EXPECT_EQ(store.Common(4), 7);
-    EXPECT_EQ(store.Common(5), f.Common(5));  // "garbage"
-    EXPECT_EQ(store.Common(6), 8);
-    EXPECT_EQ(store.Common(100), f.Common(100));  // beyond the end of the file
+    EXPECT_EQ(Raw(store, "td.y_max"), 7);                                 // line 4
+    EXPECT_EQ(Raw(store, "segments.length"), Raw(f, "segments.length"));  // "garbage"
+    EXPECT_EQ(Raw(store, "stat.decimals_basic"), 8);
+    EXPECT_EQ(Raw(store, "binary.averaging"), Raw(f, "binary.averaging"));  // past the end
     bool noted = false;
     for (const auto& n : notes) noted |= n.find("Common5.cfg: 236") != std::string::npos;
     EXPECT_TRUE(noted);
@@ -122,17 +138,21 @@ TEST(LoadSettings, GarbageFilesDoNotStopTheProgram) {
     ConfigStore store;
     LoadSettings(store, dir.path());
     const ConfigStore f = FactorySettings();
-    EXPECT_EQ(store.OptionSets[kStandardSet], f.OptionSets[kStandardSet]);
-    EXPECT_EQ(store.OptionSets[kCustomSet], f.OptionSets[kCustomSet]);
+    EXPECT_EQ(Values(store, SlotSpace::kOption), Values(f, SlotSpace::kOption));
+    EXPECT_EQ(Values(store, SlotSpace::kOption, kCustomSet),
+              Values(f, SlotSpace::kOption, kCustomSet));
     EXPECT_EQ(store.CurrentOptionSet, kStandardSet);
 }
 
 TEST(SaveSettings, RoundTripAndScaledRealValues) {
     test::TempDir dir;
     ConfigStore store = FactorySettings();
-    store.SetCommonReal(110, 0.05, 10000.0);
-    EXPECT_EQ(store.Common(110), 500);
-    store.OptionSets[kCustomSet][1] = 0x123456;
+    UpdateSettings<FilterSettings>(store, [](auto& s) { s.highPassHz = 0.05; });
+    EXPECT_EQ(Raw(store, "filter.high_pass"), 5);  // Hz x 100
+    UpdateSettings<BandSettings>(store, [](auto& s) { s.vlfLow = 0.05; });
+    EXPECT_EQ(Raw(store, "bands.vlf_low"), 500);  // Hz x 10000
+    store.CurrentOptionSet = kCustomSet;
+    SetRaw(store, "td.series_colour", 0x123456);
     store.CurrentOptionSet = kPresentationSet;
     store.System(kOptionSetLine) = "2";
     store.System(12) = "kept line";
@@ -141,9 +161,7 @@ TEST(SaveSettings, RoundTripAndScaledRealValues) {
     EXPECT_EQ(test::ReadBytes(dir / "Common5.cfg").substr(0, 6), "0\r\n0\r\n");
     ConfigStore back;
     EXPECT_TRUE(LoadSettings(back, dir.path()).empty());
-    EXPECT_EQ(back.CommonSettings, store.CommonSettings);
-    EXPECT_EQ(back.OptionSets, store.OptionSets);
-    EXPECT_EQ(back.SystemSettings, store.SystemSettings);
+    EXPECT_EQ(back, store);
     EXPECT_EQ(back.CurrentOptionSet, kPresentationSet);
 }
 
@@ -184,9 +202,9 @@ TEST(RestoreFactorySettings, ShortCopyIsPaddedWithEmptyLines) {
 
 TEST(ApplySettings, CommonSlotsReachTheRecording) {
     ConfigStore store = FactorySettings();
-    store.Common(slot::kSegmentLength) = 0;
-    store.Common(slot::kBinSampleTime) = 25;
-    store.Common(slot::kBandLowHz) = 5;
+    SetRaw(store, "segments.length", 0);
+    SetRaw(store, "binary.sample_time", 25);
+    SetRaw(store, "filter.band_low", 5);
     model::Recording rec;
     rec.ProgramDir = "/opt/m5";
     ApplyCommonSettings(store, rec);

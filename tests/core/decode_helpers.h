@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "files/byte_source.h"
-#include "files/staged_recording.h"
+#include "core/files/byte_source.h"
+#include "core/files/staged_recording.h"
 
 namespace mirel::test {
 

@@ -1,12 +1,12 @@
-#include "model/demo_signal.h"
+#include "core/model/demo_signal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "core/temp_dir.h"
-#include "files/ldf_writer.h"
+#include "core/files/ldf_writer.h"
+#include "tests/core/temp_dir.h"
 
 namespace mirel::model {
 namespace {

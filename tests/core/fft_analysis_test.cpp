@@ -1,4 +1,4 @@
-#include "spectral/fft_analysis.h"
+#include "core/spectral/fft_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <random>
 
-#include "spectral/spectral_errors.h"
+#include "core/spectral/spectral_errors.h"
 
 namespace mirel::spectral {
 namespace {

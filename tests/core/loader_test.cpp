@@ -1,12 +1,12 @@
-#include "files/loader.h"
+#include "core/files/loader.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/binary_bytes.h"
-#include "core/temp_dir.h"
-#include "files/ldf_writer.h"
+#include "core/files/ldf_writer.h"
+#include "tests/core/binary_bytes.h"
+#include "tests/core/temp_dir.h"
 
 namespace mirel::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "format/number_format.h"
+#include "core/format/number_format.h"
 
 #include <gtest/gtest.h>
 

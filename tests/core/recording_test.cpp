@@ -1,10 +1,10 @@
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/temp_dir.h"
+#include "tests/core/temp_dir.h"
 
 namespace mirel::model {
 namespace {

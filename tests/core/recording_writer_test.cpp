@@ -1,14 +1,14 @@
-#include "files/recording_writer.h"
+#include "core/files/recording_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/temp_dir.h"
-#include "files/ldf_writer.h"
-#include "files/loader.h"
-#include "format/number_format.h"
-#include "timediagram/markers.h"
+#include "core/files/ldf_writer.h"
+#include "core/files/loader.h"
+#include "core/format/number_format.h"
+#include "core/timediagram/markers.h"
+#include "tests/core/temp_dir.h"
 
 namespace mirel::files {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "spectral/fft_analysis.h"
-#include "spectral/measuring_point.h"
-#include "spectral/spectral_errors.h"
-#include "spectral/time_window.h"
+#include "core/spectral/fft_analysis.h"
+#include "core/spectral/measuring_point.h"
+#include "core/spectral/spectral_errors.h"
+#include "core/spectral/time_window.h"
 
 namespace mirel::spectral {
 namespace {

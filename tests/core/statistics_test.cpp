@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/temp_dir.h"
-#include "model/errors.h"
-#include "statistics/histogram.h"
-#include "statistics/result_files.h"
-#include "statistics/stat_kernel.h"
-#include "statistics/student_t.h"
-#include "statistics/trend.h"
-#include "timediagram/markers.h"
+#include "core/model/errors.h"
+#include "core/statistics/histogram.h"
+#include "core/statistics/result_files.h"
+#include "core/statistics/stat_kernel.h"
+#include "core/statistics/student_t.h"
+#include "core/statistics/trend.h"
+#include "core/timediagram/markers.h"
+#include "tests/core/temp_dir.h"
 
 namespace mirel::statistics {
 namespace {
@@ -60,9 +60,8 @@ TEST(Segments, FirstCountAndMembership) {
 
 TEST(Kernel, SummaryValuesOnAHandCheckedRange) {
     auto rec = Make({1, 2, 3, 4, 5}, 1.0f);
-    StatisticsKernel kernel;
     StatResults r;
-    kernel.CalcStatistics(*rec, r);
+    CalcStatistics(*rec, r);
     EXPECT_EQ(r.sampleCount, 5);
     EXPECT_EQ(r.maximum, 5);
     EXPECT_EQ(r.minimum, 1);
@@ -80,28 +79,25 @@ TEST(Kernel, SummaryValuesOnAHandCheckedRange) {
 
 TEST(Kernel, ExtremesStartFromTheFirstSampleAndMedianTakesTheLowerMiddle) {
     auto negative = Make({-4, -2, -3, -1}, 1.0f);
-    StatisticsKernel kernel;
     StatResults r;
-    kernel.CalcStatistics(*negative, r);
+    CalcStatistics(*negative, r);
     EXPECT_EQ(r.maximum, -1);  // not 0
     EXPECT_EQ(r.minimum, -4);
     EXPECT_EQ(r.median, -3);  // 1..4 sorted: the lower of the two middle values
     auto withZero = Make({0, 2, 7}, 1.0f);
-    kernel.CalcStatistics(*withZero, r);
+    CalcStatistics(*withZero, r);
     EXPECT_EQ(r.maxMinRatio, 99999999.0);
 }
 
 TEST(Kernel, UndefinedValuesAreNotComputed) {
     auto two = Make({5, 5}, 1.0f);
-    StatisticsKernel kernel;
     StatResults r;
-    kernel.CalcStatistics(*two, r);
+    CalcStatistics(*two, r);
     EXPECT_TRUE(std::isnan(r.sdsd));  // n - 2 = 0
-    ResultFormat f;
-    const std::string text = StatisticsFileText(*two, r, f);
+    const std::string text = StatisticsFileText(RunStatistics(*two, {}));
     EXPECT_NE(text.find("  SDSD             =               n.c. PU"), std::string::npos) << text;
     auto zeroMean = Make({-1, 1, 0}, 1.0f);
-    kernel.CalcStatistics(*zeroMean, r);
+    CalcStatistics(*zeroMean, r);
     EXPECT_TRUE(std::isnan(r.cv));
 }
 
@@ -109,11 +105,9 @@ TEST(Kernel, SegmentsOfTheRange) {
     std::vector<float> v(40);
     for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i / 10 * 10 + i % 2);  // 0/1, 10/11, ...
     auto rec = Make(v, 0.5f, 5);  // 20 s, segments of 5 s = 10 samples
-    StatisticsKernel kernel;
     StatResults r;
-    kernel.CalcStatistics(*rec, r);
+    CalcStatistics(*rec, r);
     ASSERT_TRUE(r.segmentsValid);
-    EXPECT_TRUE(rec->SegmentsAvailable);
     EXPECT_EQ(r.firstSegment, 0);
     ASSERT_EQ(r.segmentCount, 4);
     EXPECT_DOUBLE_EQ(r.segMean[0], 0.5);
@@ -123,7 +117,7 @@ TEST(Kernel, SegmentsOfTheRange) {
     EXPECT_DOUBLE_EQ(SegmentTTest(r, 1, 1), 0.0);
     // A range a little shorter than two segments has none.
     timediagram::ZoomToTimes(*rec, 2, 11.5);
-    kernel.CalcStatistics(*rec, r);
+    CalcStatistics(*rec, r);
     EXPECT_FALSE(r.segmentsValid);
     EXPECT_TRUE(r.segMean.empty());
 }
@@ -194,19 +188,17 @@ protected:
         EXPECT_EQ(text, test::ReadBytes(path)) << "golden file " << name;
     }
     std::unique_ptr<model::Recording> rec_;
-    ResultFormat format_;
 };
 
 TEST_F(GoldenFiles, AllFourWindows) {
-    StatisticsKernel kernel;
-    StatResults r;
-    kernel.CalcStatistics(*rec_, r);
-    Check("statistics.txt", StatisticsFileText(*rec_, r, format_));
-    TTestState t{true, 0, 1, SegmentTTest(r, 0, 1)};
-    Check("segmented.txt", SegmentedStatisticsFileText(*rec_, r, t, format_));
-    Check("trend.txt", TrendFileText(*rec_, DefinirajSerije(*rec_), format_));
-    Check("histogram.txt",
-          HistogramFileText(*rec_, IzracunajHist(*rec_, 2.0, kernel.CalcMedian(*rec_)), format_));
+    const config::StatisticsSettings decimals;  // 2 and 4
+    Check("statistics.txt", StatisticsFileText(RunStatistics(*rec_, decimals)));
+    Check("segmented.txt",
+          SegmentedStatisticsFileText(RunSegmentedStatistics(*rec_, decimals, std::pair{0, 1})));
+    Check("trend.txt", TrendFileText(RunTrend(*rec_, decimals)));
+    config::HistogramSettings histogram;
+    histogram.classInterval = 2.0;
+    Check("histogram.txt", HistogramFileText(RunHistogram(*rec_, histogram, decimals)));
 }
 
 }  // namespace

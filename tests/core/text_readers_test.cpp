@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "core/decode_helpers.h"
-#include "files/moor_reader.h"
-#include "files/perisoft_reader.h"
-#include "files/table_reader.h"
-#include "files/text_fields.h"
-#include "files/text_lines.h"
+#include "core/files/moor_reader.h"
+#include "core/files/perisoft_reader.h"
+#include "core/files/table_reader.h"
+#include "core/files/text_fields.h"
+#include "core/files/text_lines.h"
+#include "tests/core/decode_helpers.h"
 
 namespace mirel::files {
 namespace {

@@ -1,11 +1,11 @@
-#include "spectral/time_analysis.h"
+#include "core/spectral/time_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "spectral/spectral_errors.h"
+#include "core/spectral/spectral_errors.h"
 
 namespace mirel::spectral {
 namespace {

@@ -1,4 +1,4 @@
-#include "analysis/analysis_form.h"
+#include "app/analysis/analysis_form.h"
 
 #include <qcustomplot.h>
 #include <QAction>
@@ -11,44 +11,22 @@
 #include <QToolBar>
 #include <functional>
 
-#include "config/config_store.h"
-#include "files/atomic_write.h"
-#include "shell/user_prompts.h"
-#include "shell/wait_cursor.h"
-#include "widgets/chart_export.h"
+#include "app/analysis/window_table.h"
+#include "app/widgets/chart_export.h"
+#include "app/widgets/user_prompts.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/files/atomic_write.h"
 
 namespace mirel::app {
 
-namespace {
-
-struct SwitchButton {
-    AnalysisKind kind;
-    const char* name;
-    const char* hint;
-    const char* caption;
-    const char* menu;
-};
-
-constexpr SwitchButton kSwitches[] = {
-    {AnalysisKind::kTimeDiagram, "sbTD", "Time Diagram", "Time", "Time Diagram"},
-    {AnalysisKind::kStatistics, "sbStatistics", "Statistics", "Stat", "&Statistics"},
-    {AnalysisKind::kSegmented, "sbEBars", "Segmented", "Segm", "Se&gmented Statistics"},
-    {AnalysisKind::kTrend, "SbTrend", "Trend", "Trend", "&Trend"},
-    {AnalysisKind::kHistogram, "sbhistogram", "Histogram", "Hist", "&Histogram"},
-    {AnalysisKind::kAR, "SbAR", "Autoregressive", "AR", "Auto&regressive Spectrum"},
-    {AnalysisKind::kFFT, "sbFFT", "FFT", "FFT", "&FFT Spectrum"},
-};
-
-// The spectra windows are not part of this build yet.
-bool Available(AnalysisKind kind) {
-    return kind != AnalysisKind::kAR && kind != AnalysisKind::kFFT;
-}
-
-}  // namespace
-
-TAnalysisForm::TAnalysisForm(AnalysisKind kind, const QString& caption, model::AppState& state,
-                             UserPrompts& prompts, AnalysisHost& host, QWidget* parent)
-    : QMainWindow(parent), state_(state), prompts_(prompts), host_(host), kind_(kind) {
+TAnalysisForm::TAnalysisForm(AnalysisKind kind, const QString& caption, WindowContext& context,
+                             QWidget* parent)
+    : QMainWindow(parent),
+      session_(context.session),
+      memory_(context.memory),
+      prompts_(context.prompts),
+      host_(context.host),
+      kind_(kind) {
     setWindowFlags(Qt::Widget);  // a page of the main window, not a window of its own
     Build(caption);
 }
@@ -73,7 +51,7 @@ void TAnalysisForm::Build(const QString& caption) {
     add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save as &BMP File"), [this] {
         if (QCustomPlot* chart = Chart()) {
             SaveChartAsBmp(this, prompts_, *chart,
-                           QString::fromStdString(state_.recording.ResultsDir));
+                           QString::fromStdString(session_.recording.ResultsDir));
         }
     });
     add(fileMenu_, "CopytoClipboard1", QStringLiteral("&Copy to Clipboard"), [this] {
@@ -120,15 +98,20 @@ void TAnalysisForm::Build(const QString& caption) {
         if (run) connect(a, &QAction::triggered, this, run);
     }
     tools_->addSeparator();
-    for (const SwitchButton& s : kSwitches) {
-        QAction* item = analyseMenu_->addAction(QString::fromLatin1(s.menu));
-        item->setEnabled(s.kind != kind_ && Available(s.kind));
-        if (s.kind == kind_) continue;
-        QAction* button = AddTool(QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
-                                  QString::fromLatin1(s.hint));
-        button->setEnabled(Available(s.kind));
+    // The switch bar: the time diagram and every analysis of the table but this one.
+    std::vector<const AnalysisWindowRow*> rows{&kTimeDiagramRow};
+    for (const AnalysisWindowRow& row : AnalysisWindows()) rows.push_back(&row);
+    for (const AnalysisWindowRow* row : rows) {
+        const bool available = row->kind == AnalysisKind::kTimeDiagram || row->create;
+        QAction* item = analyseMenu_->addAction(QString::fromUtf8(row->itemCaption));
+        item->setEnabled(row->kind != kind_ && available);
+        if (row->kind == kind_) continue;
+        QAction* button =
+            AddTool(QString::fromLatin1(row->buttonName), QString::fromUtf8(row->buttonCaption),
+                    QString::fromUtf8(row->hint));
+        button->setEnabled(available);
         for (QAction* a : {item, button}) {
-            connect(a, &QAction::triggered, this, [this, kind = s.kind] {
+            connect(a, &QAction::triggered, this, [this, kind = row->kind] {
                 if (kind == AnalysisKind::kTimeDiagram) {
                     host_.Timedomainplot1Click();
                 } else {
@@ -210,7 +193,7 @@ void TAnalysisForm::AddValueRows(QFormLayout* form, const QStringList& rows,
 }
 
 void TAnalysisForm::Opcija() {
-    const int set = state_.config.CurrentOptionSet;
+    const int set = session_.config.CurrentOptionSet;
     const char* sets[] = {"Standard1", "Presentation2", "Custom2"};
     for (int i = 0; i < 3; ++i) Action(QString::fromLatin1(sets[i]))->setChecked(set == i + 1);
     // The preferences dialog is not part of this build yet.
@@ -218,7 +201,7 @@ void TAnalysisForm::Opcija() {
 }
 
 void TAnalysisForm::SetOptionSet(int set) {
-    state_.config.CurrentOptionSet = static_cast<uint8_t>(set);
+    session_.config.CurrentOptionSet = static_cast<uint8_t>(set);
     Opcija();
 }
 
@@ -226,7 +209,7 @@ void TAnalysisForm::FileSaveAsItemClick() {
     int filterIndex = 1;
     const QString file = prompts_.SaveFileName(
         this, QStringLiteral("Save As"), ResultFilter(), filterIndex,
-        QString::fromStdString(state_.recording.ResultsDir), QStringLiteral("txt"));
+        QString::fromStdString(session_.recording.ResultsDir), QStringLiteral("txt"));
     if (file.isEmpty()) return;
     WaitCursor wait;
     try {

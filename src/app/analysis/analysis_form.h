@@ -9,8 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "analysis/analysis_kind.h"
-#include "model/app_state.h"
+#include "app/analysis/window_context.h"
 
 class QCustomPlot;
 class QFormLayout;
@@ -25,8 +24,8 @@ class UserPrompts;
 class TAnalysisForm : public QMainWindow {
     Q_OBJECT
 public:
-    TAnalysisForm(AnalysisKind kind, const QString& caption, model::AppState& state,
-                  UserPrompts& prompts, AnalysisHost& host, QWidget* parent = nullptr);
+    TAnalysisForm(AnalysisKind kind, const QString& caption, WindowContext& context,
+                  QWidget* parent = nullptr);
 
     AnalysisKind Kind() const { return kind_; }
     // Applies the current option set (menu checks and the window's own look).
@@ -66,7 +65,8 @@ protected:
     static void AddValueRows(QFormLayout* form, const QStringList& rows,
                              QMap<QString, QLabel*>& labels, const QString& initial = {});
 
-    model::AppState& state_;
+    session::Session& session_;
+    AnalysisMemory& memory_;
     UserPrompts& prompts_;
     AnalysisHost& host_;
 

@@ -1,4 +1,4 @@
-#include "files/moor_dialog.h"
+#include "app/files/moor_dialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

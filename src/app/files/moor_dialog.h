@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "files/moor_reader.h"
+#include "core/files/moor_reader.h"
 
 class QComboBox;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "files/perisoft_dialog.h"
+#include "app/files/perisoft_dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "files/perisoft_reader.h"
+#include "core/files/perisoft_reader.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "shell/main_actions.h"
+#include "app/shell/main_actions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -8,7 +8,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "files/loader.h"
+#include "app/analysis/window_table.h"
+#include "core/files/loader.h"
 
 namespace mirel::app {
 
@@ -75,6 +76,13 @@ void AddButtons(QToolBar* bar, MainActions& a, std::initializer_list<Button> but
 }
 
 }  // namespace
+
+const MainActions::Analysis& MainActions::AnalysisOf(AnalysisKind kind) const {
+    for (const Analysis& analysis : Analyses) {
+        if (analysis.kind == kind) return analysis;
+    }
+    return Analyses.front();  // every analysis kind has a row
+}
 
 void BuildMainActions(QMainWindow& window, MainActions& a) {
     QMenuBar* bar = window.menuBar();
@@ -144,15 +152,15 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::System1, "System1", "&System"}});
     for (QAction* set : {a.Standard1, a.Presentation2, a.Custom2}) set->setCheckable(true);
 
-    AddItems(bar->addMenu(QStringLiteral("A&nalyse")), a,
-             {{&MainActions::imeDiagram1, "imeDiagram1", "Time Diagram"},
-              {nullptr, nullptr, nullptr},
-              {&MainActions::Statistics1, "Statistics1", "&Statistics"},
-              {&MainActions::StatGraph1, "StatGraph1", "Se&gmented Statistics"},
-              {&MainActions::Trend1, "Trend1", "&Trend"},
-              {&MainActions::Histogram1, "Histogram1", "&Histogram"},
-              {&MainActions::AR1, "AR1", "Auto&regressive Spectrum"},
-              {&MainActions::FFT1, "FFT1", "&FFT Spectrum"}});
+    QMenu* analyse = bar->addMenu(QStringLiteral("A&nalyse"));
+    AddItems(analyse, a,
+             {{&MainActions::imeDiagram1, kTimeDiagramRow.itemName, kTimeDiagramRow.itemCaption},
+              {nullptr, nullptr, nullptr}});
+    for (const AnalysisWindowRow& row : AnalysisWindows()) {
+        QAction* item = MakeAction(analyse, row.itemName, QString::fromUtf8(row.itemCaption));
+        analyse->addAction(item);
+        a.Analyses.push_back({row.kind, item, nullptr});
+    }
 
     AddItems(bar->addMenu(QStringLiteral("&Help")), a,
              {{&MainActions::HelpContents1, "HelpContents1", "Help Contents"},
@@ -183,13 +191,16 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
          {&MainActions::sbBP, "sbBP", "Band Pass Filter", "BP", kNoIcon},
          {&MainActions::sbHP, "sbHP", "High Pass Filter", "HP", kNoIcon},
          {nullptr, nullptr, nullptr, nullptr, kNoIcon},
-         {&MainActions::sbTD, "sbTD", "Time Diagram", "Time", kNoIcon},
-         {&MainActions::sbStatistics, "sbStatistics", "Statistics", "Stat", kNoIcon},
-         {&MainActions::sbEBars, "sbEBars", "Segmented", "Segm", kNoIcon},
-         {&MainActions::SbTrend, "SbTrend", "Trend", "Trend", kNoIcon},
-         {&MainActions::sbhistogram, "sbhistogram", "Histogram", "Hist", kNoIcon},
-         {&MainActions::SbAR, "SbAR", "Autoregressive", "AR", kNoIcon},
-         {&MainActions::sbFFT, "sbFFT", "FFT", "FFT", kNoIcon}});
+         {&MainActions::sbTD, kTimeDiagramRow.buttonName, kTimeDiagramRow.hint,
+          kTimeDiagramRow.buttonCaption, kNoIcon}});
+    for (MainActions::Analysis& analysis : a.Analyses) {
+        const AnalysisWindowRow& row = *AnalysisWindow(analysis.kind);
+        analysis.button =
+            MakeAction(a.ToolBar, row.buttonName, QString::fromUtf8(row.buttonCaption));
+        analysis.button->setToolTip(QString::fromUtf8(row.hint));
+        analysis.button->setStatusTip(QString::fromUtf8(row.hint));
+        a.ToolBar->addAction(analysis.button);
+    }
     for (QAction* latched : {a.sbShowSeg, a.sbFilter, a.sbLP, a.sbBP, a.sbHP}) {
         latched->setCheckable(true);
     }

@@ -3,6 +3,9 @@
 // for them. Each is a QAction whose object name is that name.
 
 #include <QList>
+#include <vector>
+
+#include "app/analysis/analysis_host.h"
 
 class QAction;
 class QMainWindow;
@@ -48,12 +51,6 @@ struct MainActions {
     QAction* System1 = nullptr;
     // Analyse.
     QAction* imeDiagram1 = nullptr;
-    QAction* Statistics1 = nullptr;
-    QAction* StatGraph1 = nullptr;
-    QAction* Trend1 = nullptr;
-    QAction* Histogram1 = nullptr;
-    QAction* AR1 = nullptr;
-    QAction* FFT1 = nullptr;
     // Help.
     QAction* HelpContents1 = nullptr;
     QAction* About2 = nullptr;
@@ -77,12 +74,15 @@ struct MainActions {
     QAction* sbHP = nullptr;
     // Analysis row.
     QAction* sbTD = nullptr;
-    QAction* sbStatistics = nullptr;
-    QAction* sbEBars = nullptr;
-    QAction* SbTrend = nullptr;
-    QAction* sbhistogram = nullptr;
-    QAction* SbAR = nullptr;
-    QAction* sbFFT = nullptr;
+
+    // The Analyse menu item and switch button of each row of the table of windows.
+    struct Analysis {
+        AnalysisKind kind;
+        QAction* item;
+        QAction* button;
+    };
+    std::vector<Analysis> Analyses;
+    const Analysis& AnalysisOf(AnalysisKind kind) const;
 };
 
 // Builds the menu bar and the tool bar of `window` into `actions`.

@@ -6,11 +6,11 @@
 #include <QMainWindow>
 #include <QSet>
 
-#include "analysis/analysis_kind.h"
-#include "files/loader.h"
-#include "model/app_state.h"
-#include "shell/main_actions.h"
-#include "shell/recent_files.h"
+#include "app/analysis/window_context.h"
+#include "app/shell/main_actions.h"
+#include "app/shell/recent_files.h"
+#include "core/files/loader.h"
+#include "core/session/session.h"
 
 class QProgressBar;
 class QStackedWidget;
@@ -33,7 +33,7 @@ class TAnalysisForm;
 class TMainForm : public QMainWindow, public AnalysisHost {
     Q_OBJECT
 public:
-    TMainForm(model::AppState& state, UserPrompts& prompts, ProgramRegistry& registry,
+    TMainForm(session::Session& session, UserPrompts& prompts, ProgramRegistry& registry,
               QWidget* parent = nullptr);
 
     // Open: the open dialog, then the reader of the chosen format.
@@ -78,6 +78,8 @@ public:
     TimeDiagramView* Diagram() const { return diagram_; }
     StartPanel* Start() const { return startPanel_; }
     const RecentFiles& Recent() const { return recent_; }
+    // View state the analysis windows share while the program runs.
+    AnalysisMemory& Memory() { return memory_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,8 +117,11 @@ private:
     void PlaceStartPanel();
     void SaveOnClose();
     void ShowLoadError(const QString& text);
+    // The message for a failed load of `path`.
+    static QString LoadErrorText(const QString& path, const Error& error);
 
-    model::AppState& state_;
+    session::Session& state_;
+    AnalysisMemory memory_;
     UserPrompts& prompts_;
     ProgramRegistry& registry_;
     MainActions actions_;

@@ -1,4 +1,4 @@
-#include "shell/patient_dialog.h"
+#include "app/shell/patient_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <array>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "shell/recent_files.h"
+#include "app/shell/recent_files.h"
 
 namespace mirel::app {
 

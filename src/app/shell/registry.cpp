@@ -1,4 +1,4 @@
-#include "shell/registry.h"
+#include "app/shell/registry.h"
 
 namespace mirel::app {
 

@@ -1,10 +1,10 @@
-#include "shell/start_panel.h"
+#include "app/shell/start_panel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "shell/system_info.h"
+#include "app/shell/system_info.h"
 
 namespace mirel::app {
 

@@ -1,16 +1,15 @@
-#include "shell/startup.h"
+#include "app/shell/startup.h"
 
 #include <QDir>
-#include <algorithm>
 
-#include "config/apply_settings.h"
-#include "config/config_files.h"
-#include "config/slots.h"
-#include "model/errors.h"
+#include "core/config/apply_settings.h"
+#include "core/config/config_files.h"
+#include "core/config/settings.h"
+#include "core/model/errors.h"
 
 namespace mirel::app {
 
-QStringList StartUp(model::AppState& state, ProgramRegistry& registry) {
+QStringList StartUp(session::Session& state, ProgramRegistry& registry) {
     QStringList notes;
     model::Recording& rec = state.recording;
     QString programDir = QDir::currentPath();
@@ -29,12 +28,10 @@ QStringList StartUp(model::AppState& state, ProgramRegistry& registry) {
     for (const auto& note : config::LoadSettings(state.config, rec.ProgramDir)) {
         notes << QString::fromStdString(note);
     }
-    const int format = state.config.Common(config::slot::kInputFormat);
-    rec.InputFormat = static_cast<uint8_t>(format >= 1 && format <= 7 ? format : 2);
+    // A stored format outside 1..7 takes the factory format.
+    rec.InputFormat = static_cast<uint8_t>(
+        config::ReadSettings<config::ImportSettings>(state.config).inputFormat);
     config::ApplyCommonSettings(state.config, rec);
-    state.DecimalsBasic = std::clamp(state.config.Common(config::slot::kDecimalsBasic), 0, 10);
-    state.DecimalsExtended =
-        std::clamp(state.config.Common(config::slot::kDecimalsExtended), 0, 10);
     config::ApplyFolders(state.config, rec);
     return notes;
 }

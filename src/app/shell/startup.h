@@ -4,12 +4,12 @@
 
 #include <QStringList>
 
-#include "model/app_state.h"
-#include "shell/registry.h"
+#include "app/shell/registry.h"
+#include "core/session/session.h"
 
 namespace mirel::app {
 
 // Returns notes on configuration files that fell back to factory values.
-QStringList StartUp(model::AppState& state, ProgramRegistry& registry);
+QStringList StartUp(session::Session& state, ProgramRegistry& registry);
 
 }  // namespace mirel::app

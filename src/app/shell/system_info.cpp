@@ -1,9 +1,9 @@
-#include "shell/system_info.h"
+#include "app/shell/system_info.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
-#include "format/number_format.h"
+#include "core/format/number_format.h"
 
 namespace mirel::app {
 

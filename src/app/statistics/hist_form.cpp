@@ -1,4 +1,4 @@
-#include "statistics/hist_form.h"
+#include "app/statistics/hist_form.h"
 
 #include <qcustomplot.h>
 
@@ -12,16 +12,17 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "config/slots.h"
-#include "format/number_format.h"
-#include "shell/user_prompts.h"
-#include "shell/wait_cursor.h"
-#include "statistics/stat_dialogs.h"
-#include "widgets/chart_look.h"
-#include "widgets/charts.h"
-#include "widgets/colours.h"
-#include "widgets/cursor_line.h"
-#include "widgets/numeric_edit.h"
+#include "app/statistics/stat_dialogs.h"
+#include "app/widgets/chart_look.h"
+#include "app/widgets/charts.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/cursor_line.h"
+#include "app/widgets/numeric_edit.h"
+#include "app/widgets/user_prompts.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/config/settings.h"
+#include "core/format/number_format.h"
+#include "core/statistics/result_files.h"
 
 namespace mirel::app {
 
@@ -40,12 +41,10 @@ Qt::BrushStyle Pattern(int index) {
 
 }  // namespace
 
-THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-                     QWidget* parent)
-    : TAnalysisForm(AnalysisKind::kHistogram, QStringLiteral("Histogram"), state, prompts, host,
-                    parent) {
+THistForm::THistForm(WindowContext& context, QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kHistogram, QStringLiteral("Histogram"), context, parent) {
     barDialog_ = new TBarDlgForm(prompts_, this);
-    median_ = state_.statisticsKernel.CalcMedian(state_.recording);  // the range does not change
+    median_ = statistics::CalcMedian(session_.recording);  // the range does not change
     chart_ = NewChart(this, QStringLiteral("Chart"), title_);
     chart_->xAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     chart_->yAxis->setLabel(QStringLiteral("Quantity of Samples"));
@@ -85,8 +84,9 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     spin_->setToolTip(QStringLiteral("Smooth Index"));
     form->addRow(QStringLiteral("% Bar Width"), spin_);
     connect(spin_, &QSpinBox::valueChanged, this, [this](int v) {
-        state_.config.Common(60) = v;
-        bars_->setWidth(result_.classInterval * v / 100.0);
+        config::UpdateSettings<config::HistogramSettings>(session_.config,
+                                                          [v](auto& h) { h.barWidthPercent = v; });
+        bars_->setWidth(Result().classInterval * v / 100.0);
         chart_->replot();
     });
 
@@ -115,7 +115,7 @@ THistForm::THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost&
     AddToggle(graph, "sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, redraw);
     AddToggle(graph, "sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers,
               redraw);
-    AddToggle(graph, "sbTable", "Table", "Show Table", "Show Table", &state_.histogramTableShown,
+    AddToggle(graph, "sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown,
               redraw);
     AddGridItem(graph, QStringLiteral("Grid"), &showGrid, [this] { NarisiHist(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
@@ -138,56 +138,59 @@ THistForm::~THistForm() = default;
 
 void THistForm::Opcija() {
     TAnalysisForm::Opcija();
-    const config::ConfigStore& store = state_.config;
-    showBars = store.Option(170) == 1;
-    showLine = store.Common(54) == 1;
-    showGauss = store.Common(55) == 1;
-    showMarkers = store.Common(56) == 1;
-    showGrid = store.Common(57) == 1;
-    ApplyChartLook(*chart_, store, kHistogramLook, title_);
-    const QColor barColour = ToolkitColour(store.Option(150));
+    const auto view = config::ReadSettings<config::HistogramView>(session_.config);
+    showBars = view.bars;
+    showLine = view.line;
+    showGauss = view.gauss;
+    showMarkers = view.markers;
+    showGrid = view.grid;
+    const auto look = config::ReadSettings<config::HistogramLook>(session_.config);
+    ApplyChartLook(*chart_, look, title_);
+    const QColor barColour = ToolkitColour(look.bar);
     bars_->setPen(QPen(barColour.darker(130)));
-    if (store.Option(162) == 1) {
+    if (look.barGradient) {
         QLinearGradient g(0, 0, 0, 1);
         g.setCoordinateMode(QGradient::ObjectMode);
         g.setColorAt(0, barColour.lighter(150));
         g.setColorAt(1, barColour);
         bars_->setBrush(QBrush(g));
     } else {
-        bars_->setBrush(QBrush(barColour, Pattern(store.Option(165))));
+        bars_->setBrush(QBrush(barColour, Pattern(look.barPattern)));
     }
-    line_->setPen(QPen(ToolkitColour(store.Option(151)), store.Option(161) == 1 ? 2 : 1));
-    gauss_->setPen(QPen(ToolkitColour(store.Option(152)), store.Option(164) == 1 ? 2 : 1));
+    line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
+    gauss_->setPen(QPen(ToolkitColour(look.gauss), look.wideGauss ? 2 : 1));
     markers_->setPen(QPen(Qt::darkGreen));
     markers_->setBrush(Qt::darkGreen);
     for (QCPItemText* label : markerLabels_) {
-        label->setBrush(ToolkitColour(store.Option(153)));
+        label->setBrush(ToolkitColour(look.markerLabel));
         label->setColor(label->text() == QLatin1String("Mean") ? Qt::black : Qt::darkGreen);
     }
-    cursor_->SetPen(QPen(ToolkitColour(store.Option(154)), 1));
+    cursor_->SetPen(QPen(ToolkitColour(look.cursor), 1));
     double lo = 0, hi = 0;
-    statistics::ClassRange(state_.recording, lo, hi);
+    statistics::ClassRange(session_.recording, lo, hi);
     chart_->xAxis->setRange(lo, hi);
     spin_->blockSignals(true);
-    spin_->setValue(store.Common(60));
+    spin_->setValue(
+        config::ReadSettings<config::HistogramSettings>(session_.config).barWidthPercent);
     spin_->blockSignals(false);
 }
 
 void THistForm::IzracunajHist() {
     WaitCursor wait;
-    const model::Recording& rec = state_.recording;
-    const double w = state_.config.CommonReal(59, 10000.0);
+    const model::Recording& rec = session_.recording;
+    const auto settings = config::ReadSettings<config::HistogramSettings>(session_.config);
+    const auto decimals = config::ReadSettings<config::StatisticsSettings>(session_.config);
     try {
-        result_ = statistics::IzracunajHist(rec, w, median_);
+        run_ = statistics::RunHistogram(rec, settings, decimals, median_);
     } catch (const Error& e) {
         prompts_.Beep();
         prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
-        result_ = statistics::HistogramResult{};
-        result_.classInterval = w;
+        run_ = {model::TakeRangeInfo(rec), decimals, {}};
+        run_.histogram.classInterval = settings.classInterval;
     }
-    const auto& h = result_;
+    const auto& h = run_.histogram;
     const int N = h.classCount;
-    const int b = state_.DecimalsBasic, x = state_.DecimalsExtended;
+    const int b = decimals.decimalsBasic, x = decimals.decimalsExtended;
     labels_["Mean"]->setText(Fixed(h.mean, x));
     labels_["Std. Dev."]->setText(Fixed(h.SD, x));
     labels_["Median"]->setText(Fixed(h.median, b));
@@ -199,19 +202,19 @@ void THistForm::IzracunajHist() {
     labels_["Class Interval"]->setText(N > 0 ? Fixed(h.centres[1] - h.centres[0], 4)
                                              : Fixed(h.classInterval, 4));
     title_->setText(QStringLiteral("Histogram of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(statistics::RecordingName(rec)),
+                        .arg(QString::fromStdString(model::RecordingName(rec)),
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeEnd, 2)));
     chart_->xAxis->setRange(h.classLower - h.classInterval / 2, h.classUpper - h.classInterval / 2);
 
     QVector<double> keys, heights, lineKeys;
-    const bool stairs = state_.config.Option(163) == 1;
+    const bool stairs = config::ReadSettings<config::HistogramLook>(session_.config).stairs;
     for (int k = 0; k < N; ++k) {
         keys << h.centres[size_t(k)];
         heights << h.n * h.counts[size_t(k)];
         lineKeys << h.centres[size_t(k)] + (stairs ? h.classInterval / 2 : 0.0);
     }
     bars_->setData(keys, heights, true);
-    bars_->setWidth(h.classInterval * state_.config.Common(60) / 100.0);
+    bars_->setWidth(h.classInterval * settings.barWidthPercent / 100.0);
     line_->setData(lineKeys, heights, true);
     line_->setLineStyle(stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
     QVector<double> gx, gy;
@@ -242,17 +245,19 @@ void THistForm::IzracunajHist() {
 }
 
 void THistForm::NarisiHist() {
-    config::ConfigStore& store = state_.config;
-    store.Common(55) = showGauss ? 1 : 0;
-    store.Common(56) = showMarkers ? 1 : 0;
-    store.Common(57) = showGrid ? 1 : 0;
-    store.Common(58) = 0;
+    // Bars and line follow the option set and the stored line flag; they are not written.
+    config::UpdateSettings<config::HistogramView>(session_.config, [this](auto& v) {
+        v.gauss = showGauss;
+        v.markers = showMarkers;
+        v.grid = showGrid;
+        v.reserved = 0;
+    });
     bars_->setVisible(showBars);
     line_->setVisible(showLine);
     gauss_->setVisible(showGauss);
     markers_->setVisible(showMarkers);
     for (QCPItemText* label : markerLabels_) label->setVisible(showMarkers);
-    table_->setVisible(state_.histogramTableShown);
+    table_->setVisible(memory_.histogramTableShown);
     chart_->xAxis->grid()->setVisible(showGrid);
     chart_->yAxis->grid()->setVisible(showGrid);
     const std::pair<const char*, bool> checks[] = {{"Bar", showBars && !showLine},
@@ -263,7 +268,7 @@ void THistForm::NarisiHist() {
                                                    {"sbLinePlot", showLine},
                                                    {"sbGaussPlot", showGauss},
                                                    {"sbStatPlot", showMarkers},
-                                                   {"sbTable", state_.histogramTableShown},
+                                                   {"sbTable", memory_.histogramTableShown},
                                                    {"Grid1", showGrid}};
     for (const auto& [name, on] : checks) ShowToggle(name, on);
     chart_->replot();
@@ -271,11 +276,12 @@ void THistForm::NarisiHist() {
 
 void THistForm::SetBarWidth1Click() {
     for (;;) {
-        barDialog_->BarEdit->SetValue(state_.config.CommonReal(59, 10000.0));
+        barDialog_->BarEdit->SetValue(
+            config::ReadSettings<config::HistogramSettings>(session_.config).classInterval);
         if (prompts_.Exec(*barDialog_) != QDialog::Accepted) break;
         const double w = barDialog_->BarEdit->Value();
         double lo = 0, hi = 0;
-        statistics::ClassRange(state_.recording, lo, hi);
+        statistics::ClassRange(session_.recording, lo, hi);
         if (statistics::ClassesNeeded(lo, hi, w) > statistics::kMaxClasses) {
             prompts_.Beep();
             prompts_.Message(this, MessageKind::Error,
@@ -285,7 +291,8 @@ void THistForm::SetBarWidth1Click() {
                                  .arg(statistics::kMaxClasses));
             continue;
         }
-        state_.config.SetCommonReal(59, w, 10000.0);
+        config::UpdateSettings<config::HistogramSettings>(session_.config,
+                                                          [w](auto& h) { h.classInterval = w; });
         IzracunajHist();
         NarisiHist();
         break;
@@ -300,12 +307,13 @@ void THistForm::ChartMouseMove(QMouseEvent* event) {
     }
     const double v = chart_->xAxis->pixelToCoord(event->position().x());
     cursor_->MoveTo(v);
-    const double w = result_.classInterval;
+    const double w = Result().classInterval;
     if (!(w > 0)) return;
-    labels_["Mid-value"]->setText(Fixed(std::trunc((v + w / 2) / w) * w, state_.DecimalsBasic));
-    const auto bar = static_cast<long long>(std::trunc((v - result_.classLower + w / 2) / w));
+    labels_["Mid-value"]->setText(
+        Fixed(std::trunc((v + w / 2) / w) * w, run_.settings.decimalsBasic));
+    const auto bar = static_cast<long long>(std::trunc((v - Result().classLower + w / 2) / w));
     const double quantity =
-        bar >= 0 && bar < result_.classCount ? result_.n * result_.counts[size_t(bar)] : 0.0;
+        bar >= 0 && bar < Result().classCount ? Result().n * Result().counts[size_t(bar)] : 0.0;
     labels_["Quantity"]->setText(Fixed(quantity, 0));
 }
 
@@ -314,9 +322,7 @@ QString THistForm::ResultFilter() const {
 }
 
 std::string THistForm::ResultText() const {
-    return statistics::HistogramFileText(
-        state_.recording, result_,
-        {state_.DecimalsBasic, state_.DecimalsExtended, QLocale().decimalPoint().at(0).toLatin1()});
+    return statistics::HistogramFileText(run_, QLocale().decimalPoint().at(0).toLatin1());
 }
 
 }  // namespace mirel::app

@@ -6,8 +6,8 @@
 #include <QMap>
 #include <memory>
 
-#include "analysis/analysis_form.h"
-#include "statistics/histogram.h"
+#include "app/analysis/analysis_form.h"
+#include "core/statistics/runs.h"
 
 class QCPBars;
 class QCPGraph;
@@ -25,8 +25,7 @@ class TBarDlgForm;
 class THistForm : public TAnalysisForm {
     Q_OBJECT
 public:
-    THistForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-              QWidget* parent = nullptr);
+    THistForm(WindowContext& context, QWidget* parent = nullptr);
     ~THistForm() override;
 
     void Opcija() override;
@@ -37,7 +36,7 @@ public:
     void SetBarWidth1Click();
     void ChartMouseMove(QMouseEvent* event);
 
-    const statistics::HistogramResult& Result() const { return result_; }
+    const statistics::HistogramResult& Result() const { return run_.histogram; }
     QString Value(const QString& label) const;
     QTableWidget* Table() const { return table_; }
 
@@ -50,7 +49,7 @@ protected:
     QCustomPlot* Chart() const override { return chart_; }
 
 private:
-    statistics::HistogramResult result_;
+    statistics::HistogramRun run_;
     double median_ = 0.0;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;

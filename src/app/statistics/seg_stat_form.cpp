@@ -1,4 +1,4 @@
-#include "statistics/seg_stat_form.h"
+#include "app/statistics/seg_stat_form.h"
 
 #include <qcustomplot.h>
 
@@ -12,15 +12,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "format/number_format.h"
-#include "shell/wait_cursor.h"
-#include "statistics/result_files.h"
-#include "timediagram/segment_grid.h"
-#include "widgets/chart_look.h"
-#include "widgets/charts.h"
-#include "widgets/colours.h"
-#include "widgets/nearest_point.h"
-#include "widgets/vertical_lines.h"
+#include "app/widgets/chart_look.h"
+#include "app/widgets/charts.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/nearest_point.h"
+#include "app/widgets/vertical_lines.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/config/settings.h"
+#include "core/format/number_format.h"
+#include "core/statistics/result_files.h"
+#include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
 
@@ -39,15 +40,15 @@ QCPGraph* Line(QCustomPlot* chart, const QString& name, QCPScatterStyle::Scatter
 
 }  // namespace
 
-TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-                           QWidget* parent)
-    : TAnalysisForm(AnalysisKind::kSegmented, QStringLiteral("Segmented Statistics"), state,
-                    prompts, host, parent) {
+TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kSegmented, QStringLiteral("Segmented Statistics"), context,
+                    parent) {
     {
         WaitCursor wait;
-        state_.statisticsKernel.CalcStatistics(state_.recording, state_.statResults);
+        run_ = statistics::RunSegmentedStatistics(
+            session_.recording, config::ReadSettings<config::StatisticsSettings>(session_.config));
     }
-    const statistics::StatResults& r = state_.statResults;
+    const statistics::StatResults& r = run_.results;
     chart_ = NewChart(this, QStringLiteral("ChartEBars"), title_);
     chart_->legend->setVisible(true);
     chart_->yAxis->setNumberFormat(QStringLiteral("f"));
@@ -56,7 +57,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     // Series2: every sample of the recording.
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source              "));
-    const model::Recording& rec = state_.recording;
+    const model::Recording& rec = session_.recording;
     source_->data()->set(SamplePoints(rec), true);
 
     // Segment curves.
@@ -103,7 +104,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     auto* panel = new QWidget(this);
     auto* panelLayout = new QVBoxLayout(panel);
     auto* values = new QFormLayout;
-    const int x = state_.DecimalsExtended;
+    const int x = run_.settings.decimalsExtended;
     for (auto [name, text] :
          {std::pair{"No. of Segments", Fixed(r.segmentCount, 0)},
           std::pair{"SDANN", Fixed(r.sdann, x)}, std::pair{"SDNN Index", Fixed(r.sdnnIndex, x)},
@@ -134,7 +135,8 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
     yAutoBox_->setObjectName(QStringLiteral("CheckSGAuto"));
     connect(yAutoBox_, &QCheckBox::clicked, this, [this](bool on) {
         yAuto = on;
-        state_.config.Common(47) = on ? 1 : 0;
+        config::UpdateSettings<config::SegmentedView>(session_.config,
+                                                      [on](auto& v) { v.yAuto = on; });
         Opcija();
         NarisiGraf();
     });
@@ -156,7 +158,8 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
         AddToggle(show, name, caption, hint, item, flag, [this] { NarisiGraf(); });
     }
     AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
-        state_.config.Option(38) = showGrid ? 1 : 0;
+        config::UpdateSettings<config::SegmentedView>(session_.config,
+                                                      [this](auto& v) { v.grid = showGrid; });
         NarisiGraf();
     });
     connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
@@ -167,7 +170,7 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
             &QAction::triggered, this, &TSegStatForm::sbtTestClick);
     // Close and the Time Diagram button end the shown t-test.
     connect(Action(QStringLiteral("Close1")), &QAction::triggered, this,
-            [this] { state_.ttest.shown = false; });
+            [this] { memory_.ttest.shown = false; });
 
     Opcija();
     NarisiGraf();
@@ -176,8 +179,8 @@ TSegStatForm::TSegStatForm(model::AppState& state, UserPrompts& prompts, Analysi
 TSegStatForm::~TSegStatForm() = default;
 
 QVector<QPointF> TSegStatForm::SegmentPoints() const {
-    const statistics::StatResults& r = state_.statResults;
-    const double L = state_.recording.SegmentLength;
+    const statistics::StatResults& r = run_.results;
+    const double L = session_.recording.SegmentLength;
     QVector<QPointF> points;
     for (size_t p = 0; p < r.segMean.size(); ++p) {
         points << QPointF(r.firstSegment * L + double(p) * L + L / 2, r.segMean[p]);
@@ -192,50 +195,52 @@ QString TSegStatForm::Value(const QString& label) const {
 
 void TSegStatForm::Opcija() {
     TAnalysisForm::Opcija();
-    config::ConfigStore& store = state_.config;
-    const model::Recording& rec = state_.recording;
-    showMeanSd = store.Common(9) == 1;
-    showMeanPlusSd = store.Option(34) == 1;
-    showMean = store.Option(35) == 1;
-    showSd = store.Common(45) == 1;
-    if (!measurement_ && !ttestMode_) showSource = store.Option(36) == 1;
-    showSegments = store.Option(37) == 1;
-    showGrid = store.Option(38) == 1;
-    yAuto = store.Common(47) == 1;
+    const model::Recording& rec = session_.recording;
+    const auto view = config::ReadSettings<config::SegmentedView>(session_.config);
+    showMeanSd = view.meanSd;
+    showMeanPlusSd = view.meanPlusSd;
+    showMean = view.mean;
+    showSd = view.sd;
+    if (!measurement_ && !ttestMode_) showSource = view.source;
+    showSegments = view.segmentLines;
+    showGrid = view.grid;
+    yAuto = view.yAuto;
     yAutoBox_->setChecked(yAuto);
     chart_->xAxis->setRange(rec.RangeTmin, rec.RangeTmax);
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     title_->setText(QStringLiteral("Segmented Statistics of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(statistics::RecordingName(rec)),
+                        .arg(QString::fromStdString(model::RecordingName(rec)),
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeTmax, 2)));
-    ApplyChartLook(*chart_, store, kSegmentedLook, title_);
-    const int width = store.Option(39) == 1 ? 2 : 1;
-    source_->setPen(QPen(ToolkitColour(store.Option(109)), 1));
-    meanPlusSdBars_->setBrush(ToolkitColour(store.Option(107)));
-    meanPlusSdBars_->setPen(QPen(ToolkitColour(store.Option(107)).darker(130)));
-    meanPlusSdWhiskers_->setPen(QPen(ToolkitColour(store.Option(107)), width));
-    meanSdWhiskers_->setPen(QPen(ToolkitColour(store.Option(108)), width));
-    meanCentre_->setPen(QPen(ToolkitColour(store.Option(108))));
+    const auto look = config::ReadSettings<config::SegmentedLook>(session_.config);
+    ApplyChartLook(*chart_, look, title_);
+    const int width = look.wideLines ? 2 : 1;
+    source_->setPen(QPen(ToolkitColour(look.source), 1));
+    meanPlusSdBars_->setBrush(ToolkitColour(look.meanPlusSd));
+    meanPlusSdBars_->setPen(QPen(ToolkitColour(look.meanPlusSd).darker(130)));
+    meanPlusSdWhiskers_->setPen(QPen(ToolkitColour(look.meanPlusSd), width));
+    meanSdWhiskers_->setPen(QPen(ToolkitColour(look.meanSd), width));
+    meanCentre_->setPen(QPen(ToolkitColour(look.meanSd)));
     meanCentre_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 4));
-    mean_->setPen(QPen(ToolkitColour(store.Option(106)), width));
-    sd_->setPen(QPen(ToolkitColour(store.Option(116)), width));
-    segmentLines_->setPen(QPen(ToolkitColour(store.Option(110))));
-    mark_->SetColour(ToolkitColour(store.Option(111)));
-    chart_->legend->setBrush(ToolkitColour(store.Option(102)));
+    mean_->setPen(QPen(ToolkitColour(look.mean), width));
+    sd_->setPen(QPen(ToolkitColour(look.sd), width));
+    segmentLines_->setPen(QPen(ToolkitColour(look.segmentLine)));
+    mark_->SetColour(ToolkitColour(look.cursor));
+    chart_->legend->setBrush(ToolkitColour(look.backWall));
 }
 
 void TSegStatForm::NarisiGraf() {
-    config::ConfigStore& store = state_.config;
-    const model::Recording& rec = state_.recording;
+    const model::Recording& rec = session_.recording;
     chart_->xAxis->grid()->setVisible(showGrid);
     chart_->yAxis->grid()->setVisible(showGrid);
-    store.Common(9) = showMeanSd ? 1 : 0;
-    store.Option(34) = showMeanPlusSd ? 1 : 0;
-    store.Option(35) = showMean ? 1 : 0;
-    if (!measurement_ && !ttestMode_) store.Option(36) = showSource ? 1 : 0;
-    store.Option(37) = showSegments ? 1 : 0;
-    store.Common(45) = showSd ? 1 : 0;
+    config::UpdateSettings<config::SegmentedView>(session_.config, [this](auto& v) {
+        v.meanSd = showMeanSd;
+        v.meanPlusSd = showMeanPlusSd;
+        v.mean = showMean;
+        if (!measurement_ && !ttestMode_) v.source = showSource;
+        v.segmentLines = showSegments;
+        v.sd = showSd;
+    });
     if (!measurement_ && !ttestMode_) nearest_ = -1;
 
     meanPlusSdBars_->setVisible(showMeanPlusSd);
@@ -261,8 +266,7 @@ void TSegStatForm::NarisiGraf() {
             bottom = std::min(bottom, range.lower - minusBottom);
         };
         double maxSd = 0;
-        for (double v : state_.statResults.segSD)
-            maxSd = std::isfinite(v) ? std::max(maxSd, v) : maxSd;
+        for (double v : run_.results.segSD) maxSd = std::isfinite(v) ? std::max(maxSd, v) : maxSd;
         extend(source_, showSource, 0, 0);
         extend(meanPlusSdBars_, showMeanPlusSd, maxSd, 0);
         extend(meanCentre_, showMeanSd, maxSd, maxSd);
@@ -276,7 +280,7 @@ void TSegStatForm::NarisiGraf() {
                       top),
         true);
 
-    const statistics::TTestState& t = state_.ttest;
+    const statistics::TTestState& t = memory_.ttest;
     const QVector<QPointF> points = SegmentPoints();
     const bool labels =
         t.shown && !ttestMode_ && t.group1 < points.size() && t.group2 < points.size();
@@ -304,9 +308,9 @@ void TSegStatForm::Chart1MouseMove(QMouseEvent* event) {
         mark_->Hide();
         return;
     }
-    const statistics::StatResults& r = state_.statResults;
+    const statistics::StatResults& r = run_.results;
     const auto p = size_t(nearest_);
-    const int x = state_.DecimalsExtended;
+    const int x = run_.settings.decimalsExtended;
     labels_["Nearest Point"]->setText(QString::number(nearest_ + 1));
     labels_["Time"]->setText(Fixed(points[nearest_].x(), 3));
     labels_["Mean Value"]->setText(Fixed(r.segMean[p], x));
@@ -325,15 +329,12 @@ void TSegStatForm::Chart1MouseDown(QMouseEvent* event) {
     (left ? group1_ : group2_) = nearest_;
     labels_[left ? "Nearest Point 1" : "Nearest Point 2"]->setText(QString::number(nearest_ + 1));
     labels_[left ? "Time 1" : "Time 2"]->setText(Fixed(points[nearest_].x(), 3));
-    statistics::TTestState& t = state_.ttest;
+    statistics::TTestState& t = memory_.ttest;
     if (group1_ < 0 || group2_ < 0) {
         t.shown = false;
         return;
     }
-    t.t = statistics::SegmentTTest(state_.statResults, group1_, group2_);
-    t.group1 = group1_;
-    t.group2 = group2_;
-    t.shown = true;
+    t = statistics::RunTTest(run_.results, group1_, group2_);
     labels_["T value"]->setText(Fixed(t.t, 6));
 }
 
@@ -361,7 +362,7 @@ void TSegStatForm::sbValuesClick(bool on) {
 
 void TSegStatForm::sbtTestClick(bool on) {
     group1_ = group2_ = -1;
-    state_.ttest.shown = !on;
+    memory_.ttest.shown = !on;
     ttestPanel_->setVisible(on);
     for (const char* name : {"Nearest Point 1", "Time 1", "Nearest Point 2", "Time 2", "T value"}) {
         labels_[QString::fromLatin1(name)]->setText(QStringLiteral("0"));
@@ -374,9 +375,9 @@ QString TSegStatForm::ResultFilter() const {
 }
 
 std::string TSegStatForm::ResultText() const {
-    return statistics::SegmentedStatisticsFileText(
-        state_.recording, state_.statResults, state_.ttest,
-        {state_.DecimalsBasic, state_.DecimalsExtended, QLocale().decimalPoint().at(0).toLatin1()});
+    statistics::SegmentedRun run = run_;
+    run.ttest = memory_.ttest;  // the t-test shown, which may come from an earlier window
+    return statistics::SegmentedStatisticsFileText(run, QLocale().decimalPoint().at(0).toLatin1());
 }
 
 }  // namespace mirel::app

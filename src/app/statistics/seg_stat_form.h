@@ -6,7 +6,8 @@
 #include <QMap>
 #include <memory>
 
-#include "analysis/analysis_form.h"
+#include "app/analysis/analysis_form.h"
+#include "core/statistics/runs.h"
 
 class QCPBars;
 class QCPErrorBars;
@@ -25,8 +26,7 @@ class NearestPointMark;
 class TSegStatForm : public TAnalysisForm {
     Q_OBJECT
 public:
-    TSegStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-                 QWidget* parent = nullptr);
+    TSegStatForm(WindowContext& context, QWidget* parent = nullptr);
     ~TSegStatForm() override;
 
     void Opcija() override;
@@ -52,6 +52,7 @@ protected:
 private:
     void Mode(bool measurement, bool on);
 
+    statistics::SegmentedRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPGraph* source_ = nullptr;

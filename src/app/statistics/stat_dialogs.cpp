@@ -1,9 +1,9 @@
-#include "statistics/stat_dialogs.h"
+#include "app/statistics/stat_dialogs.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "widgets/numeric_edit.h"
+#include "app/widgets/numeric_edit.h"
 
 namespace mirel::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small dialogs of the statistics windows: decimal places and the class interval.
 
-#include "timediagram/diagram_dialogs.h"
+#include "app/timediagram/diagram_dialogs.h"
 
 namespace mirel::app {
 

@@ -1,4 +1,4 @@
-#include "statistics/stat_form.h"
+#include "app/statistics/stat_form.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -10,13 +10,14 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "config/slots.h"
-#include "format/number_format.h"
-#include "shell/user_prompts.h"
-#include "shell/wait_cursor.h"
-#include "statistics/stat_dialogs.h"
-#include "widgets/colours.h"
-#include "widgets/numeric_edit.h"
+#include "app/statistics/stat_dialogs.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/numeric_edit.h"
+#include "app/widgets/user_prompts.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/config/settings.h"
+#include "core/format/number_format.h"
+#include "core/statistics/result_files.h"
 
 namespace mirel::app {
 
@@ -32,13 +33,12 @@ QString Fixed(double v, int decimals) {
 
 }  // namespace
 
-TStatForm::TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-                     QWidget* parent)
-    : TAnalysisForm(AnalysisKind::kStatistics, QStringLiteral("Statistics"), state, prompts, host,
-                    parent) {
+TStatForm::TStatForm(WindowContext& context, QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kStatistics, QStringLiteral("Statistics"), context, parent) {
     {
         WaitCursor wait;
-        state_.statisticsKernel.CalcStatistics(state_.recording, state_.statResults);
+        run_ = statistics::RunStatistics(
+            session_.recording, config::ReadSettings<config::StatisticsSettings>(session_.config));
     }
     decimals_ = new TStatDlgForm(prompts_, this);
     QMenu* show = AddMenu(QStringLiteral("Show"));
@@ -131,11 +131,11 @@ QString TStatForm::Value(const QString& row) const {
 
 void TStatForm::Opcija() {
     TAnalysisForm::Opcija();
-    const config::ConfigStore& store = state_.config;
-    const QColor background = ToolkitColour(store.Option(20));
-    const QColor panel = ToolkitColour(store.Option(21));
-    const QColor title = ToolkitColour(store.Option(22));
-    const QColor results = ToolkitColour(store.Option(23));
+    const auto look = config::ReadSettings<config::StatisticsLook>(session_.config);
+    const QColor background = ToolkitColour(look.window);
+    const QColor panel = ToolkitColour(look.panel);
+    const QColor title = ToolkitColour(look.title);
+    const QColor results = ToolkitColour(look.results);
     centralWidget()->setStyleSheet(
         QStringLiteral("QWidget { background: %1; color: %2; } QGroupBox { background: %3; }")
             .arg(background.name(), results.name(), panel.name()));
@@ -143,15 +143,15 @@ void TStatForm::Opcija() {
 }
 
 void TStatForm::NarisiStat() {
-    const model::Recording& rec = state_.recording;
-    const statistics::StatResults& r = state_.statResults;
-    const int b = state_.DecimalsBasic, x = state_.DecimalsExtended;
+    const model::RangeInfo& rec = run_.range;
+    const statistics::StatResults& r = run_.results;
+    const int b = run_.settings.decimalsBasic, x = run_.settings.decimalsExtended;
     auto set = [this](const char* row, const QString& text) {
         values_[QString::fromLatin1(row)]->setText(text);
     };
-    set("Duration", Fixed(rec.RangeEnd - rec.RangeTmin, 3));
-    set("Time Range:  from", Fixed(rec.RangeTmin, 3));
-    set("to", Fixed(rec.RangeEnd, 3));
+    set("Duration", Fixed(rec.rangeEnd - rec.rangeTmin, 3));
+    set("Time Range:  from", Fixed(rec.rangeTmin, 3));
+    set("to", Fixed(rec.rangeEnd, 3));
     set("No. of Samples", Fixed(r.sampleCount, 0));
     set("Maximum", Fixed(r.maximum, b));
     set("Minimum", Fixed(r.minimum, b));
@@ -167,25 +167,24 @@ void TStatForm::NarisiStat() {
     set("Std. Error (SENN)", Fixed(r.se, x));
     set("SDSD", Fixed(r.sdsd, x));
     set("RMSSD", Fixed(r.rmssd, x));
-    set("Sampling Time ", Fixed(rec.SamplePeriod, x));
-    set("Segment Length", QString::number(rec.SegmentLength));
+    set("Sampling Time ", Fixed(rec.samplePeriod, x));
+    set("Segment Length", QString::number(rec.segmentLength));
     set("No. of Segments", Fixed(r.segmentsValid ? r.segmentCount : 0, 0));
     set("SDANN", Fixed(r.segmentsValid ? r.sdann : 0, x));
     set("SDNN Index", Fixed(r.segmentsValid ? r.sdnnIndex : 0, x));
-    set("File Name", QString::fromStdString(statistics::RecordingName(rec)));
-    set("Size", QString::fromStdString(rec.FileSizeText));
-    set("Created-       Date", QString::fromStdString(rec.FileDateText));
-    set("Time", QString::fromStdString(rec.FileTimeText));
+    set("File Name", QString::fromStdString(rec.name));
+    set("Size", QString::fromStdString(rec.fileSizeText));
+    set("Created-       Date", QString::fromStdString(rec.fileDateText));
+    set("Time", QString::fromStdString(rec.fileTimeText));
 }
 
 void TStatForm::DecimalPlaces1Click() {
-    decimals_->BasicEdit->SetValue(state_.DecimalsBasic);
-    decimals_->ExtendedEdit->SetValue(state_.DecimalsExtended);
+    decimals_->BasicEdit->SetValue(run_.settings.decimalsBasic);
+    decimals_->ExtendedEdit->SetValue(run_.settings.decimalsExtended);
     if (prompts_.Exec(*decimals_) == QDialog::Accepted) {
-        state_.DecimalsBasic = decimals_->BasicEdit->TextAsInteger();
-        state_.DecimalsExtended = decimals_->ExtendedEdit->TextAsInteger();
-        state_.config.Common(config::slot::kDecimalsBasic) = state_.DecimalsBasic;
-        state_.config.Common(config::slot::kDecimalsExtended) = state_.DecimalsExtended;
+        run_.settings.decimalsBasic = decimals_->BasicEdit->TextAsInteger();
+        run_.settings.decimalsExtended = decimals_->ExtendedEdit->TextAsInteger();
+        config::WriteSettings(session_.config, run_.settings);
     }
     NarisiStat();
 }
@@ -195,9 +194,7 @@ QString TStatForm::ResultFilter() const {
 }
 
 std::string TStatForm::ResultText() const {
-    return statistics::StatisticsFileText(
-        state_.recording, state_.statResults,
-        {state_.DecimalsBasic, state_.DecimalsExtended, LocaleSeparator()});
+    return statistics::StatisticsFileText(run_, LocaleSeparator());
 }
 
 }  // namespace mirel::app

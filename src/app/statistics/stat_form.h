@@ -4,7 +4,8 @@
 
 #include <QMap>
 
-#include "analysis/analysis_form.h"
+#include "app/analysis/analysis_form.h"
+#include "core/statistics/runs.h"
 
 class QGroupBox;
 class QLabel;
@@ -16,13 +17,13 @@ class TStatDlgForm;
 class TStatForm : public TAnalysisForm {
     Q_OBJECT
 public:
-    TStatForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-              QWidget* parent = nullptr);
+    TStatForm(WindowContext& context, QWidget* parent = nullptr);
 
     void Opcija() override;
     // Writes every value label.
     void NarisiStat();
     void DecimalPlaces1Click();
+    const statistics::StatisticsRun& Run() const { return run_; }
     // The value shown beside a row label ("Mean", "SDANN", ...).
     QString Value(const QString& row) const;
 
@@ -34,6 +35,7 @@ private:
     // A row "label value unit" in `column` (0 or 1) of a panel; the unit follows the label.
     void AddRow(QGroupBox* box, int column, const QString& label);
 
+    statistics::StatisticsRun run_;
     QMap<QString, QLabel*> values_;
     QLabel* title_ = nullptr;
     QList<QGroupBox*> panels_;

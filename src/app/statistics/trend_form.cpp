@@ -1,4 +1,4 @@
-#include "statistics/trend_form.h"
+#include "app/statistics/trend_form.h"
 
 #include <qcustomplot.h>
 
@@ -9,15 +9,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "format/number_format.h"
-#include "shell/wait_cursor.h"
-#include "statistics/result_files.h"
-#include "timediagram/segment_grid.h"
-#include "widgets/chart_look.h"
-#include "widgets/charts.h"
-#include "widgets/colours.h"
-#include "widgets/nearest_point.h"
-#include "widgets/vertical_lines.h"
+#include "app/widgets/chart_look.h"
+#include "app/widgets/charts.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/nearest_point.h"
+#include "app/widgets/vertical_lines.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/config/settings.h"
+#include "core/format/number_format.h"
+#include "core/statistics/result_files.h"
+#include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
 
@@ -29,13 +30,13 @@ QString Fixed(double v, int decimals) {
 
 }  // namespace
 
-TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-                       QWidget* parent)
-    : TAnalysisForm(AnalysisKind::kTrend, QStringLiteral("Trend"), state, prompts, host, parent) {
-    const model::Recording& rec = state_.recording;
+TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
+    : TAnalysisForm(AnalysisKind::kTrend, QStringLiteral("Trend"), context, parent) {
+    const model::Recording& rec = session_.recording;
     {
         WaitCursor wait;
-        trend_ = statistics::DefinirajSerije(rec);
+        run_ = statistics::RunTrend(
+            rec, config::ReadSettings<config::StatisticsSettings>(session_.config));
     }
     chart_ = NewChart(this, QStringLiteral("ChartTrend"), title_);
     chart_->legend->setVisible(true);
@@ -84,7 +85,8 @@ TTrendForm::TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHos
         AddToggle(show, name, caption, hint, item, flag, [this] { NarisiTrend(); });
     }
     AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
-        state_.config.Common(52) = showGrid ? 1 : 0;
+        config::UpdateSettings<config::TrendView>(session_.config,
+                                                  [this](auto& v) { v.grid = showGrid; });
         NarisiTrend();
     });
     connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
@@ -103,9 +105,9 @@ QString TTrendForm::Value(const QString& label) const {
 
 QVector<QPointF> TTrendForm::MeasurementPoints() const {
     QVector<QPointF> points;
-    const double L = state_.recording.SegmentLength;
-    for (int64_t j = 0; j <= trend_.M; ++j) {
-        const statistics::TrendFit& fit = trend_.segments[size_t(j)];
+    const double L = session_.recording.SegmentLength;
+    for (int64_t j = 0; j <= run_.trend.M; ++j) {
+        const statistics::TrendFit& fit = run_.trend.segments[size_t(j)];
         const double x = j * L + L / 2;
         points << QPointF(x, fit.A + fit.B * x);
     }
@@ -114,8 +116,7 @@ QVector<QPointF> TTrendForm::MeasurementPoints() const {
 
 void TTrendForm::Opcija() {
     TAnalysisForm::Opcija();
-    const config::ConfigStore& store = state_.config;
-    const model::Recording& rec = state_.recording;
+    const model::Recording& rec = session_.recording;
     chart_->yAxis->setRange(rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin,
                             rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax);
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
@@ -124,25 +125,27 @@ void TTrendForm::Opcija() {
     title_->setText(
         QStringLiteral(
             "Trend Analysis of %1 from %2 to %3 s\nCurvefit Equation: Linear  Y = A + B*X")
-            .arg(QString::fromStdString(statistics::RecordingName(rec)), Fixed(rec.RangeTmin, 2),
+            .arg(QString::fromStdString(model::RecordingName(rec)), Fixed(rec.RangeTmin, 2),
                  Fixed(rec.RangeTmax, 2)));
+    const auto view = config::ReadSettings<config::TrendView>(session_.config);
     if (!measurement_) {
-        showSource = store.Common(50) == 1;
-        showSegmented = store.Common(49) == 1;
+        showSource = view.source;
+        showSegmented = view.segmented;
     }
-    showWhole = store.Common(48) == 1;
-    showSegments = store.Common(51) == 1;
-    showGrid = store.Common(52) == 1;
-    showZoomed = store.Common(53) == 1;
-    ApplyChartLook(*chart_, store, kTrendLook, title_);
-    const int width = store.Option(131) == 1 ? 2 : 1;
-    source_->setPen(QPen(ToolkitColour(store.Option(122))));
-    whole_->setPen(QPen(ToolkitColour(store.Option(120)), width));
-    segmented_->setPen(QPen(ToolkitColour(store.Option(121)), width));
-    zoomed_->setPen(QPen(ToolkitColour(store.Option(140)), width));
-    segmentLines_->setPen(QPen(ToolkitColour(store.Option(123))));
-    mark_->SetColour(ToolkitColour(store.Option(124)));
-    chart_->legend->setBrush(ToolkitColour(store.Option(117)));
+    showWhole = view.whole;
+    showSegments = view.segmentLines;
+    showGrid = view.grid;
+    showZoomed = view.zoomed;
+    const auto look = config::ReadSettings<config::TrendLook>(session_.config);
+    ApplyChartLook(*chart_, look, title_);
+    const int width = look.wideLines ? 2 : 1;
+    source_->setPen(QPen(ToolkitColour(look.source)));
+    whole_->setPen(QPen(ToolkitColour(look.whole), width));
+    segmented_->setPen(QPen(ToolkitColour(look.segmented), width));
+    zoomed_->setPen(QPen(ToolkitColour(look.zoomed), width));
+    segmentLines_->setPen(QPen(ToolkitColour(look.segmentLine)));
+    mark_->SetColour(ToolkitColour(look.cursor));
+    chart_->legend->setBrush(ToolkitColour(look.backWall));
     for (const char* name : {"sbZoomed", "sbZoomedItem"})
         Action(QString::fromLatin1(name))->setEnabled(rec.Zoomed);
     for (const char* name :
@@ -152,18 +155,19 @@ void TTrendForm::Opcija() {
 }
 
 void TTrendForm::NarisiTrend() {
-    config::ConfigStore& store = state_.config;
-    const model::Recording& rec = state_.recording;
+    const model::Recording& rec = session_.recording;
     chart_->xAxis->grid()->setVisible(showGrid);
     chart_->yAxis->grid()->setVisible(showGrid);
-    store.Common(48) = showWhole ? 1 : 0;
-    store.Common(53) = showZoomed ? 1 : 0;
-    if (!measurement_) {
-        store.Common(49) = showSegmented ? 1 : 0;
-        store.Common(50) = showSource ? 1 : 0;
-    }
-    store.Common(51) = showSegments ? 1 : 0;
-    const int x = state_.DecimalsExtended;
+    config::UpdateSettings<config::TrendView>(session_.config, [this](auto& v) {
+        v.whole = showWhole;
+        v.zoomed = showZoomed;
+        if (!measurement_) {
+            v.segmented = showSegmented;
+            v.source = showSource;
+        }
+        v.segmentLines = showSegments;
+    });
+    const int x = run_.settings.decimalsExtended;
     auto show = [&](const char* a, const char* b, const char* r2, const char* see,
                     const statistics::TrendFit& fit) {
         labels_[QString::fromUtf8(a)]->setText(Fixed(fit.A, x));
@@ -171,20 +175,20 @@ void TTrendForm::NarisiTrend() {
         labels_[QString::fromUtf8(r2)]->setText(Fixed(fit.R2, x));
         labels_[QString::fromUtf8(see)]->setText(Fixed(fit.SEE, x));
     };
-    show("Coef. A", "Coef. B", "R\u00b2", "SEE", trend_.whole);
+    show("Coef. A", "Coef. B", "R\u00b2", "SEE", run_.trend.whole);
     show("Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)",
-         trend_.range);
+         run_.trend.range);
 
-    const statistics::TrendFit& w = trend_.whole;
+    const statistics::TrendFit& w = run_.trend.whole;
     whole_->setData({0.0, rec.RecordDuration}, {w.A, w.A + w.B * rec.RecordDuration}, true);
-    const statistics::TrendFit& z = trend_.range;
+    const statistics::TrendFit& z = run_.trend.range;
     const double t1 = rec.RangeFirst * double(rec.SamplePeriod),
                  t2 = rec.RangeLast * double(rec.SamplePeriod);
     zoomed_->setData({t1, t2}, {z.A + z.B * t1, z.A + z.B * t2}, true);
     QVector<double> sx, sy;
     const double L = rec.SegmentLength;
-    for (int64_t j = 0; j <= trend_.M; ++j) {
-        const statistics::TrendFit& fit = trend_.segments[size_t(j)];
+    for (int64_t j = 0; j <= run_.trend.M; ++j) {
+        const statistics::TrendFit& fit = run_.trend.segments[size_t(j)];
         sx << j * L << (j + 1) * L;
         sy << fit.A + fit.B * j * L << fit.A + fit.B * (j + 1) * L;
     }
@@ -219,8 +223,8 @@ void TTrendForm::Chart1MouseMove(QMouseEvent* event) {
         mark_->Hide();
         return;
     }
-    const statistics::TrendFit& fit = trend_.segments[size_t(nearest_)];
-    const int x = state_.DecimalsExtended;
+    const statistics::TrendFit& fit = run_.trend.segments[size_t(nearest_)];
+    const int x = run_.settings.decimalsExtended;
     labels_["Segment"]->setText(QString::number(nearest_ + 1));
     labels_["Segment Coef. A"]->setText(Fixed(fit.A, x));
     labels_["Segment Coef. B"]->setText(Fixed(fit.B, x));
@@ -243,7 +247,7 @@ void TTrendForm::sbValuesClick(bool on) {
     } else {
         showSource = sourceAside_;
         showSegmented = segmentedAside_;
-        Action(QStringLiteral("sbZoomed"))->setEnabled(state_.recording.Zoomed);
+        Action(QStringLiteral("sbZoomed"))->setEnabled(session_.recording.Zoomed);
         mark_->Hide();
     }
     NarisiTrend();
@@ -254,8 +258,7 @@ QString TTrendForm::ResultFilter() const {
 }
 
 std::string TTrendForm::ResultText() const {
-    return statistics::TrendFileText(state_.recording, trend_,
-                                     {state_.DecimalsBasic, state_.DecimalsExtended, '.'});
+    return statistics::TrendFileText(run_);
 }
 
 }  // namespace mirel::app

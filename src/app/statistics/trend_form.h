@@ -6,8 +6,8 @@
 #include <QMap>
 #include <memory>
 
-#include "analysis/analysis_form.h"
-#include "statistics/trend.h"
+#include "app/analysis/analysis_form.h"
+#include "core/statistics/runs.h"
 
 class QCPGraph;
 class QCPTextElement;
@@ -21,8 +21,7 @@ class NearestPointMark;
 class TTrendForm : public TAnalysisForm {
     Q_OBJECT
 public:
-    TTrendForm(model::AppState& state, UserPrompts& prompts, AnalysisHost& host,
-               QWidget* parent = nullptr);
+    TTrendForm(WindowContext& context, QWidget* parent = nullptr);
     ~TTrendForm() override;
 
     void Opcija() override;
@@ -30,7 +29,7 @@ public:
     void Chart1MouseMove(QMouseEvent* event);
     void sbValuesClick(bool on);
 
-    const statistics::TrendResult& Result() const { return trend_; }
+    const statistics::TrendResult& Result() const { return run_.trend; }
     QString Value(const QString& label) const;
     QVector<QPointF> MeasurementPoints() const;
     QCustomPlot* Chart() const override { return chart_; }
@@ -43,7 +42,7 @@ protected:
     std::string ResultText() const override;
 
 private:
-    statistics::TrendResult trend_;
+    statistics::TrendRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPGraph* source_ = nullptr;

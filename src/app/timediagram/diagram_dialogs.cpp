@@ -1,4 +1,4 @@
-#include "timediagram/diagram_dialogs.h"
+#include "app/timediagram/diagram_dialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -6,8 +6,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "shell/user_prompts.h"
-#include "widgets/numeric_edit.h"
+#include "app/widgets/numeric_edit.h"
+#include "app/widgets/user_prompts.h"
 
 namespace mirel::app {
 

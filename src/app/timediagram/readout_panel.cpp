@@ -1,12 +1,11 @@
-#include "timediagram/readout_panel.h"
+#include "app/timediagram/readout_panel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "config/slots.h"
-#include "widgets/colours.h"
+#include "app/widgets/colours.h"
 
 namespace mirel::app {
 
@@ -84,14 +83,13 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QFrame(parent) {
     layout->addStretch(1);
 }
 
-void ReadoutPanel::ApplyColours(const config::ConfigStore& store, bool showSegments) {
-    namespace slot = config::slot;
-    Paint(marker1Swatch_, ToolkitColour(store.Option(slot::kMarker1Colour)));
-    Paint(diff1Swatch_, ToolkitColour(store.Option(slot::kMarker1Colour)));
-    Paint(marker2Swatch_, ToolkitColour(store.Option(slot::kMarker2Colour)));
-    Paint(diff2Swatch_, ToolkitColour(store.Option(slot::kMarker2Colour)));
-    Paint(cursorSwatch_, ToolkitColour(store.Option(slot::kCursorColour)));
-    Paint(segmentSwatch_, ToolkitColour(store.Option(slot::kSegmentLineColour)));
+void ReadoutPanel::ApplyColours(const config::TimeDiagramLook& look, bool showSegments) {
+    Paint(marker1Swatch_, ToolkitColour(look.marker1));
+    Paint(diff1Swatch_, ToolkitColour(look.marker1));
+    Paint(marker2Swatch_, ToolkitColour(look.marker2));
+    Paint(diff2Swatch_, ToolkitColour(look.marker2));
+    Paint(cursorSwatch_, ToolkitColour(look.cursor));
+    Paint(segmentSwatch_, ToolkitColour(look.segmentLine));
     segmentSwatch_->setVisible(showSegments);
     TsegLabel->setVisible(showSegments);
 }

@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-#include "config/config_store.h"
+#include "core/config/settings.h"
 
 class QLabel;
 
@@ -28,7 +28,7 @@ public:
     QLabel* LTmax = nullptr;
 
     // Swatch colours from the option set; the segment swatch only while segments show.
-    void ApplyColours(const config::ConfigStore& store, bool showSegments);
+    void ApplyColours(const config::TimeDiagramLook& look, bool showSegments);
     // Marker and difference read-outs back to "0".
     void ClearMarkers();
 

@@ -1,4 +1,4 @@
-#include "timediagram/time_diagram_view.h"
+#include "app/timediagram/time_diagram_view.h"
 
 #include <qcustomplot.h>
 
@@ -6,16 +6,16 @@
 #include <QLabel>
 #include <cmath>
 
-#include "config/slots.h"
-#include "format/number_format.h"
-#include "timediagram/markers.h"
-#include "timediagram/readout_panel.h"
-#include "timediagram/segment_grid.h"
-#include "widgets/chart_look.h"
-#include "widgets/charts.h"
-#include "widgets/colours.h"
-#include "widgets/cursor_line.h"
-#include "widgets/vertical_lines.h"
+#include "app/timediagram/readout_panel.h"
+#include "app/widgets/chart_look.h"
+#include "app/widgets/charts.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/cursor_line.h"
+#include "app/widgets/vertical_lines.h"
+#include "core/config/settings.h"
+#include "core/format/number_format.h"
+#include "core/timediagram/markers.h"
+#include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
 
@@ -31,7 +31,7 @@ QString Whole(double value) {
 
 }  // namespace
 
-TimeDiagramView::TimeDiagramView(model::AppState& state, QWidget* parent)
+TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     : QWidget(parent), state_(state) {
     chart_ = NewChart(this, QStringLiteral("Chart1"), title_);
     chart_->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
@@ -127,19 +127,17 @@ QVector<double> TimeDiagramView::SegmentLines() const {
 }
 
 void TimeDiagramView::Opcija() {
-    namespace slot = config::slot;
-    const config::ConfigStore& store = state_.config;
-    ApplyChartLook(*chart_, store, kTimeDiagramLook, title_);
-    series_->setPen(QPen(ToolkitColour(store.Option(slot::kSeriesColour)),
-                         store.Option(slot::kWiderSeriesPen) == 1 ? 2 : 1));
-    segments_->setPen(QPen(ToolkitColour(store.Option(slot::kSegmentLineColour)), 1));
-    cursorLine_->SetPen(QPen(ToolkitColour(store.Option(slot::kCursorColour)), 1));
-    markerLines_[0]->SetPen(QPen(ToolkitColour(store.Option(slot::kMarker1Colour)), 2));
-    markerLines_[1]->SetPen(QPen(ToolkitColour(store.Option(slot::kMarker2Colour)), 2));
-    const bool grid = store.Common(slot::kTimeDiagramGrid) == 1;
+    const auto look = config::ReadSettings<config::TimeDiagramLook>(state_.config);
+    ApplyChartLook(*chart_, look, title_);
+    series_->setPen(QPen(ToolkitColour(look.series), look.wideSeriesPen ? 2 : 1));
+    segments_->setPen(QPen(ToolkitColour(look.segmentLine), 1));
+    cursorLine_->SetPen(QPen(ToolkitColour(look.cursor), 1));
+    markerLines_[0]->SetPen(QPen(ToolkitColour(look.marker1), 2));
+    markerLines_[1]->SetPen(QPen(ToolkitColour(look.marker2), 2));
+    const bool grid = config::ReadSettings<config::TimeDiagramSettings>(state_.config).grid;
     chart_->xAxis->grid()->setVisible(grid);
     chart_->yAxis->grid()->setVisible(grid);
-    readouts_->ApplyColours(store, state_.recording.ShowSegments);
+    readouts_->ApplyColours(look, state_.recording.ShowSegments);
     readouts_->TsegLabel->setText(QString::number(state_.recording.SegmentLength));
     UpdateAxes();
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "model/app_state.h"
+#include "core/session/session.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -23,7 +23,7 @@ class ReadoutPanel;
 class TimeDiagramView : public QWidget {
     Q_OBJECT
 public:
-    TimeDiagramView(model::AppState& state, QWidget* parent = nullptr);
+    TimeDiagramView(session::Session& state, QWidget* parent = nullptr);
     ~TimeDiagramView() override;
 
     // Refills the series from Samples and redraws (Samples must be up to date).
@@ -63,7 +63,7 @@ private:
     QString TimeText(double t) const;
     void RefreshDifference();
 
-    model::AppState& state_;
+    session::Session& state_;
     QCustomPlot* chart_ = nullptr;
     QCPGraph* series_ = nullptr;
     QCPGraph* segments_ = nullptr;

@@ -1,4 +1,4 @@
-#include "widgets/chart_export.h"
+#include "app/widgets/chart_export.h"
 
 #include <qcustomplot.h>
 
@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QSvgGenerator>
 
-#include "shell/user_prompts.h"
+#include "app/widgets/user_prompts.h"
 
 namespace mirel::app {
 

@@ -1,11 +1,11 @@
-#include "widgets/chart_look.h"
+#include "app/widgets/chart_look.h"
 
 #include <qcustomplot.h>
 
 #include <QLinearGradient>
 #include <QRadialGradient>
 
-#include "widgets/colours.h"
+#include "app/widgets/colours.h"
 
 namespace mirel::app {
 
@@ -38,19 +38,16 @@ QBrush PanelBrush(const QColor& start, const QColor& end, int direction) {
     return QBrush(g);
 }
 
-void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store, const ChartLookSlots& look,
-                    QCPTextElement* title) {
-    const QColor panel = ToolkitColour(store.Option(look.panel));
-    plot.setBackground(store.Option(look.gradientVisible) == 1
-                           ? PanelBrush(ToolkitColour(store.Option(look.gradientStart)), panel,
-                                        store.Option(look.gradientDirection))
-                           : QBrush(panel));
+void ApplyChartLook(QCustomPlot& plot, const config::ChartLook& look, QCPTextElement* title) {
+    const QColor panel = ToolkitColour(look.panel);
+    plot.setBackground(look.gradientVisible ? PanelBrush(ToolkitColour(look.gradientStart), panel,
+                                                         look.gradientDirection)
+                                            : QBrush(panel));
     QCPAxisRect* rect = plot.axisRect();
-    rect->setBackground(store.Option(look.backWallTransparent) == 1
-                            ? QBrush(Qt::NoBrush)
-                            : QBrush(ToolkitColour(store.Option(look.backWall))));
-    const QColor grid = ToolkitColour(store.Option(look.grid));
-    const QColor axisFont = ToolkitColour(store.Option(look.axisFont));
+    rect->setBackground(look.backWallTransparent ? QBrush(Qt::NoBrush)
+                                                 : QBrush(ToolkitColour(look.backWall)));
+    const QColor grid = ToolkitColour(look.grid);
+    const QColor axisFont = ToolkitColour(look.axisFont);
     for (QCPAxis* axis : rect->axes()) {
         axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
         axis->setTickLabelColor(axisFont);
@@ -59,7 +56,7 @@ void ApplyChartLook(QCustomPlot& plot, const config::ConfigStore& store, const C
         axis->setTickPen(QPen(axisFont));
         axis->setSubTickPen(QPen(axisFont));
     }
-    if (title) title->setTextColor(ToolkitColour(store.Option(look.titleFont)));
+    if (title) title->setTextColor(ToolkitColour(look.titleFont));
 }
 
 }  // namespace mirel::app

@@ -1,4 +1,4 @@
-#include "widgets/charts.h"
+#include "app/widgets/charts.h"
 
 namespace mirel::app {
 

@@ -4,7 +4,7 @@
 
 #include <qcustomplot.h>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::app {
 

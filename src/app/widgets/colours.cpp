@@ -1,4 +1,4 @@
-#include "widgets/colours.h"
+#include "app/widgets/colours.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "widgets/cursor_line.h"
+#include "app/widgets/cursor_line.h"
 
 #include <qcustomplot.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/nearest_point.h"
+#include "app/widgets/nearest_point.h"
 
 #include <qcustomplot.h>
 

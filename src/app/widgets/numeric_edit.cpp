@@ -1,8 +1,8 @@
-#include "widgets/numeric_edit.h"
+#include "app/widgets/numeric_edit.h"
 
 #include <cmath>
 
-#include "format/number_format.h"
+#include "core/format/number_format.h"
 
 namespace mirel::app {
 

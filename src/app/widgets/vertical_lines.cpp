@@ -1,4 +1,4 @@
-#include "widgets/vertical_lines.h"
+#include "app/widgets/vertical_lines.h"
 
 #include <limits>
 

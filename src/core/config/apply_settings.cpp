@@ -1,26 +1,29 @@
-#include "config/apply_settings.h"
+#include "core/config/apply_settings.h"
 
-#include <algorithm>
 #include <filesystem>
 
-#include "config/slots.h"
+#include "core/config/settings.h"
 
 namespace mirel::config {
 
 void ApplyCommonSettings(const ConfigStore& store, model::Recording& rec) {
-    rec.ShowSegments = store.Common(slot::kShowSegments) == 1;
-    rec.YAxisMin = store.Common(slot::kYAxisMin);
-    rec.YAxisMax = store.Common(slot::kYAxisMax);
-    rec.SegmentLength = std::clamp(store.Common(slot::kSegmentLength), 1, 10000);
-    rec.YAxisAuto = store.Common(slot::kYAxisAuto) == 1;
-    rec.BinSampleTime = static_cast<float>(store.CommonReal(slot::kBinSampleTime, 10000.0));
-    rec.BinAveraging = static_cast<float>(store.Common(slot::kBinAveraging));
-    rec.BinScale = static_cast<float>(store.CommonReal(slot::kBinScale, 1000000.0));
-    rec.FilterType = std::clamp(store.Common(slot::kFilterType), 0, 2);
-    rec.LowPassHz = store.CommonReal(slot::kLowPassHz, 100.0);
-    rec.BandLowHz = store.CommonReal(slot::kBandLowHz, 100.0);
-    rec.BandHighHz = store.CommonReal(slot::kBandHighHz, 100.0);
-    rec.HighPassHz = store.CommonReal(slot::kHighPassHz, 100.0);
+    const auto diagram = ReadSettings<TimeDiagramSettings>(store);
+    const auto segments = ReadSettings<SegmentSettings>(store);
+    const auto binary = ReadSettings<BinaryFileSettings>(store);
+    const auto filter = ReadSettings<FilterSettings>(store);
+    rec.ShowSegments = segments.showLines;
+    rec.YAxisMin = diagram.yMin;
+    rec.YAxisMax = diagram.yMax;
+    rec.SegmentLength = segments.length;
+    rec.YAxisAuto = diagram.yAuto;
+    rec.BinSampleTime = static_cast<float>(binary.sampleTime);
+    rec.BinAveraging = static_cast<float>(binary.averaging);
+    rec.BinScale = static_cast<float>(binary.scale);
+    rec.FilterType = filter.type;
+    rec.LowPassHz = filter.lowPassHz;
+    rec.BandLowHz = filter.bandLowHz;
+    rec.BandHighHz = filter.bandHighHz;
+    rec.HighPassHz = filter.highPassHz;
 }
 
 std::string DefaultSamplesDir(const std::string& programDir) {

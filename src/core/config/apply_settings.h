@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "config/config_store.h"
-#include "model/recording.h"
+#include "core/config/config_store.h"
+#include "core/model/recording.h"
 
 namespace mirel::config {
 

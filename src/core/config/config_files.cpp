@@ -1,4 +1,4 @@
-#include "config/config_files.h"
+#include "core/config/config_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "files/atomic_write.h"
+#include "core/files/atomic_write.h"
 
 namespace mirel::config {
 
@@ -14,6 +14,17 @@ namespace mirel::config {
 std::string_view EmbeddedFactoryFile(std::string_view fileName);
 
 namespace fs = std::filesystem;
+
+// The slot arrays behind a ConfigStore, for reading and writing the files.
+struct SlotArrays {
+    static SlotArray& Option(ConfigStore& s, int set) { return s.optionSets_[size_t(set)]; }
+    static const SlotArray& Option(const ConfigStore& s, int set) {
+        return s.optionSets_[size_t(set)];
+    }
+    static SlotArray& Common(ConfigStore& s) { return s.common_; }
+    static const SlotArray& Common(const ConfigStore& s) { return s.common_; }
+    static auto& System(ConfigStore& s) { return s.systemLines_; }
+};
 
 namespace {
 
@@ -148,12 +159,15 @@ std::string_view BuiltInFactoryText(std::string_view factoryName) {
 
 ConfigStore FactorySettings() {
     ConfigStore store;
-    OverlaySlots(SplitLines(BuiltInFactoryText(kStandardFile.factory)), store.OptionSets[1]);
-    OverlaySlots(SplitLines(BuiltInFactoryText(kPresentationFile.factory)), store.OptionSets[2]);
-    OverlaySlots(SplitLines(BuiltInFactoryText(kCustomFile.factory)), store.OptionSets[3]);
-    OverlaySlots(SplitLines(BuiltInFactoryText(kCommonFile.factory)), store.CommonSettings);
-    OverlaySystemLines(SplitLines(BuiltInFactoryText(kSystemFile.factory)), store.SystemSettings);
-    store.CurrentOptionSet = OptionSetFromLine(store.SystemSettings[kOptionSetLine]);
+    OverlaySlots(SplitLines(BuiltInFactoryText(kStandardFile.factory)),
+                 SlotArrays::Option(store, 1));
+    OverlaySlots(SplitLines(BuiltInFactoryText(kPresentationFile.factory)),
+                 SlotArrays::Option(store, 2));
+    OverlaySlots(SplitLines(BuiltInFactoryText(kCustomFile.factory)), SlotArrays::Option(store, 3));
+    OverlaySlots(SplitLines(BuiltInFactoryText(kCommonFile.factory)), SlotArrays::Common(store));
+    OverlaySystemLines(SplitLines(BuiltInFactoryText(kSystemFile.factory)),
+                       SlotArrays::System(store));
+    store.CurrentOptionSet = OptionSetFromLine(store.System(kOptionSetLine));
     return store;
 }
 
@@ -163,35 +177,40 @@ std::vector<std::string> LoadSettings(ConfigStore& store, const fs::path& progra
         return
             [&slots](const std::vector<std::string>& lines) { return OverlaySlots(lines, slots); };
     };
-    ReadWithFallback(programDir, kCustomFile, slotsOf(store.OptionSets[kCustomSet]), notes);
-    ReadWithFallback(programDir, kStandardFile, slotsOf(store.OptionSets[kStandardSet]), notes);
-    ReadWithFallback(programDir, kPresentationFile, slotsOf(store.OptionSets[kPresentationSet]),
+    ReadWithFallback(programDir, kCustomFile, slotsOf(SlotArrays::Option(store, kCustomSet)),
                      notes);
+    ReadWithFallback(programDir, kStandardFile, slotsOf(SlotArrays::Option(store, kStandardSet)),
+                     notes);
+    ReadWithFallback(programDir, kPresentationFile,
+                     slotsOf(SlotArrays::Option(store, kPresentationSet)), notes);
     ReadWithFallback(
         programDir, kSystemFile,
         [&store](const std::vector<std::string>& lines) {
-            return OverlaySystemLines(lines, store.SystemSettings);
+            return OverlaySystemLines(lines, SlotArrays::System(store));
         },
         notes);
-    store.CurrentOptionSet = OptionSetFromLine(store.SystemSettings[kOptionSetLine]);
-    ReadWithFallback(programDir, kCommonFile, slotsOf(store.CommonSettings), notes);
+    store.CurrentOptionSet = OptionSetFromLine(store.System(kOptionSetLine));
+    ReadWithFallback(programDir, kCommonFile, slotsOf(SlotArrays::Common(store)), notes);
     return notes;
 }
 
 void SaveSystemSettings(const ConfigStore& store, const fs::path& programDir) {
     std::string text;
     for (int k = 1; k <= kSystemLineCount; ++k) {
-        text += store.SystemSettings[k];
+        text += store.System(k);
         text += "\r\n";
     }
     files::WriteFileAtomically(programDir / kSystemFile.name, text);
 }
 
 void SaveSettings(const ConfigStore& store, const fs::path& programDir) {
-    files::WriteFileAtomically(programDir / kCustomFile.name, SlotText(store.OptionSets[3]));
-    files::WriteFileAtomically(programDir / kStandardFile.name, SlotText(store.OptionSets[1]));
-    files::WriteFileAtomically(programDir / kPresentationFile.name, SlotText(store.OptionSets[2]));
-    files::WriteFileAtomically(programDir / kCommonFile.name, SlotText(store.CommonSettings));
+    files::WriteFileAtomically(programDir / kCustomFile.name,
+                               SlotText(SlotArrays::Option(store, 3)));
+    files::WriteFileAtomically(programDir / kStandardFile.name,
+                               SlotText(SlotArrays::Option(store, 1)));
+    files::WriteFileAtomically(programDir / kPresentationFile.name,
+                               SlotText(SlotArrays::Option(store, 2)));
+    files::WriteFileAtomically(programDir / kCommonFile.name, SlotText(SlotArrays::Common(store)));
 }
 
 std::vector<std::string> RestoreFactorySettings(const fs::path& programDir) {

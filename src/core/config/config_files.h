@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config_store.h"
+#include "core/config/config_store.h"
 
 namespace mirel::config {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The settings of the program in memory: three option sets of display settings
 // (Standard, Presentation, Custom), one array of common settings and twenty system lines.
-// Slots and lines are numbered from 1, as in the configuration files.
+// Slots are reached through their catalogue entries (settings_catalogue.h) or the typed
+// settings structs (settings.h); only the configuration files see the slot arrays.
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,33 +24,35 @@ enum SystemLine : int {
     kSaveOnExitLine = 7,
 };
 
+struct SettingEntry;
+
 using SlotArray = std::array<int32_t, kSlotCount + 1>;  // entry 0 unused
-
-struct ConfigStore {
-    std::array<SlotArray, kOptionSetCount + 1> OptionSets{};  // sets 1..3, entry 0 unused
-    SlotArray CommonSettings{};
-    std::array<std::string, kSystemLineCount + 1> SystemSettings;  // lines 1..20
-    uint8_t CurrentOptionSet = kStandardSet;
-
-    // Option slot k of the set in force.
-    int32_t Option(int slot) const { return OptionSets[CurrentOptionSet][slot]; }
-    int32_t& Option(int slot) { return OptionSets[CurrentOptionSet][slot]; }
-    int32_t Common(int slot) const { return CommonSettings[slot]; }
-    int32_t& Common(int slot) { return CommonSettings[slot]; }
-
-    // Real values stored as integers times a fixed scale (10000, 100 or 1,000,000).
-    double CommonReal(int slot, double scale) const { return CommonSettings[slot] / scale; }
-    void SetCommonReal(int slot, double value, double scale) {
-        CommonSettings[slot] = static_cast<int32_t>(std::lround(value * scale));
-    }
-
-    const std::string& System(int line) const { return SystemSettings[line]; }
-    std::string& System(int line) { return SystemSettings[line]; }
-};
 
 // True when `slot` is a valid slot number (1..250).
 inline bool IsSlot(int slot) {
     return slot >= 1 && slot <= kSlotCount;
 }
+
+class ConfigStore {
+public:
+    uint8_t CurrentOptionSet = kStandardSet;
+
+    // The stored integer of a setting; an option setting of the set in force, or of `set`.
+    int32_t Get(const SettingEntry& entry) const;
+    int32_t Get(const SettingEntry& entry, int set) const;
+    void Set(const SettingEntry& entry, int32_t value);
+
+    const std::string& System(int line) const { return systemLines_[size_t(line)]; }
+    std::string& System(int line) { return systemLines_[size_t(line)]; }
+
+    bool operator==(const ConfigStore&) const = default;
+
+private:
+    friend struct SlotArrays;  // the configuration files and the catalogue
+
+    std::array<SlotArray, kOptionSetCount + 1> optionSets_{};  // sets 1..3, entry 0 unused
+    SlotArray common_{};
+    std::array<std::string, kSystemLineCount + 1> systemLines_;  // lines 1..20
+};
 
 }  // namespace mirel::config

@@ -1,4 +1,4 @@
-#include "files/atomic_write.h"
+#include "core/files/atomic_write.h"
 
 #include <cerrno>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "model/errors.h"
+#include "core/model/errors.h"
 
 namespace mirel::files {
 

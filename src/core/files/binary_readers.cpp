@@ -1,4 +1,4 @@
-#include "files/binary_readers.h"
+#include "core/files/binary_readers.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "format/number_format.h"
-#include "model/recording.h"
+#include "core/format/number_format.h"
+#include "core/model/recording.h"
 
 namespace mirel::files {
 

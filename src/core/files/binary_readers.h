@@ -11,8 +11,8 @@
 // Each throws DecodeError, leaving `out` in an unspecified state, when the file cannot
 // give a valid recording (too short, too long, invalid interval or parameter).
 
-#include "files/byte_source.h"
-#include "files/staged_recording.h"
+#include "core/files/byte_source.h"
+#include "core/files/staged_recording.h"
 
 namespace mirel::files {
 

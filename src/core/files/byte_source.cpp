@@ -1,11 +1,11 @@
-#include "files/byte_source.h"
+#include "core/files/byte_source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "model/errors.h"
+#include "core/model/errors.h"
 
 namespace mirel::files {
 

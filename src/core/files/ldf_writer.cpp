@@ -1,11 +1,11 @@
-#include "files/ldf_writer.h"
+#include "core/files/ldf_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "files/atomic_write.h"
+#include "core/files/atomic_write.h"
 
 namespace mirel::files {
 

@@ -1,15 +1,15 @@
-#include "files/loader.h"
+#include "core/files/loader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
 
-#include "files/binary_readers.h"
-#include "files/byte_source.h"
-#include "files/moor_reader.h"
-#include "files/perisoft_reader.h"
-#include "files/table_reader.h"
+#include "core/files/binary_readers.h"
+#include "core/files/byte_source.h"
+#include "core/files/moor_reader.h"
+#include "core/files/perisoft_reader.h"
+#include "core/files/table_reader.h"
 
 namespace mirel::files {
 

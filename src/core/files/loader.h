@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "files/staged_recording.h"
-#include "model/recording.h"
+#include "core/files/staged_recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::files {
 

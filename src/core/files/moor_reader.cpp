@@ -1,10 +1,10 @@
-#include "files/moor_reader.h"
+#include "core/files/moor_reader.h"
 
 #include <cmath>
 
-#include "files/text_fields.h"
-#include "files/text_lines.h"
-#include "model/recording.h"
+#include "core/files/text_fields.h"
+#include "core/files/text_lines.h"
+#include "core/model/recording.h"
 
 namespace mirel::files {
 
@@ -16,7 +16,7 @@ constexpr int kFirstDataField = 5;  // "Column 1"
 long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {
     std::string line;
     if (!reader.Next(line)) throw DecodeError("the file is empty.");
-    if (!ContainsWholeWord(line, "Data")) throw DecodeError(kNotMoorMessage);
+    if (!ContainsWholeWord(line, "Data")) throw WrongFormatError(kNotMoorMessage);
     if (lines) lines->push_back(line);
     long long rate = -1;
     while (reader.Next(line)) {

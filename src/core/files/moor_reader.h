@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_source.h"
-#include "files/staged_recording.h"
+#include "core/files/byte_source.h"
+#include "core/files/staged_recording.h"
 
 namespace mirel::files {
 

@@ -1,12 +1,12 @@
-#include "files/perisoft_reader.h"
+#include "core/files/perisoft_reader.h"
 
 #include <cmath>
 
-#include "files/moor_reader.h"
-#include "files/text_fields.h"
-#include "files/text_lines.h"
-#include "format/number_format.h"
-#include "model/recording.h"
+#include "core/files/moor_reader.h"
+#include "core/files/text_fields.h"
+#include "core/files/text_lines.h"
+#include "core/format/number_format.h"
+#include "core/model/recording.h"
 
 namespace mirel::files {
 
@@ -38,7 +38,7 @@ PeriSoftHeader ReadPeriSoftHeader(ByteSource& in) {
     }
     if (header.lines.size() < size_t(kFreqLine) ||
         !header.lines[kFreqLine - 1].starts_with("Freq=")) {
-        throw DecodeError(kNotPeriSoftMessage);
+        throw WrongFormatError(kNotPeriSoftMessage);
     }
     const std::string& freq = header.lines[kFreqLine - 1];
     if (freq.size() < 7 || !ParseNumber(std::string_view(freq).substr(6), header.frequency) ||

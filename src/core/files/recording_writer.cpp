@@ -1,14 +1,14 @@
-#include "files/recording_writer.h"
+#include "core/files/recording_writer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <span>
 
-#include "files/atomic_write.h"
-#include "files/ldf_writer.h"
-#include "format/number_format.h"
-#include "model/errors.h"
+#include "core/files/atomic_write.h"
+#include "core/files/ldf_writer.h"
+#include "core/format/number_format.h"
+#include "core/model/errors.h"
 
 namespace mirel::files {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::files {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/errors.h"
+#include "core/model/errors.h"
 
 namespace mirel::files {
 
@@ -40,6 +40,13 @@ using Progress = std::function<void(int64_t done, int64_t total)>;
 class DecodeError : public Error {
 public:
     using Error::Error;
+};
+
+// The file is not of the kind its reader reads (a text file that is no Moor or PeriSoft
+// export); the message is the program's own text for it.
+class WrongFormatError : public DecodeError {
+public:
+    using DecodeError::DecodeError;
 };
 
 }  // namespace mirel::files

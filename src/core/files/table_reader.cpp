@@ -1,12 +1,12 @@
-#include "files/table_reader.h"
+#include "core/files/table_reader.h"
 
 #include <cmath>
 #include <vector>
 
-#include "files/text_fields.h"
-#include "files/text_lines.h"
-#include "format/number_format.h"
-#include "model/recording.h"
+#include "core/files/text_fields.h"
+#include "core/files/text_lines.h"
+#include "core/format/number_format.h"
+#include "core/model/recording.h"
 
 namespace mirel::files {
 

@@ -3,8 +3,8 @@
 // sampling interval is the difference of the last two times (an interval within 1 ms of
 // 1/32 s is taken as exactly 0.03125 s).
 
-#include "files/byte_source.h"
-#include "files/staged_recording.h"
+#include "core/files/byte_source.h"
+#include "core/files/staged_recording.h"
 
 namespace mirel::files {
 

@@ -1,4 +1,4 @@
-#include "files/text_fields.h"
+#include "core/files/text_fields.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_source.h"
+#include "core/files/byte_source.h"
 
 namespace mirel::files {
 

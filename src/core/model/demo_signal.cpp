@@ -1,4 +1,4 @@
-#include "model/demo_signal.h"
+#include "core/model/demo_signal.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,11 @@
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 #include <algorithm>
 #include <fstream>
 #include <string_view>
 #include <utility>
 
-#include "files/atomic_write.h"
+#include "core/files/atomic_write.h"
 
 namespace mirel::model {
 

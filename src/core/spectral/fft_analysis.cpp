@@ -1,10 +1,10 @@
-#include "spectral/fft_analysis.h"
+#include "core/spectral/fft_analysis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "spectral/spectral_errors.h"
+#include "core/spectral/spectral_errors.h"
 
 namespace mirel::spectral {
 

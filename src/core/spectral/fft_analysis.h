@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "spectral/fft_plans.h"
-#include "spectral/measuring_point.h"
-#include "spectral/time_window.h"
+#include "core/spectral/fft_plans.h"
+#include "core/spectral/measuring_point.h"
+#include "core/spectral/time_window.h"
 
 namespace mirel::spectral {
 

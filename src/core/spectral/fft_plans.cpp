@@ -1,4 +1,4 @@
-#include "spectral/fft_plans.h"
+#include "core/spectral/fft_plans.h"
 
 #include <fftw3.h>
 

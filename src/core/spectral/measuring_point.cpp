@@ -1,11 +1,11 @@
-#include "spectral/measuring_point.h"
+#include "core/spectral/measuring_point.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "spectral/fft_analysis.h"
-#include "spectral/spectral_errors.h"
+#include "core/spectral/fft_analysis.h"
+#include "core/spectral/spectral_errors.h"
 
 namespace mirel::spectral {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Exceptions of the spectral engine; each carries its fixed message.
 
-#include "model/errors.h"
+#include "core/model/errors.h"
 
 namespace mirel::spectral {
 

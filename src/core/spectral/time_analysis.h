@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "spectral/fft_analysis.h"
+#include "core/spectral/fft_analysis.h"
 
 namespace mirel::spectral {
 

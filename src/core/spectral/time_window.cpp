@@ -1,9 +1,9 @@
-#include "spectral/time_window.h"
+#include "core/spectral/time_window.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "spectral/spectral_errors.h"
+#include "core/spectral/spectral_errors.h"
 
 namespace mirel::spectral {
 

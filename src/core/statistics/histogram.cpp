@@ -1,11 +1,11 @@
-#include "statistics/histogram.h"
+#include "core/statistics/histogram.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "format/number_format.h"
-#include "model/errors.h"
+#include "core/format/number_format.h"
+#include "core/model/errors.h"
 
 namespace mirel::statistics {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::statistics {
 

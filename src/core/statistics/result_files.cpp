@@ -1,9 +1,9 @@
-#include "statistics/result_files.h"
+#include "core/statistics/result_files.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "format/number_format.h"
+#include "core/format/number_format.h"
 
 namespace mirel::statistics {
 
@@ -56,32 +56,27 @@ private:
 
 // The first lines every result file starts with: the title, "of <name> from <t1> to <t2> s"
 // and two blank lines.
-void Header(Lines& out, const char* title, const model::Recording& rec, const std::string& from,
+void Header(Lines& out, const char* title, const model::RangeInfo& range, const std::string& from,
             const std::string& to) {
-    out << title << "of " + RecordingName(rec) + " from " + from + " to " + to + " s"
+    out << title << "of " + range.name + " from " + from + " to " + to + " s"
         << "  "
         << "  ";
 }
 
 }  // namespace
 
-std::string RecordingName(const model::Recording& rec) {
-    return rec.MoorLoaded ? rec.DisplayName
-                          : std::filesystem::path(rec.FileName).filename().string();
-}
-
-std::string StatisticsFileText(const model::Recording& rec, const StatResults& r,
-                               const ResultFormat& f) {
-    const char sep = f.decimalSeparator;
-    const int b = f.decimalsBasic, x = f.decimalsExtended;
+std::string StatisticsFileText(const StatisticsRun& run, char sep) {
+    const model::RangeInfo& rec = run.range;
+    const StatResults& r = run.results;
+    const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
     Lines out;
-    Header(out, "SUMMARY STATISTICS", rec, General(rec.RangeTmin, sep),
-           General(rec.RangeTmax, sep));
+    Header(out, "SUMMARY STATISTICS", rec, General(rec.rangeTmin, sep),
+           General(rec.rangeTmax, sep));
     out << "All Data"
         << "  "
-        << "  Duration         = " + F18(rec.RangeEnd - rec.RangeTmin, 3, sep) + " s"
-        << "  Time range: from = " + F18(rec.RangeTmin, 3, sep) + " s"
-        << "              to   = " + F18(rec.RangeEnd, 3, sep) + " s"
+        << "  Duration         = " + F18(rec.rangeEnd - rec.rangeTmin, 3, sep) + " s"
+        << "  Time range: from = " + F18(rec.rangeTmin, 3, sep) + " s"
+        << "              to   = " + F18(rec.rangeEnd, 3, sep) + " s"
         << "  "
         << "  No. of Samples   = " + F18(r.sampleCount, 0, sep)
         << "  Maximum          = " + F18(r.maximum, b, sep) + " PU"
@@ -101,7 +96,7 @@ std::string StatisticsFileText(const model::Recording& rec, const StatResults& r
         << "  "
         << "  ";
     if (r.segmentsValid) {
-        std::string length = std::to_string(rec.SegmentLength);
+        std::string length = std::to_string(rec.segmentLength);
         length.insert(0, length.size() < 18 ? 18 - length.size() : 0, ' ');
         out << "Segmented Data"
             << "  "
@@ -113,15 +108,16 @@ std::string StatisticsFileText(const model::Recording& rec, const StatResults& r
     return out.str();
 }
 
-std::string SegmentedStatisticsFileText(const model::Recording& rec, const StatResults& r,
-                                        const TTestState& t, const ResultFormat& f) {
-    const char sep = f.decimalSeparator;
-    const int x = f.decimalsExtended;
-    const int L = rec.SegmentLength;
+std::string SegmentedStatisticsFileText(const SegmentedRun& run, char sep) {
+    const model::RangeInfo& rec = run.range;
+    const StatResults& r = run.results;
+    const TTestState& t = run.ttest;
+    const int x = run.settings.decimalsExtended;
+    const int L = rec.segmentLength;
     Lines out;
-    Header(out, "SEGMENTED STATISTICS", rec, General(rec.RangeTmin, sep),
-           General(rec.RangeTmax, sep));
-    out << "Duration=" + General(rec.RangeTmax - rec.RangeTmin, sep) + " s"
+    Header(out, "SEGMENTED STATISTICS", rec, General(rec.rangeTmin, sep),
+           General(rec.rangeTmax, sep));
+    out << "Duration=" + General(rec.rangeTmax - rec.rangeTmin, sep) + " s"
         << "Segment Length=" + General(L, sep) + " s"
         << "  "
         << "  No. of Segments = " + FormatFixed(r.segmentCount, 0)
@@ -164,22 +160,23 @@ std::string RightInteger(long long v, size_t width) {
 
 }  // namespace
 
-std::string TrendFileText(const model::Recording& rec, const TrendResult& trend,
-                          const ResultFormat& f) {
-    const int x = f.decimalsExtended;
-    const long long L = rec.SegmentLength;
+std::string TrendFileText(const TrendRun& run) {
+    const model::RangeInfo& rec = run.range;
+    const TrendResult& trend = run.trend;
+    const int x = run.settings.decimalsExtended;
+    const long long L = rec.segmentLength;
     Lines out;
-    Header(out, "TREND ANALYSIS", rec, FormatFixed(rec.RangeTmin, 2), FormatFixed(rec.RangeEnd, 2));
+    Header(out, "TREND ANALYSIS", rec, FormatFixed(rec.rangeTmin, 2), FormatFixed(rec.rangeEnd, 2));
     out << "  Curvefit Equation : Linear  Y = A + B*X"
         << "  "
         << "  "
         << "     from       to       Coef. A       Coef. B         R*R         SEE"
         << "  "
-        << FormatFixedWidth(0, 10, 3) + FormatFixedWidth(rec.RecordDuration, 10, 3) +
+        << FormatFixedWidth(0, 10, 3) + FormatFixedWidth(rec.recordDuration, 10, 3) +
                FitColumns(trend.whole, x);
-    if (rec.Zoomed) {
+    if (rec.zoomed) {
         out << "  "
-            << FormatFixedWidth(rec.RangeTmin, 10, 3) + FormatFixedWidth(rec.RangeTmax, 10, 3) +
+            << FormatFixedWidth(rec.rangeTmin, 10, 3) + FormatFixedWidth(rec.rangeTmax, 10, 3) +
                    FitColumns(trend.range, x);
     }
     out << "  ";
@@ -190,13 +187,13 @@ std::string TrendFileText(const model::Recording& rec, const TrendResult& trend,
     return out.str();
 }
 
-std::string HistogramFileText(const model::Recording& rec, const HistogramResult& h,
-                              const ResultFormat& f) {
-    const char sep = f.decimalSeparator;
-    const int b = f.decimalsBasic, x = f.decimalsExtended;
+std::string HistogramFileText(const HistogramRun& run, char sep) {
+    const model::RangeInfo& rec = run.range;
+    const HistogramResult& h = run.histogram;
+    const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
     Lines out;
-    Header(out, "HISTOGRAM ANALYSIS", rec, General(rec.RangeTmin, sep),
-           General(rec.RangeTmax, sep));
+    Header(out, "HISTOGRAM ANALYSIS", rec, General(rec.rangeTmin, sep),
+           General(rec.rangeTmax, sep));
     out << "  Class Interval    = " + FormatFixed(h.classInterval, b) + " PU"
         << "  Mean              = " + FormatFixed(h.mean, x) + " PU"
         << "  Std. Deviation    = " + FormatFixed(h.SD, x) + " PU"

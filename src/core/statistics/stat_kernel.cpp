@@ -1,10 +1,10 @@
-#include "statistics/stat_kernel.h"
+#include "core/statistics/stat_kernel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "statistics/student_t.h"
+#include "core/statistics/student_t.h"
 
 namespace mirel::statistics {
 
@@ -44,7 +44,7 @@ std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float s
     return {first, last};
 }
 
-void StatisticsKernel::CalcStatistics(model::Recording& rec, StatResults& r) {
+void CalcStatistics(const model::Recording& rec, StatResults& r) {
     const int64_t s = std::max(rec.RangeFirst, 0);
     const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
     const int64_t n = e - s + 1;
@@ -55,7 +55,6 @@ void StatisticsKernel::CalcStatistics(model::Recording& rec, StatResults& r) {
         r.maximum = r.minimum = r.mean = kNc;
         r.maxMinRatio = r.range = r.variance = r.sd = r.se = r.ci95 = r.ci99 = r.cv = kNc;
         r.sdsd = r.rmssd = r.median = kNc;
-        rec.SegmentsAvailable = false;
         return;
     }
 
@@ -105,7 +104,6 @@ void StatisticsKernel::CalcStatistics(model::Recording& rec, StatResults& r) {
     // Whole segments of the range.
     const int L = std::max(rec.SegmentLength, 1);
     r.segmentsValid = (rec.RangeTmax - rec.RangeTmin) >= 2.0 * L;
-    rec.SegmentsAvailable = r.segmentsValid;
     if (r.segmentsValid) {
         const SegmentSpan span = WholeSegments(rec.RangeTmin, rec.RangeTmax, L);
         r.firstSegment = int32_t(span.first);
@@ -146,16 +144,16 @@ void StatisticsKernel::CalcStatistics(model::Recording& rec, StatResults& r) {
     r.median = CalcMedian(rec);
 }
 
-double StatisticsKernel::CalcMedian(const model::Recording& rec) {
+double CalcMedian(const model::Recording& rec) {
     const int64_t s = std::max(rec.RangeFirst, 0);
     const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
     const int64_t n = e - s + 1;
     if (n <= 0) return kNc;
-    if (sortBuffer_.size() < size_t(model::kMaxSamples)) sortBuffer_.resize(model::kMaxSamples);
-    std::copy(rec.Samples.begin() + s, rec.Samples.begin() + e + 1, sortBuffer_.begin());
+    // A copy of the range only: no buffer of the largest possible recording.
+    std::vector<float> values(rec.Samples.begin() + s, rec.Samples.begin() + e + 1);
     // Position (n + 1) div 2 counted from 1: the middle value, or the lower middle one.
-    const auto middle = sortBuffer_.begin() + (n + 1) / 2 - 1;
-    std::nth_element(sortBuffer_.begin(), middle, sortBuffer_.begin() + n);
+    const auto middle = values.begin() + (n + 1) / 2 - 1;
+    std::nth_element(values.begin(), middle, values.end());
     return *middle;
 }
 

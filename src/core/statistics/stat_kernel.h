@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::statistics {
 
@@ -39,19 +39,11 @@ SegmentSpan WholeSegments(double tmin, double tmax, int segmentLength);
 std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float samplePeriod,
                                            int64_t sampleCount);
 
-class StatisticsKernel {
-public:
-    StatisticsKernel() = default;
-
-    // All statistics of the recording's analysis range; also sets SegmentsAvailable. A
-    // range shorter than two segments leaves no segments (m = 0).
-    void CalcStatistics(model::Recording& rec, StatResults& results);
-    // The median of the range: the middle value for odd n, the lower middle one for even n.
-    double CalcMedian(const model::Recording& rec);
-
-private:
-    std::vector<float> sortBuffer_;  // kept between runs
-};
+// All statistics of the recording's analysis range. A range shorter than two segments
+// leaves no segments (m = 0).
+void CalcStatistics(const model::Recording& rec, StatResults& results);
+// The median of the range: the middle value for odd n, the lower middle one for even n.
+double CalcMedian(const model::Recording& rec);
 
 // t between two segment positions (NaN when both standard deviations are 0).
 double SegmentTTest(const StatResults& results, int group1, int group2);

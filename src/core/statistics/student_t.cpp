@@ -1,4 +1,4 @@
-#include "statistics/student_t.h"
+#include "core/statistics/student_t.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
-#include "statistics/trend.h"
+#include "core/statistics/trend.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "statistics/stat_kernel.h"
+#include "core/statistics/stat_kernel.h"
 
 namespace mirel::statistics {
 

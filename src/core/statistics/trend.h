@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::statistics {
 

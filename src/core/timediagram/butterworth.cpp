@@ -1,10 +1,10 @@
-#include "timediagram/butterworth.h"
+#include "core/timediagram/butterworth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "format/number_format.h"
+#include "core/format/number_format.h"
 
 namespace mirel::timediagram {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::timediagram {
 

@@ -1,4 +1,4 @@
-#include "timediagram/markers.h"
+#include "core/timediagram/markers.h"
 
 #include <cmath>
 

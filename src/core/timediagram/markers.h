@@ -3,7 +3,7 @@
 // them. The value index is truncated from t / SamplePeriod while the marker index is
 // rounded (half to even), so a click just right of a sample's point reads the next one.
 
-#include "model/recording.h"
+#include "core/model/recording.h"
 
 namespace mirel::timediagram {
 

@@ -1,4 +1,4 @@
-#include "timediagram/segment_grid.h"
+#include "core/timediagram/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/user_prompts.h"
+#include "app/widgets/user_prompts.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,6 @@
 #pragma once
 // The windows the user switches between, and the host operations an analysis window calls.
 
-class QString;
-
 namespace mirel::app {
 
 enum class AnalysisKind { kTimeDiagram, kStatistics, kSegmented, kTrend, kHistogram, kAR, kFFT };

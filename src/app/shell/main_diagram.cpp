@@ -1,0 +1,185 @@
+// The main window's time-diagram commands: zoom, the Y axis, time segments and filters,
+// with their dialogs.
+
+#include "app/shell/main_form.h"
+#include "app/timediagram/diagram_dialogs.h"
+#include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/numeric_edit.h"
+#include "app/widgets/user_prompts.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/config/settings.h"
+#include "core/timediagram/butterworth.h"
+
+#include <QCheckBox>
+
+namespace mirel::app {
+
+void TMainForm::Narisi() {
+    model::Recording& rec = state_.recording;
+    if (rec.FilterOn) {
+        if (const auto problem = timediagram::NyquistProblem(rec)) {
+            rec.FilterOn = false;
+            actions_.sbFilter->setChecked(false);
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(*problem));
+        }
+    }
+    {
+        WaitCursor wait;
+        timediagram::UpdateWorkingSignal(rec);
+        diagram_->Narisi();
+    }
+}
+
+void TMainForm::Gumbi() {
+    const MainActions& a = actions_;
+    const int type = state_.recording.FilterType;
+    a.LowPass1->setChecked(type == 0);
+    a.BandPass1->setChecked(type == 1);
+    a.HighPass1->setChecked(type == 2);
+    a.sbLP->setChecked(type == 0);
+    a.sbBP->setChecked(type == 1);
+    a.sbHP->setChecked(type == 2);
+}
+
+void TMainForm::Zoom1Click() {
+    if (!diagram_->BothMarkersPlaced()) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("Zoom in 3 steps:\r\n\r\n1. Fix left marker with left "
+                                        "mouse button.\r\n2. Fix right marker with right mouse "
+                                        "button.\r\n3. Click the Zoom icon."));
+        return;
+    }
+    state_.recording.SetViewFromMarkers();
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::Unzoom1Click() {
+    model::Recording& rec = state_.recording;
+    rec.ResetView();
+    actions_.sbShowSeg->setChecked(
+        config::ReadSettings<config::SegmentSettings>(state_.config).showLines);
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::Yscale1Click() {
+    model::Recording& rec = state_.recording;
+    auto settings = config::ReadSettings<config::TimeDiagramSettings>(state_.config);
+    for (;;) {
+        yAxisDialog_->MaxEdit->SetValue(rec.YAxisMax);
+        yAxisDialog_->MinEdit->SetValue(rec.YAxisMin);
+        yAxisDialog_->CheckAuto->setChecked(rec.YAxisAuto);
+        yAxisDialog_->UpdateEnabling();
+        if (prompts_.Exec(*yAxisDialog_) != QDialog::Accepted) break;
+        if (yAxisDialog_->CheckAuto->isChecked()) {
+            rec.YAxisAuto = settings.yAuto = true;
+            break;
+        }
+        rec.YAxisAuto = settings.yAuto = false;
+        rec.YAxisMax = yAxisDialog_->MaxEdit->Value();
+        rec.YAxisMin = yAxisDialog_->MinEdit->Value();
+        if (rec.YAxisMin >= rec.YAxisMax) {
+            prompts_.Beep();
+            if (prompts_.ErrorRetry(this, QStringLiteral("Invalid Y SCALE entry!   (max<min)"))) {
+                continue;
+            }
+        }
+        settings.yMin = yAxisDialog_->MinEdit->TextAsInteger();
+        settings.yMax = yAxisDialog_->MaxEdit->TextAsInteger();
+        break;
+    }
+    config::WriteSettings(state_.config, settings);
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::TimeSegments1Click() {
+    model::Recording& rec = state_.recording;
+    segmentDialog_->TimeEdit->SetValue(rec.SegmentLength);
+    if (prompts_.Exec(*segmentDialog_) == QDialog::Accepted) {
+        rec.SegmentLength = segmentDialog_->TimeEdit->TextAsInteger();
+        config::UpdateSettings<config::SegmentSettings>(
+            state_.config, [&rec](auto& s) { s.length = rec.SegmentLength; });
+    }
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::ShowTimeSegments1Click() {
+    model::Recording& rec = state_.recording;
+    rec.ShowSegments = !rec.ShowSegments;
+    config::UpdateSettings<config::SegmentSettings>(
+        state_.config, [&rec](auto& s) { s.showLines = rec.ShowSegments; });
+    actions_.sbShowSeg->setChecked(rec.ShowSegments);
+    actions_.ShowTimeSegments1->setChecked(rec.ShowSegments);
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::FilterON1Click() {
+    model::Recording& rec = state_.recording;
+    rec.FilterOn = !rec.FilterOn;
+    actions_.sbFilter->setChecked(rec.FilterOn);
+    Narisi();
+}
+
+void TMainForm::SelectFilter(int type) {
+    state_.recording.FilterType = type;
+    config::UpdateSettings<config::FilterSettings>(state_.config,
+                                                   [type](auto& s) { s.type = type; });
+    Gumbi();
+    Narisi();
+}
+
+void TMainForm::Settings1Click() {
+    model::Recording& rec = state_.recording;
+    TFiltDlgForm& dialog = *filterDialog_;
+    for (;;) {
+        dialog.LowPassEdit->SetValue(rec.LowPassHz);
+        dialog.BandLowEdit->SetValue(rec.BandLowHz);
+        dialog.BandHighEdit->SetValue(rec.BandHighHz);
+        dialog.HighPassEdit->SetValue(rec.HighPassHz);
+        if (prompts_.Exec(dialog) != QDialog::Accepted) break;
+        const double low = dialog.LowPassEdit->Value();
+        const double bandLow = dialog.BandLowEdit->Value();
+        const double bandHigh = dialog.BandHighEdit->Value();
+        const double high = dialog.HighPassEdit->Value();
+        if (bandLow >= bandHigh) {
+            prompts_.Beep();
+            if (prompts_.ErrorRetry(
+                    this, QStringLiteral("Invalid Band Pass entry!   (high F < low F)"))) {
+                continue;
+            }
+        }
+        // Frequencies the recording's sampling cannot carry are refused.
+        using timediagram::FilterKind;
+        std::optional<std::string> problem;
+        for (auto [kind, f1, f2] : {std::tuple{FilterKind::kLowPass, low, 0.0},
+                                    std::tuple{FilterKind::kBandPass, bandLow, bandHigh},
+                                    std::tuple{FilterKind::kHighPass, high, 0.0}}) {
+            if (!problem) problem = timediagram::NyquistProblem(kind, f1, f2, rec.SamplePeriod);
+        }
+        if (problem) {
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(*problem));
+            continue;
+        }
+        rec.LowPassHz = low;
+        rec.BandLowHz = bandLow;
+        rec.BandHighHz = bandHigh;
+        rec.HighPassHz = high;
+        config::UpdateSettings<config::FilterSettings>(state_.config, [&](auto& s) {
+            s.lowPassHz = low;
+            s.bandLowHz = bandLow;
+            s.bandHighHz = bandHigh;
+            s.highPassHz = high;
+        });
+        break;
+    }
+    Narisi();
+}
+
+void TMainForm::Grid1Click() {
+    config::UpdateSettings<config::TimeDiagramSettings>(state_.config,
+                                                        [](auto& s) { s.grid = !s.grid; });
+    Opcija();
+}
+
+}  // namespace mirel::app

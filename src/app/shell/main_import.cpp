@@ -1,0 +1,271 @@
+// The main window's file commands: the open dialog, the imports with their Moor and
+// PeriSoft dialogs, loading with its progress and messages, Save As and the patient record.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStorageInfo>
+
+#include "app/files/moor_dialog.h"
+#include "app/files/perisoft_dialog.h"
+#include "app/shell/main_form.h"
+#include "app/shell/patient_dialog.h"
+#include "app/shell/start_panel.h"
+#include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/user_prompts.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/config/settings.h"
+#include "core/files/moor_reader.h"
+#include "core/files/perisoft_reader.h"
+#include "core/files/recording_writer.h"
+
+namespace mirel::app {
+
+using config::UpdateSettings;
+
+namespace {
+
+// A file on an optical disc (CD-ROM, DVD).
+bool OnOpticalDisc(const QString& path) {
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType();
+    return type == "iso9660" || type == "udf";
+}
+
+}  // namespace
+
+void TMainForm::ChooseInputFormat(int format) {
+    state_.recording.InputFormat = static_cast<uint8_t>(format);
+    UpdateSettings<config::ImportSettings>(state_.config,
+                                           [format](auto& s) { s.inputFormat = format; });
+    for (QAction* item : actions_.InputFormatItems) {
+        item->setChecked(item->data().toInt() == format);
+    }
+    FileOpen();
+}
+
+void TMainForm::FileOpen() {
+    model::Recording& rec = state_.recording;
+    startPanel_->hide();
+    for (;;) {
+        int filterIndex = rec.InputFormat;
+        const QString chosen =
+            prompts_.OpenFileName(this, QString::fromUtf8(files::OpenDialogFilter()), filterIndex,
+                                  QString::fromStdString(rec.DataDir));
+        if (chosen.isEmpty()) return;
+
+        QString fileName = chosen;
+        const QString resultsDir = QString::fromStdString(rec.ResultsDir);
+        if (filterIndex >= 1 && filterIndex <= files::kInputFormatCount) {
+            rec.InputFormat = static_cast<uint8_t>(filterIndex);
+            UpdateSettings<config::ImportSettings>(
+                state_.config, [filterIndex](auto& s) { s.inputFormat = filterIndex; });
+        }
+        if (OnOpticalDisc(chosen)) {
+            // Results go beside the data: the recording is read from its copy there.
+            if (rec.InputFormat != files::kMoorText) {
+                prompts_.Message(
+                    this, MessageKind::Information,
+                    QStringLiteral("The data file from the CD-ROM drive was selected!\r\n"
+                                   "The results file will be written on ") +
+                        QDir::toNativeSeparators(resultsDir) +
+                        QStringLiteral("\r\n(The Results File Path can be modified in the "
+                                       "Options/System/Results menu)"));
+            }
+            fileName = QDir(resultsDir).filePath(QFileInfo(chosen).fileName());
+        }
+        rec.DataDir = QFileInfo(fileName).absolutePath().toStdString();
+        state_.config.System(config::kDataDirLine) = rec.DataDir;
+        for (QAction* item : actions_.InputFormatItems) {
+            item->setChecked(item->data().toInt() == rec.InputFormat);
+        }
+        // The Moor and PeriSoft filters choose their import; otherwise the extension does.
+        const bool textImport = rec.InputFormat == files::kMoorText ||
+                                (rec.InputFormat == files::kPeriSoftText &&
+                                 files::ReaderKey(fileName.toStdString()) == ".txt");
+        const int format =
+            textImport ? rec.InputFormat : files::EffectiveFormat(fileName.toStdString(), {});
+        if (Import(fileName, format) == ImportOutcome::kDone) return;
+    }
+}
+
+bool TMainForm::LoadFile(const QString& path) {
+    lastLoadSucceeded_ = false;
+    Import(path, files::EffectiveFormat(path.toStdString(), {}));
+    return lastLoadSucceeded_;
+}
+
+TMainForm::ImportOutcome TMainForm::Import(const QString& path, int format) {
+    if (format == files::kMoorText) return NaloziMoor(path);
+    files::LoadOptions options;
+    options.format = format == 0 ? std::nullopt : std::optional<int>(format);
+    if (format == files::kPeriSoftText) {
+        options.periSoftChannel = PeriSoftChannel(path);
+        if (options.periSoftChannel < 0) return ImportOutcome::kDone;
+    }
+    Load(path, options);
+    return ImportOutcome::kDone;
+}
+
+TMainForm::ImportOutcome TMainForm::NaloziMoor(const QString& path) {
+    files::MoorHeader header;
+    try {
+        files::FileSource in(path.toStdString());
+        header = files::ReadMoorHeader(in);
+    } catch (const FileError&) {
+        ShowLoadError(QStringLiteral("Copy your data file to the hard disk!"));
+        return ImportOutcome::kBack;
+    } catch (const Error& e) {
+        ShowLoadError(LoadErrorText(path, e));
+        return ImportOutcome::kBack;
+    }
+    moorDialog_->Prepare(QDir::toNativeSeparators(path), header,
+                         config::ReadSettings<config::ImportSettings>(state_.config).moorColumn);
+    for (;;) {
+        if (prompts_.Exec(*moorDialog_) != QDialog::Accepted) return ImportOutcome::kBack;
+        files::LoadOptions options;
+        options.format = files::kMoorText;
+        options.moorColumn = moorDialog_->Column();
+        moorDialog_->ShowProcessing(true);
+        const LoadResult result = Load(path, options);
+        moorDialog_->ShowProcessing(false);
+        if (result == LoadResult::kEmptyChannel) {
+            ShowLoadError(QString::fromLatin1(files::kEmptyChannelMessage));
+            continue;  // the dialog stays for another choice
+        }
+        if (result == LoadResult::kFailed) return ImportOutcome::kBack;
+        UpdateSettings<config::ImportSettings>(
+            state_.config, [&options](auto& s) { s.moorColumn = options.moorColumn; });
+        return ImportOutcome::kDone;
+    }
+}
+
+int TMainForm::PeriSoftChannel(const QString& path) {
+    for (;;) {
+        files::PeriSoftHeader header;
+        try {
+            files::FileSource in(path.toStdString());
+            header = files::ReadPeriSoftHeader(in);
+        } catch (const Error& e) {
+            ShowLoadError(LoadErrorText(path, e));
+            return -1;
+        }
+        const auto import = config::ReadSettings<config::ImportSettings>(state_.config);
+        periSoftDialog_->Prepare(header, import.periSoftChannel1, import.periSoftChannel2);
+        if (prompts_.Exec(*periSoftDialog_) != QDialog::Accepted) {
+            periSoftDialog_->Memo1->clear();
+            return -1;
+        }
+        const int chosen = periSoftDialog_->Channel1();
+        if (chosen < 0 || chosen >= header.channels) {
+            ShowLoadError(QString::fromLatin1(files::kEmptyChannelMessage));
+            continue;
+        }
+        UpdateSettings<config::ImportSettings>(state_.config, [this, chosen](auto& s) {
+            s.periSoftChannel1 = chosen;
+            s.periSoftChannel2 = periSoftDialog_->Channel2();
+        });
+        periSoftDialog_->Memo1->clear();
+        return chosen;
+    }
+}
+
+TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOptions& options) {
+    model::Recording& rec = state_.recording;
+    WaitCursor wait;
+    progress_->setValue(0);
+    progress_->show();
+    auto progress = [this](int64_t done, int64_t total) {
+        progress_->setMaximum(int(std::min<int64_t>(total, INT32_MAX)));
+        progress_->setValue(int(std::min<int64_t>(done, INT32_MAX)));
+    };
+    try {
+        files::LoadRecording(rec, state_.staging, path.toStdString(), progress, options);
+    } catch (const files::EmptyChannelError&) {
+        progress_->hide();
+        return LoadResult::kEmptyChannel;
+    } catch (const Error& e) {
+        progress_->hide();
+        ShowLoadError(LoadErrorText(path, e));
+        return LoadResult::kFailed;
+    }
+    progress_->hide();
+    loaded_ = true;
+    lastLoadSucceeded_ = true;
+    recent_.Add(QString::fromStdString(rec.FileName));
+    RebuildRecentMenu();
+    startPanel_->hide();
+    diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
+    diagram_->Refill();
+    diagram_->show();
+    UpdateCaption();
+    Opcija();  // applies the look and draws the new series once
+    UpdateActionStates();
+    return LoadResult::kLoaded;
+}
+
+QString TMainForm::LoadErrorText(const QString& path, const Error& error) {
+    if (dynamic_cast<const files::WrongFormatError*>(&error)) {
+        return QString::fromStdString(error.what());  // the program's own text for it
+    }
+    QString reason = QString::fromStdString(error.what());
+    if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
+        reason = QString::fromStdString(fileError->reason());
+    } else if (!dynamic_cast<const files::DecodeError*>(&error)) {
+        return reason;  // a message that stands on its own
+    }
+    return QStringLiteral("The file %1 could not be opened:\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+void TMainForm::ShowLoadError(const QString& text) {
+    prompts_.Beep();
+    prompts_.Message(this, MessageKind::Error, text);
+}
+
+void TMainForm::OpenRecent(const QString& path) {
+    startPanel_->hide();
+    LoadFile(path);
+}
+
+void TMainForm::FileSaveAs() {
+    model::Recording& rec = state_.recording;
+    int filterIndex = 1;
+    const QString proposed =
+        QDir(QString::fromStdString(rec.DataDir))
+            .filePath(QFileInfo(QString::fromStdString(rec.FileName)).fileName());
+    const QString chosen = prompts_.SaveFileName(
+        this, QStringLiteral("Save As"),
+        QStringLiteral("Laser Doppler files (*.ldf)|*.ldf|ASCII Table (*.prn)|*.prn"), filterIndex,
+        proposed, QStringLiteral("ldf"));
+    if (chosen.isEmpty()) return;
+    WaitCursor wait;
+    diagram_->UpdateAxes();  // the redraw refreshes the analysis range
+    const auto format =
+        filterIndex == 2 ? files::SaveFormat::kTextTable : files::SaveFormat::kLaserDoppler;
+    try {
+        files::SaveRecording(rec, files::SaveTarget(chosen.toStdString(), format), format);
+    } catch (const Error& e) {
+        prompts_.Beep();
+        prompts_.Message(this, MessageKind::Error,
+                         QStringLiteral("The recording could not be saved:\n") +
+                             QString::fromStdString(e.what()));
+    }
+}
+
+void TMainForm::sbPatientClick() {
+    model::Recording& rec = state_.recording;
+    patientDialog_->SetRecord(rec.PatientRecord);
+    if (prompts_.Exec(*patientDialog_) == QDialog::Accepted) {
+        rec.PatientRecord = patientDialog_->Record();
+        try {
+            rec.WritePatientRecord();
+        } catch (const Error& e) {
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+        }
+    }
+    diagram_->UpdateAxes();
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,229 @@
+#pragma once
+// Typed settings, one struct per subject, read from and written to a ConfigStore through
+// the settings catalogue. A window or the batch tool reads the struct it needs, edits a
+// copy and writes it back; nothing outside core/config touches a slot.
+//
+// Reading converts each slot by its catalogue entry: flags become bools, reals are divided
+// by their scale, and integers outside their range are clamped (or take the factory value
+// where the entry says so). Writing stores bools as 1/0 and reals times their scale,
+// rounded.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/config/config_store.h"
+
+namespace mirel::config {
+
+// ---- Time diagram, segments, filters and file readers (common slots) ----
+
+struct TimeDiagramSettings {
+    bool yAuto = true;
+    int yMin = 0, yMax = 300;  // whole PU
+    bool grid = true;
+    bool crossCursorHorizontal = false;  // written as 0 by the apply step
+};
+
+struct SegmentSettings {
+    int length = 60;  // s, 1..10000
+    bool showLines = false;
+};
+
+struct FilterSettings {
+    int type = 0;  // 0 low pass, 1 band pass, 2 high pass
+    double lowPassHz = 1, bandLowHz = 0.05, bandHighHz = 0.5, highPassHz = 0.05;
+};
+
+struct BinaryFileSettings {
+    double sampleTime = 0.01;  // s
+    double scale = 1;          // PU per count
+    int averaging = 10;
+};
+
+struct ImportSettings {
+    int inputFormat = 2;  // 1..7
+    int moorColumn = 0;   // from 0
+    int periSoftChannel1 = 0, periSoftChannel2 = 0;
+};
+
+// ---- Statistics windows ----
+
+struct StatisticsSettings {
+    int decimalsBasic = 2, decimalsExtended = 4;  // 0..10
+};
+
+struct HistogramSettings {
+    double classInterval = 1;  // PU
+    int barWidthPercent = 100;
+};
+
+// View flags; the windows write them back as the user changes them.
+struct SegmentedView {
+    bool meanSd = true, meanPlusSd = true, mean = true, sd = true;
+    bool source = true, segmentLines = true, grid = true, yAuto = true;
+};
+
+struct TrendView {
+    bool whole = true, segmented = true, source = true, segmentLines = true, grid = true;
+    bool zoomed = true;
+};
+
+struct HistogramView {
+    bool bars = true, line = false, gauss = true, markers = true, grid = true;
+    int reserved = 0;  // kept at 0 by the window
+};
+
+// ---- Spectrum windows ----
+
+enum class Band { kULF, kVLF, kLF, kHF, kVHF };
+inline constexpr int kBandCount = 5;
+
+struct FrequencyBand {
+    double lowHz = 0, highHz = 0;
+    bool enabled = false;
+};
+
+struct BandSettings {
+    double ulfLow = 0, ulfHigh = 0, vlfLow = 0, vlfHigh = 0, lfLow = 0, lfHigh = 0;
+    double hfLow = 0, hfHigh = 0, vhfLow = 0, vhfHigh = 0;
+    bool ulfEnabled = false, vlfEnabled = false, lfEnabled = false, hfEnabled = false;
+    bool vhfEnabled = false;
+    double nuLowLimit = 0;  // lower limit of the normalized-units total, Hz
+
+    // The five bands in the order ULF, VLF, LF, HF, VHF.
+    std::array<FrequencyBand, kBandCount> Bands() const;
+};
+
+struct FftSettings {
+    int spectrumKind = 1;  // 1 amplitude, 2 RMS, 3 power
+    int window = 1;        // 0..11
+    int scaleKind = 1;     // 1 linear, 2 logarithmic
+    int logReference = 1;  // 1 relative, 2 absolute
+    int dcFlag = 0;
+    int logSpan = 0;  // 60, 90, 120, 150 dB
+    int smoothIndex = 10;
+    int areaSource = 0;  // 0 original, 1 smoothed
+    bool normalized = false;
+};
+
+struct FftView {
+    bool showBars = true, showLine = true, showSmooth = false, showResults = true;
+    int resultsLeft = 0, resultsTop = 0;
+    int saveKind = 1;
+};
+
+struct FftAxes {
+    bool xAuto = true;
+    double xMin = 0, xMax = 0;
+    bool yAutoAmplitude = true, yAutoRms = true, yAutoPower = true;
+    double yMinAmplitude = 0, yMaxAmplitude = 0, yMinRms = 0, yMaxRms = 0;
+    double yMinPower = 0, yMaxPower = 0;
+    bool nuYAutoAmplitude = true, nuYAutoRms = true, nuYAutoPower = true;
+    double nuYMinAmplitude = 0, nuYMaxAmplitude = 0, nuYMinRms = 0, nuYMaxRms = 0;
+    double nuYMinPower = 0, nuYMaxPower = 0;
+};
+
+struct ArSettings {
+    int order = 10;  // 1..100
+    bool normalized = false;
+};
+
+struct ArView {
+    bool showResults = true;
+    int resultsLeft = 0, resultsTop = 0;
+    int saveKind = 1;
+};
+
+struct ArAxes {
+    bool yAuto = true;
+    double yMin = 0, yMax = 0;
+    bool nuYAuto = true;
+    double nuYMin = 0, nuYMax = 0;
+    bool xAuto = true;
+    double xMin = 0, xMax = 0;
+};
+
+// Shared by the FFT and AR windows.
+struct SpectrumView {
+    bool showAreas = true, grid = true;
+    bool crossCursorHorizontal = false;  // written as 0 by the apply step
+};
+
+// ---- Looks of the option set in force (colours are toolkit colour values) ----
+
+// What every chart has: panel, gradient, back wall, grid and fonts.
+struct ChartLook {
+    int panel = 0, gradientStart = 0, gradientDirection = 0;
+    bool gradientVisible = false;
+    int backWall = 0;
+    bool backWallTransparent = false;
+    int grid = 0, axisFont = 0, titleFont = 0;
+};
+
+struct TimeDiagramLook : ChartLook {
+    int series = 0, marker1 = 0, marker2 = 0, cursor = 0, segmentLine = 0;
+    bool wideSeriesPen = false;
+};
+
+struct StatisticsLook {
+    int window = 0, panel = 0, title = 0, results = 0;
+};
+
+struct SegmentedLook : ChartLook {
+    int mean = 0, meanPlusSd = 0, meanSd = 0, sd = 0, source = 0, segmentLine = 0, cursor = 0;
+    bool wideLines = false;
+};
+
+struct TrendLook : ChartLook {
+    int whole = 0, zoomed = 0, segmented = 0, source = 0, segmentLine = 0, cursor = 0;
+    bool wideLines = false;
+};
+
+struct HistogramLook : ChartLook {
+    int bar = 0, line = 0, gauss = 0, markerLabel = 0, cursor = 0;
+    int barPattern = 0;  // 0..7
+    bool wideLine = false, barGradient = false, stairs = false, wideGauss = false;
+};
+
+// Band area colours and patterns in the order ULF, VLF, LF, HF, VHF.
+struct BandLook {
+    std::array<int, kBandCount> colours{}, patterns{};
+};
+
+// The band areas of a spectrum chart.
+struct BandAreaLook {
+    int ulfColour = 0, vlfColour = 0, lfColour = 0, hfColour = 0, vhfColour = 0;
+    int ulfPattern = 0, vlfPattern = 0, lfPattern = 0, hfPattern = 0, vhfPattern = 0;
+    BandLook Bands() const;
+};
+
+struct FftLook : ChartLook, BandAreaLook {
+    int line = 0, bar = 0, smooth = 0, cursor = 0, footFont = 0;
+    bool wideLine = false, wideSmoothLine = false;
+};
+
+struct ArLook : ChartLook, BandAreaLook {
+    int line = 0, cursor = 0, footFont = 0;
+    bool wideLine = false;
+};
+
+// Reads or writes one struct of the types above.
+template <class S>
+S ReadSettings(const ConfigStore& store);
+template <class S>
+void WriteSettings(ConfigStore& store, const S& settings);
+
+// Reads a struct, lets `change` edit it and writes it back.
+template <class S, class Change>
+void UpdateSettings(ConfigStore& store, Change&& change) {
+    S settings = ReadSettings<S>(store);
+    change(settings);
+    WriteSettings(store, settings);
+}
+
+// The catalogue names a struct is made of, for tests and listings.
+template <class S>
+std::vector<std::string> SettingNames();
+
+}  // namespace mirel::config

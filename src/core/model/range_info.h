@@ -1,0 +1,29 @@
+#pragma once
+// What an analysis states about the recording it ran on: its name, file data and the
+// analysed range. Taken when the analysis runs, so a result never reads a recording that
+// has changed since.
+
+#include <cstdint>
+#include <string>
+
+#include "core/model/recording.h"
+
+namespace mirel::model {
+
+struct RangeInfo {
+    std::string name;  // DisplayName for Moor files, else the file name without its folder
+    std::string fileSizeText, fileDateText, fileTimeText;
+    float samplePeriod = 0;
+    double recordDuration = 0;
+    double rangeTmin = 0, rangeTmax = 0, rangeEnd = 0;
+    int32_t rangeFirst = 0, rangeLast = -1;
+    int32_t segmentLength = 60;
+    bool zoomed = false;
+};
+
+// The name a window shows for the recording.
+std::string RecordingName(const Recording& rec);
+
+RangeInfo TakeRangeInfo(const Recording& rec);
+
+}  // namespace mirel::model

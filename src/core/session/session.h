@@ -1,0 +1,22 @@
+#pragma once
+// One run of the program: the loaded recording, the settings and the loader's staging
+// buffer. Created once in main (or per batch command) and handed by reference to whatever
+// needs them; the subsystems below it never see the session, only its parts.
+
+#include "core/config/config_store.h"
+#include "core/files/staged_recording.h"
+#include "core/model/recording.h"
+
+namespace mirel::session {
+
+struct Session {
+    Session() { staging.samples.reserve(model::kMaxSamples); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    model::Recording recording;
+    config::ConfigStore config;
+    files::StagedRecording staging;
+};
+
+}  // namespace mirel::session
