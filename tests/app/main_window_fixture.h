@@ -15,6 +15,13 @@
 
 namespace mirel::test {
 
+// The action of `window` with the object name `name` (the names the program gives them).
+inline QAction* Act(const QObject* window, const char* name) {
+    QAction* action = window->findChild<QAction*>(QString::fromLatin1(name));
+    if (!action) qFatal("no action %s", name);
+    return action;
+}
+
 struct MainWindowFixture {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<session::Session> state;

@@ -23,6 +23,7 @@
 
 using mirel::app::AnalysisKind;
 using mirel::app::TMainForm;
+using mirel::test::Act;
 using mirel::test::ScriptedPrompts;
 
 class StatisticsWindowsTest : public QObject, public mirel::test::MainWindowFixture {
@@ -50,7 +51,7 @@ private:
     QByteArray SaveResult(mirel::app::TAnalysisForm* window, const QString& name) {
         const QString path = dir->filePath(name);
         prompts->files.enqueue({path, 1});
-        window->Action(QStringLiteral("SbSaveAs"))->trigger();
+        Act(window, "SbSaveAs")->trigger();
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -79,14 +80,14 @@ private slots:
             dlg.OKBtnClick();
             return dlg.result();
         };
-        stat->Action(QStringLiteral("DecimalPlaces1"))->trigger();
+        Act(stat, "DecimalPlaces1")->trigger();
         QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31"));
         QCOMPARE(Stored("stat.decimals_extended"), 1);
         const QByteArray file = SaveResult(stat, QStringLiteral("stat.txt"));
         QVERIFY(file.startsWith("SUMMARY STATISTICS\r\n"));
         QVERIFY(file.contains("  Mean             =               15.5 PU\r\n"));
-        stat->Action(QStringLiteral("sbTD"))->trigger();
+        Act(stat, "sbTD")->trigger();
         QVERIFY(!form->Analysis());
         QVERIFY(form->Actions().ToolBar->isEnabled());
     }
@@ -97,9 +98,9 @@ private slots:
         QVERIFY(seg);
         QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
         // Toggles write their flags back.
-        seg->Action(QStringLiteral("sbSTD"))->trigger();
+        Act(seg, "sbSTD")->trigger();
         QCOMPARE(Stored("segstat.show_sd"), 0);
-        seg->Action(QStringLiteral("sbSTDItem"))->trigger();
+        Act(seg, "sbSTDItem")->trigger();
         QCOMPARE(Stored("segstat.show_sd"), 1);
 
         QCustomPlot* chart = seg->Chart();
@@ -119,15 +120,15 @@ private slots:
                           Qt::NoModifier);
             seg->Chart1MouseDown(&e);
         };
-        seg->Action(QStringLiteral("sbValues"))->trigger();
-        QVERIFY(!seg->Action(QStringLiteral("sbtTest"))->isEnabled());
+        Act(seg, "sbValues")->trigger();
+        QVERIFY(!Act(seg, "sbtTest")->isEnabled());
         move(2);
         QCOMPARE(seg->NearestIndex(), 2);
         QCOMPARE(seg->Value(QStringLiteral("Mean Value")), QStringLiteral("20.5000"));
         QCOMPARE(seg->Value(QStringLiteral("Time")), QStringLiteral("12.500"));
-        seg->Action(QStringLiteral("sbValues"))->trigger();
+        Act(seg, "sbValues")->trigger();
 
-        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        Act(seg, "sbtTest")->trigger();
         move(0);
         press(Qt::LeftButton);
         QVERIFY(!form->Memory().ttest.shown);
@@ -137,13 +138,13 @@ private slots:
         const double sd = std::sqrt(10 * 0.25 / 9);  // every segment: 0/1 alternating
         QCOMPARE(seg->Value(QStringLiteral("T value")),
                  QString::number((0.5 - 20.5) / std::sqrt(2 * sd * sd / 10), 'f', 6));
-        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        Act(seg, "sbtTest")->trigger();
         const QByteArray file = SaveResult(seg, QStringLiteral("seg.txt"));
         QVERIFY(file.contains("  Group 1         = 1\r\n  Group 2         = 3\r\n"));
         // The t-test state outlives the window, but not a return to the time diagram.
         form->SwitchTo(AnalysisKind::kSegmented);
         QVERIFY(form->Memory().ttest.shown);
-        form->Analysis()->Action(QStringLiteral("sbTD"))->trigger();
+        Act(form->Analysis(), "sbTD")->trigger();
         QVERIFY(!form->Memory().ttest.shown);
     }
 
@@ -159,11 +160,11 @@ private slots:
         QVERIFY(seg);
         QCOMPARE(seg->Value(QStringLiteral("No. of Segments")), QStringLiteral("0"));
         QVERIFY(seg->SegmentPoints().isEmpty());
-        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        Act(seg, "sbtTest")->trigger();
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
         seg->Chart1MouseDown(&e);
-        seg->Action(QStringLiteral("sbtTest"))->trigger();
+        Act(seg, "sbtTest")->trigger();
         const QByteArray file = SaveResult(seg, QStringLiteral("empty.txt"));
         QVERIFY(file.endsWith("99% Conf.I.\r\n  \r\n"));
     }
@@ -173,10 +174,10 @@ private slots:
         auto* trend = Open<mirel::app::TTrendForm>(AnalysisKind::kTrend);
         QVERIFY(trend);
         QCOMPARE(trend->Result().M, 3);
-        QVERIFY(!trend->Action(QStringLiteral("sbZoomed"))->isEnabled());  // not zoomed
-        trend->Action(QStringLiteral("sbCel"))->trigger();
+        QVERIFY(!Act(trend, "sbZoomed")->isEnabled());  // not zoomed
+        Act(trend, "sbCel")->trigger();
         QCOMPARE(Stored("trend.show_whole"), 0);
-        trend->Action(QStringLiteral("sbValues"))->trigger();
+        Act(trend, "sbValues")->trigger();
         const QVector<QPointF> points = trend->MeasurementPoints();
         QCustomPlot* chart = trend->Chart();
         const QPointF pixel(chart->xAxis->coordToPixel(points[1].x()),
@@ -185,8 +186,8 @@ private slots:
                       Qt::NoButton, Qt::NoModifier);
         trend->Chart1MouseMove(&e);
         QCOMPARE(trend->Value(QStringLiteral("Segment")), QStringLiteral("2"));
-        QVERIFY(!trend->Action(QStringLiteral("SbSaveAs"))->isEnabled());  // while measuring
-        trend->Action(QStringLiteral("sbValues"))->trigger();
+        QVERIFY(!Act(trend, "SbSaveAs")->isEnabled());  // while measuring
+        Act(trend, "sbValues")->trigger();
         const QByteArray file = SaveResult(trend, QStringLiteral("trend.txt"));
         QVERIFY(file.startsWith("TREND ANALYSIS\r\n"));
         QCOMPARE(file.count("\r\n  4     15        20"), 1);
@@ -205,16 +206,16 @@ private slots:
             dlg.OKBtnClick();
             return dlg.result();
         };
-        hist->Action(QStringLiteral("sbTseg"))->trigger();
+        Act(hist, "sbTseg")->trigger();
         QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(Stored("hist.class_interval"), 50000);
         QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
         QCOMPARE(hist->Result().classCount, 6);  // 0 .. 30 by 5
-        hist->Action(QStringLiteral("None"))->trigger();
+        Act(hist, "None")->trigger();
         QVERIFY(!hist->showBars && !hist->showLine);
-        hist->Action(QStringLiteral("sbGaussPlot"))->trigger();
+        Act(hist, "sbGaussPlot")->trigger();
         QCOMPARE(Stored("hist.show_gauss"), 0);
-        hist->Action(QStringLiteral("sbTable"))->trigger();
+        Act(hist, "sbTable")->trigger();
         QVERIFY(hist->Table()->isVisible());
         QCOMPARE(hist->Table()->item(0, 1)->text(), QStringLiteral("Quantity"));
         const QByteArray file = SaveResult(hist, QStringLiteral("hist.txt"));

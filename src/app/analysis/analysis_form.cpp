@@ -3,7 +3,6 @@
 #include <qcustomplot.h>
 #include <QAction>
 #include <QDir>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -29,10 +28,6 @@ TAnalysisForm::TAnalysisForm(AnalysisKind kind, const QString& caption, WindowCo
       kind_(kind) {
     setWindowFlags(Qt::Widget);  // a page of the main window, not a window of its own
     Build(caption);
-}
-
-QAction* TAnalysisForm::Action(const QString& name) const {
-    return findChild<QAction*>(name);
 }
 
 void TAnalysisForm::Build(const QString& caption) {
@@ -72,9 +67,10 @@ void TAnalysisForm::Build(const QString& caption) {
         QAction* a = add(optionsMenu_, sets[set - 1], QString::fromLatin1(setCaptions[set - 1]),
                          [this, set] { SetOptionSet(set); });
         a->setCheckable(true);
+        optionSetItems_[size_t(set - 1)] = a;
     }
-    optionsMenu_->addAction(QStringLiteral("Preferences"))
-        ->setObjectName(QStringLiteral("Preferences1"));
+    preferences_ = optionsMenu_->addAction(QStringLiteral("Preferences"));
+    preferences_->setObjectName(QStringLiteral("Preferences1"));
 
     analyseMenu_ = menuBar()->addMenu(QStringLiteral("A&nalyse"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -95,7 +91,10 @@ void TAnalysisForm::Build(const QString& caption) {
         QAction* a = AddTool(QString::fromLatin1(name), QString::fromLatin1(text),
                              QString::fromLatin1(hint));
         a->setEnabled(bool(run));
-        if (run) connect(a, &QAction::triggered, this, run);
+        if (run) {
+            connect(a, &QAction::triggered, this, run);
+            fileTools_.push_back(a);
+        }
     }
     tools_->addSeparator();
     // The switch bar: the time diagram and every analysis of the table but this one.
@@ -137,33 +136,33 @@ QAction* TAnalysisForm::AddTool(const QString& name, const QString& text, const 
     return a;
 }
 
-void TAnalysisForm::AddToggle(QMenu* menu, const char* name, const char* caption, const char* hint,
-                              const char* item, bool* flag, const std::function<void()>& redraw) {
-    QAction* tool = AddTool(QString::fromLatin1(name), QString::fromLatin1(caption),
-                            QString::fromLatin1(hint), true);
-    connect(tool, &QAction::triggered, this, [flag, redraw](bool on) {
-        *flag = on;
-        redraw();
-    });
-    if (!menu) return;
-    QAction* entry = menu->addAction(QString::fromLatin1(item));
-    entry->setCheckable(true);
-    entry->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-    connect(entry, &QAction::triggered, this, [flag, redraw] {
-        *flag = !*flag;
-        redraw();
-    });
-}
-
-void TAnalysisForm::ShowToggle(const char* name, bool on) {
-    for (const QString& n :
-         {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("Item")}) {
-        if (QAction* a = Action(n)) a->setChecked(on);
+void TAnalysisForm::AddToggles(QMenu* menu, const std::vector<ViewToggle>& toggles,
+                               const std::function<void()>& redraw) {
+    for (const ViewToggle& spec : toggles) {
+        bool* flag = spec.flag;
+        Toggle toggle{spec,
+                      AddTool(QString::fromLatin1(spec.name), QString::fromLatin1(spec.caption),
+                              QString::fromLatin1(spec.hint), true),
+                      nullptr};
+        connect(toggle.button, &QAction::triggered, this, [flag, redraw](bool on) {
+            *flag = on;
+            redraw();
+        });
+        if (menu && spec.item) {
+            toggle.item = menu->addAction(QString::fromLatin1(spec.item));
+            toggle.item->setCheckable(true);
+            toggle.item->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Item"));
+            connect(toggle.item, &QAction::triggered, this, [flag, redraw] {
+                *flag = !*flag;
+                redraw();
+            });
+        }
+        toggles_.push_back(toggle);
     }
 }
 
-void TAnalysisForm::AddGridItem(QMenu* menu, const QString& text, bool* flag,
-                                const std::function<void()>& changed) {
+void TAnalysisForm::AddGridToggle(QMenu* menu, const QString& text, bool* flag, QCustomPlot& chart,
+                                  const std::function<void()>& changed) {
     QAction* grid = menu->addAction(text);
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
@@ -171,6 +170,37 @@ void TAnalysisForm::AddGridItem(QMenu* menu, const QString& text, bool* flag,
         *flag = !*flag;
         changed();
     });
+    toggles_.push_back(
+        {{"Grid1", "", "", "", flag, {chart.xAxis->grid(), chart.yAxis->grid()}}, nullptr, grid});
+}
+
+void TAnalysisForm::ShowToggles() {
+    for (const Toggle& t : toggles_) {
+        const bool on = *t.spec.flag;
+        for (QAction* a : {t.button, t.item}) {
+            if (a) a->setChecked(on);
+        }
+        for (QCPLayerable* shown : t.spec.shows) shown->setVisible(on);
+    }
+}
+
+void TAnalysisForm::EnableToggle(const bool* flag, bool enabled) {
+    for (const Toggle& t : toggles_) {
+        if (t.spec.flag != flag) continue;
+        for (QAction* a : {t.button, t.item}) {
+            if (a) a->setEnabled(enabled);
+        }
+    }
+}
+
+void TAnalysisForm::EnableToggles(bool enabled) {
+    for (const Toggle& t : toggles_) {
+        if (t.button) t.button->setEnabled(enabled);  // the grid item stays usable
+    }
+}
+
+void TAnalysisForm::EnableFileTools(bool enabled) {
+    for (QAction* a : fileTools_) a->setEnabled(enabled);
 }
 
 void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
@@ -182,22 +212,11 @@ void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
     setCentralWidget(central);
 }
 
-void TAnalysisForm::AddValueRows(QFormLayout* form, const QStringList& rows,
-                                 QMap<QString, QLabel*>& labels, const QString& initial) {
-    for (const QString& row : rows) {
-        auto* value = new QLabel(initial, form->parentWidget());
-        value->setAlignment(Qt::AlignRight);
-        form->addRow(row, value);
-        labels.insert(row, value);
-    }
-}
-
 void TAnalysisForm::Opcija() {
     const int set = session_.config.CurrentOptionSet;
-    const char* sets[] = {"Standard1", "Presentation2", "Custom2"};
-    for (int i = 0; i < 3; ++i) Action(QString::fromLatin1(sets[i]))->setChecked(set == i + 1);
+    for (int i = 0; i < 3; ++i) optionSetItems_[size_t(i)]->setChecked(set == i + 1);
     // The preferences dialog is not part of this build yet.
-    Action(QStringLiteral("Preferences1"))->setEnabled(false);
+    preferences_->setEnabled(false);
 }
 
 void TAnalysisForm::SetOptionSet(int set) {

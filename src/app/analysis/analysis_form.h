@@ -1,25 +1,37 @@
 #pragma once
 // The base of the analysis windows: the menus and tool bar they share (File, Options,
 // Analyse, Help; Save As, Exit, Print, Print Preview, Open and the analysis-switch
-// buttons less the window's own), option-set switching and the result-file and picture
-// commands. Each window adds its own controls, its apply step and its drawing.
+// buttons less the window's own), option-set switching, the result-file and picture
+// commands, and the view flags with their buttons, menu items and chart items. Each
+// window adds its own controls, its apply step and its drawing.
 
+#include <QList>
 #include <QMainWindow>
-#include <QMap>
-#include <QStringList>
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "app/analysis/window_context.h"
 
 class QCustomPlot;
-class QFormLayout;
-class QLabel;
+class QCPLayerable;
 class QMenu;
 class QToolBar;
 
 namespace mirel::app {
 
 class UserPrompts;
+
+// One view flag of a window: a latching tool button, optionally a checkable menu item, the
+// chart items it shows and the flag it sets.
+struct ViewToggle {
+    const char* name;     // the button's object name; the menu item's is name + "Item"
+    const char* caption;  // the button's short caption
+    const char* hint;     // its tooltip
+    const char* item;     // the menu item's caption, or nullptr for a button only
+    bool* flag;
+    QList<QCPLayerable*> shows;  // visible while the flag is on
+};
 
 class TAnalysisForm : public QMainWindow {
     Q_OBJECT
@@ -34,36 +46,35 @@ public:
     void SetOptionSet(int set);
     // Save As: asks for a file in the results folder and writes the window's result text.
     void FileSaveAsItemClick();
-
-    QMenu* FileMenu() const { return fileMenu_; }
-    QMenu* OptionsMenu() const { return optionsMenu_; }
-    QToolBar* Tools() const { return tools_; }
-    QAction* Action(const QString& name) const;
+    // The window's chart, or nullptr when it has none on screen.
+    virtual QCustomPlot* Chart() const { return nullptr; }
 
 protected:
     // The window's result file: its dialog filter and its text.
     virtual QString ResultFilter() const = 0;
     virtual std::string ResultText() const = 0;
-    // The window's chart, or nullptr when it has none on screen.
-    virtual QCustomPlot* Chart() const { return nullptr; }
     // A menu of the window's own between Options and Analyse.
     QMenu* AddMenu(const QString& title);
     QAction* AddTool(const QString& name, const QString& text, const QString& hint,
                      bool checkable = false);
-    // A view flag with a latching tool button `name` (short caption, hint as tooltip) and a
-    // checkable item `name` + "Item" in `menu`; either sets the flag and runs `redraw`.
-    void AddToggle(QMenu* menu, const char* name, const char* caption, const char* hint,
-                   const char* item, bool* flag, const std::function<void()>& redraw);
-    // The button and menu item of a toggle follow `on`.
-    void ShowToggle(const char* name, bool on);
-    // A checkable "Grid" item (object name "Grid1") that flips `flag` and runs `changed`.
-    void AddGridItem(QMenu* menu, const QString& text, bool* flag,
-                     const std::function<void()>& changed);
+
     // The window's page: the chart beside a panel on the right (and a widget on the left).
     void SetPage(QWidget* chart, QWidget* panel, QWidget* left = nullptr);
-    // Right-aligned value labels in `form`, registered by their row label in `labels`.
-    static void AddValueRows(QFormLayout* form, const QStringList& rows,
-                             QMap<QString, QLabel*>& labels, const QString& initial = {});
+
+    // View flags: the controls of each toggle flip its flag and run `redraw`.
+    void AddToggles(QMenu* menu, const std::vector<ViewToggle>& toggles,
+                    const std::function<void()>& redraw);
+    // A checkable menu item (object name "Grid1") for the grids of `chart`; it flips `flag`
+    // and runs `changed`.
+    void AddGridToggle(QMenu* menu, const QString& text, bool* flag, QCustomPlot& chart,
+                       const std::function<void()>& changed);
+    // Checks every control and shows every chart item as its flag says.
+    void ShowToggles();
+    // Enables the controls of the toggle of `flag`, or of every toggle but the grid.
+    void EnableToggle(const bool* flag, bool enabled);
+    void EnableToggles(bool enabled);
+    // The Save As, Exit and Open buttons (off while a measuring mode runs).
+    void EnableFileTools(bool enabled);
 
     session::Session& session_;
     AnalysisMemory& memory_;
@@ -71,6 +82,12 @@ protected:
     AnalysisHost& host_;
 
 private:
+    struct Toggle {
+        ViewToggle spec;
+        QAction* button;  // nullptr for the grid
+        QAction* item;
+    };
+
     void Build(const QString& caption);
 
     AnalysisKind kind_;
@@ -78,6 +95,10 @@ private:
     QMenu* optionsMenu_ = nullptr;
     QMenu* analyseMenu_ = nullptr;
     QToolBar* tools_ = nullptr;
+    std::array<QAction*, 3> optionSetItems_{};
+    QAction* preferences_ = nullptr;
+    std::vector<QAction*> fileTools_;
+    std::vector<Toggle> toggles_;
 };
 
 }  // namespace mirel::app

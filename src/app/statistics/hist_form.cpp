@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "app/statistics/stat_dialogs.h"
@@ -19,10 +20,12 @@
 #include "app/widgets/cursor_line.h"
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
+#include "app/widgets/value_panel.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
 #include "core/format/number_format.h"
 #include "core/statistics/result_files.h"
+#include "core/statistics/value_sheets.h"
 
 namespace mirel::app {
 
@@ -69,15 +72,13 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
     table_->setMaximumWidth(220);
 
     auto* panel = new QWidget(this);
-    auto* form = new QFormLayout(panel);
-    for (const char* name :
-         {"Mean", "Std. Dev.", "Mode", "Median", "Dispersion", "Skeweness", "Kurtosis",
-          "Variability Index", "Class Interval", "Quantity", "Mid-value"}) {
-        auto* value = new QLabel(QStringLiteral("0"), panel);
-        value->setAlignment(Qt::AlignRight);
-        form->addRow(QString::fromLatin1(name), value);
-        labels_.insert(QString::fromLatin1(name), value);
-    }
+    auto* panelLayout = new QVBoxLayout(panel);
+    values_ = new ValuePanel(
+        statistics::HistogramSheet(run_).Append(statistics::HistogramReadout(run_, 0)), {}, panel);
+    panelLayout->addWidget(values_);
+    auto* form = new QFormLayout;
+    panelLayout->addLayout(form);
+    panelLayout->addStretch(1);
     spin_ = new QSpinBox(panel);
     spin_->setRange(25, 100);
     spin_->setSingleStep(25);
@@ -99,8 +100,10 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
                                                                      {"&Line", {false, true}},
                                                                      {"B&oth", {true, true}},
                                                                      {"&None", {false, false}}};
-    for (const auto& [text, flags] : choices) {
+    for (size_t i = 0; i < std::size(choices); ++i) {
+        const auto& [text, flags] = choices[i];
         QAction* a = show->addAction(QString::fromLatin1(text));
+        showChoices_[i] = a;
         a->setCheckable(true);
         a->setObjectName(QString::fromLatin1(text).remove('&'));
         connect(a, &QAction::triggered, this, [this, flags = flags] {
@@ -109,15 +112,17 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
             NarisiHist();
         });
     }
-    auto redraw = [this] { NarisiHist(); };
-    AddToggle(nullptr, "sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, redraw);
-    AddToggle(nullptr, "sbLinePlot", "Line", "Line Plot", nullptr, &showLine, redraw);
-    AddToggle(graph, "sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, redraw);
-    AddToggle(graph, "sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers,
-              redraw);
-    AddToggle(graph, "sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown,
-              redraw);
-    AddGridItem(graph, QStringLiteral("Grid"), &showGrid, [this] { NarisiHist(); });
+    QList<QCPLayerable*> markers{markers_};
+    for (QCPItemText* label : markerLabels_) markers << label;
+    AddToggles(
+        graph,
+        {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
+         {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {line_}},
+         {"sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, {gauss_}},
+         {"sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers, markers},
+         {"sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown, {}}},
+        [this] { NarisiHist(); });
+    AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, [this] { NarisiHist(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),
                                       QStringLiteral("Set Class Interval"))}) {
@@ -130,8 +135,7 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
 }
 
 QString THistForm::Value(const QString& label) const {
-    const QLabel* l = labels_.value(label);
-    return l ? l->text() : QString();
+    return values_->Text(label);
 }
 
 THistForm::~THistForm() = default;
@@ -190,17 +194,7 @@ void THistForm::IzracunajHist() {
     }
     const auto& h = run_.histogram;
     const int N = h.classCount;
-    const int b = decimals.decimalsBasic, x = decimals.decimalsExtended;
-    labels_["Mean"]->setText(Fixed(h.mean, x));
-    labels_["Std. Dev."]->setText(Fixed(h.SD, x));
-    labels_["Median"]->setText(Fixed(h.median, b));
-    labels_["Dispersion"]->setText(Fixed(h.dispersion, x));
-    labels_["Skeweness"]->setText(Fixed(h.skewness, x));
-    labels_["Kurtosis"]->setText(Fixed(h.kurtosis, x));
-    labels_["Mode"]->setText(Fixed(h.mode, b));
-    labels_["Variability Index"]->setText(Fixed(h.variabilityIndex, x));
-    labels_["Class Interval"]->setText(N > 0 ? Fixed(h.centres[1] - h.centres[0], 4)
-                                             : Fixed(h.classInterval, 4));
+    values_->Show(statistics::HistogramSheet(run_));
     title_->setText(QStringLiteral("Histogram of %1 from %2 to %3 s")
                         .arg(QString::fromStdString(model::RecordingName(rec)),
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeEnd, 2)));
@@ -252,25 +246,11 @@ void THistForm::NarisiHist() {
         v.grid = showGrid;
         v.reserved = 0;
     });
-    bars_->setVisible(showBars);
-    line_->setVisible(showLine);
-    gauss_->setVisible(showGauss);
-    markers_->setVisible(showMarkers);
-    for (QCPItemText* label : markerLabels_) label->setVisible(showMarkers);
+    ShowToggles();
     table_->setVisible(memory_.histogramTableShown);
-    chart_->xAxis->grid()->setVisible(showGrid);
-    chart_->yAxis->grid()->setVisible(showGrid);
-    const std::pair<const char*, bool> checks[] = {{"Bar", showBars && !showLine},
-                                                   {"Line", showLine && !showBars},
-                                                   {"Both", showBars && showLine},
-                                                   {"None", !showBars && !showLine},
-                                                   {"sbBarPlot", showBars},
-                                                   {"sbLinePlot", showLine},
-                                                   {"sbGaussPlot", showGauss},
-                                                   {"sbStatPlot", showMarkers},
-                                                   {"sbTable", memory_.histogramTableShown},
-                                                   {"Grid1", showGrid}};
-    for (const auto& [name, on] : checks) ShowToggle(name, on);
+    const bool choice[] = {showBars && !showLine, showLine && !showBars, showBars && showLine,
+                           !showBars && !showLine};  // Bar, Line, Both, None
+    for (size_t i = 0; i < showChoices_.size(); ++i) showChoices_[i]->setChecked(choice[i]);
     chart_->replot();
 }
 
@@ -307,14 +287,7 @@ void THistForm::ChartMouseMove(QMouseEvent* event) {
     }
     const double v = chart_->xAxis->pixelToCoord(event->position().x());
     cursor_->MoveTo(v);
-    const double w = Result().classInterval;
-    if (!(w > 0)) return;
-    labels_["Mid-value"]->setText(
-        Fixed(std::trunc((v + w / 2) / w) * w, run_.settings.decimalsBasic));
-    const auto bar = static_cast<long long>(std::trunc((v - Result().classLower + w / 2) / w));
-    const double quantity =
-        bar >= 0 && bar < Result().classCount ? Result().n * Result().counts[size_t(bar)] : 0.0;
-    labels_["Quantity"]->setText(Fixed(quantity, 0));
+    if (Result().classInterval > 0) values_->Show(statistics::HistogramReadout(run_, v));
 }
 
 QString THistForm::ResultFilter() const {

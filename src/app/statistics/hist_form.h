@@ -3,7 +3,7 @@
 // fitted Gauss curve, markers for mean, mean +/- SD, mode and median, a class table and
 // the distribution statistics.
 
-#include <QMap>
+#include <array>
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
@@ -21,6 +21,7 @@ namespace mirel::app {
 
 class CursorLine;
 class TBarDlgForm;
+class ValuePanel;
 
 class THistForm : public TAnalysisForm {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
     void ChartMouseMove(QMouseEvent* event);
 
     const statistics::HistogramResult& Result() const { return run_.histogram; }
+    QCustomPlot* Chart() const override { return chart_; }
     QString Value(const QString& label) const;
     QTableWidget* Table() const { return table_; }
 
@@ -46,7 +48,6 @@ public:
 protected:
     QString ResultFilter() const override;
     std::string ResultText() const override;
-    QCustomPlot* Chart() const override { return chart_; }
 
 private:
     statistics::HistogramRun run_;
@@ -61,7 +62,8 @@ private:
     std::unique_ptr<CursorLine> cursor_;
     QTableWidget* table_ = nullptr;
     QSpinBox* spin_ = nullptr;
-    QMap<QString, QLabel*> labels_;
+    ValuePanel* values_ = nullptr;
+    std::array<QAction*, 4> showChoices_{};  // Show: Bar, Line, Both, None
     TBarDlgForm* barDialog_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +15,13 @@
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/nearest_point.h"
+#include "app/widgets/value_panel.h"
 #include "app/widgets/vertical_lines.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
 #include "core/format/number_format.h"
 #include "core/statistics/result_files.h"
+#include "core/statistics/value_sheets.h"
 #include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
@@ -103,32 +104,19 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
     // Panel.
     auto* panel = new QWidget(this);
     auto* panelLayout = new QVBoxLayout(panel);
-    auto* values = new QFormLayout;
-    const int x = run_.settings.decimalsExtended;
-    for (auto [name, text] :
-         {std::pair{"No. of Segments", Fixed(r.segmentCount, 0)},
-          std::pair{"SDANN", Fixed(r.sdann, x)}, std::pair{"SDNN Index", Fixed(r.sdnnIndex, x)},
-          std::pair{"T Value", QString()}, std::pair{"Nearest Point", QString()},
-          std::pair{"Time", QString()}, std::pair{"Mean Value", QString()},
-          std::pair{"Std. Dev. (STD)", QString()}, std::pair{"Std. Err. (SE)", QString()},
-          std::pair{"95 % Conf. I.", QString()}, std::pair{"99 % Conf. I.", QString()}}) {
-        auto* value = new QLabel(text, panel);
-        value->setAlignment(Qt::AlignRight);
-        values->addRow(QString::fromLatin1(name), value);
-        labels_.insert(QString::fromLatin1(name), value);
-    }
-    panelLayout->addLayout(values);
+    values_ = new ValuePanel(statistics::SegmentedSheet(run_, memory_.ttest)
+                                 .Append(statistics::SegmentReadout(run_, -1, 0)),
+                             {}, panel);
+    panelLayout->addWidget(values_);
     ttestPanel_ = new QGroupBox(QStringLiteral("t-test"), panel);
-    auto* ttest = new QFormLayout(ttestPanel_);
-    for (const char* name : {"Nearest Point 1", "Time 1", "Nearest Point 2", "Time 2", "T value"}) {
-        auto* value = new QLabel(QStringLiteral("0"), ttestPanel_);
-        ttest->addRow(QString::fromLatin1(name), value);
-        labels_.insert(QString::fromLatin1(name), value);
-    }
-    ttest->addRow(new QLabel(QStringLiteral("Select the group \nto test by \nclicking the \n"
-                                            "nearest point \nwith the left (1) \nand then with  \n"
-                                            "the right (2) \nmouse button!"),
-                             ttestPanel_));
+    auto* ttest = new QVBoxLayout(ttestPanel_);
+    ttestValues_ = new ValuePanel(statistics::TTestReadout(-1, 0, -1, 0, {}), {}, ttestPanel_);
+    ttest->addWidget(ttestValues_);
+    ttest->addWidget(
+        new QLabel(QStringLiteral("Select the group \nto test by \nclicking the \n"
+                                  "nearest point \nwith the left (1) \nand then with  \n"
+                                  "the right (2) \nmouse button!"),
+                   ttestPanel_));
     ttestPanel_->hide();
     panelLayout->addWidget(ttestPanel_);
     yAutoBox_ = new QCheckBox(QStringLiteral("Y Auto Scale"), panel);
@@ -147,30 +135,41 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
 
     // Toggles: tool buttons and Show menu items.
     QMenu* show = AddMenu(QStringLiteral("Show"));
-    const std::tuple<const char*, const char*, const char*, const char*, bool*> toggles[] = {
-        {"sbError", "m+/-s", "mean +/- std", "&Mean +/- STD", &showMeanSd},
-        {"sbErrorBar", "m+s", "mean + std", "M&ean +STD", &showMeanPlusSd},
-        {"sbLine", "m", "mean", "Me&an", &showMean},
-        {"sbSTD", "s", "std", "Standard &Deviation", &showSd},
-        {"sbTimeDiagram", "Source", "Time Diagram", "&Time Diagram", &showSource},
-        {"sbShowSeg", "Lines", "Show Time Segments", "Time &Segments", &showSegments}};
-    for (const auto& [name, caption, hint, item, flag] : toggles) {
-        AddToggle(show, name, caption, hint, item, flag, [this] { NarisiGraf(); });
-    }
-    AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
+    AddToggles(
+        show,
+        {{"sbError",
+          "m+/-s",
+          "mean +/- std",
+          "&Mean +/- STD",
+          &showMeanSd,
+          {meanCentre_, meanSdWhiskers_}},
+         {"sbErrorBar",
+          "m+s",
+          "mean + std",
+          "M&ean +STD",
+          &showMeanPlusSd,
+          {meanPlusSdBars_, meanPlusSdWhiskers_}},
+         {"sbLine", "m", "mean", "Me&an", &showMean, {mean_}},
+         {"sbSTD", "s", "std", "Standard &Deviation", &showSd, {sd_}},
+         {"sbTimeDiagram", "Source", "Time Diagram", "&Time Diagram", &showSource, {source_}},
+         {"sbShowSeg",
+          "Lines",
+          "Show Time Segments",
+          "Time &Segments",
+          &showSegments,
+          {segmentLines_}}},
+        [this] { NarisiGraf(); });
+    AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
         config::UpdateSettings<config::SegmentedView>(session_.config,
                                                       [this](auto& v) { v.grid = showGrid; });
         NarisiGraf();
     });
-    connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
-                    QStringLiteral("Measurement"), true),
-            &QAction::triggered, this, &TSegStatForm::sbValuesClick);
-    connect(AddTool(QStringLiteral("sbtTest"), QStringLiteral("t-test"), QStringLiteral("t-test"),
-                    true),
-            &QAction::triggered, this, &TSegStatForm::sbtTestClick);
-    // Close and the Time Diagram button end the shown t-test.
-    connect(Action(QStringLiteral("Close1")), &QAction::triggered, this,
-            [this] { memory_.ttest.shown = false; });
+    measureButton_ = AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
+                             QStringLiteral("Measurement"), true);
+    connect(measureButton_, &QAction::triggered, this, &TSegStatForm::sbValuesClick);
+    ttestButton_ = AddTool(QStringLiteral("sbtTest"), QStringLiteral("t-test"),
+                           QStringLiteral("t-test"), true);
+    connect(ttestButton_, &QAction::triggered, this, &TSegStatForm::sbtTestClick);
 
     Opcija();
     NarisiGraf();
@@ -189,8 +188,8 @@ QVector<QPointF> TSegStatForm::SegmentPoints() const {
 }
 
 QString TSegStatForm::Value(const QString& label) const {
-    const QLabel* l = labels_.value(label);
-    return l ? l->text() : QString();
+    const QString text = values_->Text(label);
+    return text.isEmpty() ? ttestValues_->Text(label) : text;
 }
 
 void TSegStatForm::Opcija() {
@@ -231,8 +230,6 @@ void TSegStatForm::Opcija() {
 
 void TSegStatForm::NarisiGraf() {
     const model::Recording& rec = session_.recording;
-    chart_->xAxis->grid()->setVisible(showGrid);
-    chart_->yAxis->grid()->setVisible(showGrid);
     config::UpdateSettings<config::SegmentedView>(session_.config, [this](auto& v) {
         v.meanSd = showMeanSd;
         v.meanPlusSd = showMeanPlusSd;
@@ -243,14 +240,7 @@ void TSegStatForm::NarisiGraf() {
     });
     if (!measurement_ && !ttestMode_) nearest_ = -1;
 
-    meanPlusSdBars_->setVisible(showMeanPlusSd);
-    meanPlusSdWhiskers_->setVisible(showMeanPlusSd);
-    source_->setVisible(showSource);
-    mean_->setVisible(showMean);
-    meanCentre_->setVisible(showMeanSd);
-    meanSdWhiskers_->setVisible(showMeanSd);
-    sd_->setVisible(showSd);
-    segmentLines_->setVisible(showSegments);
+    ShowToggles();
 
     double top = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
     double bottom = rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin;
@@ -290,12 +280,7 @@ void TSegStatForm::NarisiGraf() {
         label->setVisible(labels);
         if (labels) label->position->setCoords(points[group].x(), labelY);
     }
-    labels_["T Value"]->setText(t.shown ? Fixed(t.t, 6) : QString());
-    const std::pair<const char*, bool> checks[] = {
-        {"sbError", showMeanSd}, {"sbErrorBar", showMeanPlusSd}, {"sbLine", showMean},
-        {"sbSTD", showSd},       {"sbTimeDiagram", showSource},  {"sbShowSeg", showSegments}};
-    for (const auto& [name, on] : checks) ShowToggle(name, on);
-    Action(QStringLiteral("Grid1"))->setChecked(showGrid);
+    values_->Show(statistics::SegmentedSheet(run_, t));
     chart_->replot();
 }
 
@@ -308,16 +293,7 @@ void TSegStatForm::Chart1MouseMove(QMouseEvent* event) {
         mark_->Hide();
         return;
     }
-    const statistics::StatResults& r = run_.results;
-    const auto p = size_t(nearest_);
-    const int x = run_.settings.decimalsExtended;
-    labels_["Nearest Point"]->setText(QString::number(nearest_ + 1));
-    labels_["Time"]->setText(Fixed(points[nearest_].x(), 3));
-    labels_["Mean Value"]->setText(Fixed(r.segMean[p], x));
-    labels_["Std. Dev. (STD)"]->setText(Fixed(r.segSD[p], x));
-    labels_["Std. Err. (SE)"]->setText(Fixed(r.segSE[p], x));
-    labels_["95 % Conf. I."]->setText(Fixed(r.segCI95[p], x));
-    labels_["99 % Conf. I."]->setText(Fixed(r.segCI99[p], x));
+    values_->Show(statistics::SegmentReadout(run_, nearest_, points[nearest_].x()));
     mark_->Show(nearest_, points[nearest_], mouse);
 }
 
@@ -327,25 +303,22 @@ void TSegStatForm::Chart1MouseDown(QMouseEvent* event) {
     const bool left = event->button() == Qt::LeftButton;
     if (!left && event->button() != Qt::RightButton) return;
     (left ? group1_ : group2_) = nearest_;
-    labels_[left ? "Nearest Point 1" : "Nearest Point 2"]->setText(QString::number(nearest_ + 1));
-    labels_[left ? "Time 1" : "Time 2"]->setText(Fixed(points[nearest_].x(), 3));
     statistics::TTestState& t = memory_.ttest;
     if (group1_ < 0 || group2_ < 0) {
         t.shown = false;
-        return;
+    } else {
+        t = statistics::RunTTest(run_.results, group1_, group2_);
     }
-    t = statistics::RunTTest(run_.results, group1_, group2_);
-    labels_["T value"]->setText(Fixed(t.t, 6));
+    auto time = [&points](int g) { return g < 0 ? 0.0 : points[g].x(); };
+    ttestValues_->Show(statistics::TTestReadout(group1_, time(group1_), group2_, time(group2_), t));
 }
 
 void TSegStatForm::Mode(bool measurement, bool on) {
     (measurement ? measurement_ : ttestMode_) = on;
     const bool any = measurement_ || ttestMode_;
-    Action(measurement ? QStringLiteral("sbtTest") : QStringLiteral("sbValues"))->setEnabled(!on);
-    for (const char* name : {"SbExit", "SbSaveAs", "SbOpen", "sbError", "sbErrorBar", "sbLine",
-                             "sbSTD", "sbTimeDiagram", "sbShowSeg"}) {
-        Action(QString::fromLatin1(name))->setEnabled(!any);
-    }
+    (measurement ? ttestButton_ : measureButton_)->setEnabled(!on);
+    EnableFileTools(!any);
+    EnableToggles(!any);
     if (on) {
         sourceAside_ = showSource;
         showSource = false;
@@ -364,9 +337,7 @@ void TSegStatForm::sbtTestClick(bool on) {
     group1_ = group2_ = -1;
     memory_.ttest.shown = !on;
     ttestPanel_->setVisible(on);
-    for (const char* name : {"Nearest Point 1", "Time 1", "Nearest Point 2", "Time 2", "T value"}) {
-        labels_[QString::fromLatin1(name)]->setText(QStringLiteral("0"));
-    }
+    ttestValues_->Show(statistics::TTestReadout(-1, 0, -1, 0, {}));
     Mode(false, on);
 }
 

@@ -3,7 +3,6 @@
 // segment over the analysis range, a read-out of the segment nearest to the mouse and a
 // t-test between two segments chosen with the mouse.
 
-#include <QMap>
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
@@ -22,6 +21,7 @@ class QMouseEvent;
 namespace mirel::app {
 
 class NearestPointMark;
+class ValuePanel;
 
 class TSegStatForm : public TAnalysisForm {
     Q_OBJECT
@@ -68,7 +68,10 @@ private:
     std::unique_ptr<NearestPointMark> mark_;
     QCheckBox* yAutoBox_ = nullptr;
     QGroupBox* ttestPanel_ = nullptr;
-    QMap<QString, QLabel*> labels_;
+    ValuePanel* values_ = nullptr;
+    ValuePanel* ttestValues_ = nullptr;
+    QAction* measureButton_ = nullptr;
+    QAction* ttestButton_ = nullptr;
     bool measurement_ = false;
     bool ttestMode_ = false;
     bool sourceAside_ = true;

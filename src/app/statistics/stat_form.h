@@ -2,17 +2,18 @@
 // The Statistics window: the summary statistics of the analysis range and of its time
 // segments as a sheet of labelled values, with decimal places and the result file.
 
-#include <QMap>
+#include <vector>
 
 #include "app/analysis/analysis_form.h"
+#include "core/format/value_sheet.h"
 #include "core/statistics/runs.h"
 
-class QGroupBox;
 class QLabel;
 
 namespace mirel::app {
 
 class TStatDlgForm;
+class ValuePanel;
 
 class TStatForm : public TAnalysisForm {
     Q_OBJECT
@@ -32,13 +33,11 @@ protected:
     std::string ResultText() const override;
 
 private:
-    // A row "label value unit" in `column` (0 or 1) of a panel; the unit follows the label.
-    void AddRow(QGroupBox* box, int column, const QString& label);
+    format::ValueSheet Sheet() const;
 
     statistics::StatisticsRun run_;
-    QMap<QString, QLabel*> values_;
     QLabel* title_ = nullptr;
-    QList<QGroupBox*> panels_;
+    std::vector<ValuePanel*> panels_;
     TStatDlgForm* decimals_ = nullptr;
 };
 

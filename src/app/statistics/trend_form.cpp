@@ -2,7 +2,6 @@
 
 #include <qcustomplot.h>
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -13,11 +12,13 @@
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/nearest_point.h"
+#include "app/widgets/value_panel.h"
 #include "app/widgets/vertical_lines.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
 #include "core/format/number_format.h"
 #include "core/statistics/result_files.h"
+#include "core/statistics/value_sheets.h"
 #include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
@@ -61,30 +62,30 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     mark_ = std::make_unique<NearestPointMark>(*chart_);
     connect(chart_, &QCustomPlot::mouseMove, this, &TTrendForm::Chart1MouseMove);
 
-    auto* panel = new QWidget(this);
-    auto* form = new QFormLayout(panel);
-    AddValueRows(
-        form,
-        {QStringLiteral("Coef. A"), QStringLiteral("Coef. B"), QString::fromUtf8("R\u00b2"),
-         QStringLiteral("SEE"), QStringLiteral("Coef. A (zoomed)"),
-         QStringLiteral("Coef. B (zoomed)"), QString::fromUtf8("R\u00b2     (zoomed)"),
-         QStringLiteral("SEE (zoomed)"), QStringLiteral("Segment"),
-         QStringLiteral("Segment Coef. A"), QStringLiteral("Segment Coef. B"),
-         QString::fromUtf8("Segment R\u00b2"), QStringLiteral("Segment SEE")},
-        labels_);
-    SetPage(chart_, panel);
+    values_ = new ValuePanel(
+        statistics::TrendSheet(run_).Append(statistics::TrendSegmentReadout(run_, -1)), {}, this);
+    SetPage(chart_, values_);
 
     QMenu* show = AddMenu(QStringLiteral("Show"));
-    const std::tuple<const char*, const char*, const char*, const char*, bool*> toggles[] = {
-        {"sbCel", "Whole", "Trend of Whole File", "&Trend (Whole File)", &showWhole},
-        {"sbZoomed", "Zoomed", "Trend of Zoomed File", "T&rend (Zoomed File)", &showZoomed},
-        {"sbSeg", "Segm.", "Trend of Segments", "&Segmented Trend", &showSegmented},
-        {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &showSource},
-        {"sbShowSeg", "Lines", "Show Time Segments", "Time Seg&ments", &showSegments}};
-    for (const auto& [name, caption, hint, item, flag] : toggles) {
-        AddToggle(show, name, caption, hint, item, flag, [this] { NarisiTrend(); });
-    }
-    AddGridItem(show, QStringLiteral("&Grid"), &showGrid, [this] {
+    AddToggles(
+        show,
+        {{"sbCel", "Whole", "Trend of Whole File", "&Trend (Whole File)", &showWhole, {whole_}},
+         {"sbZoomed",
+          "Zoomed",
+          "Trend of Zoomed File",
+          "T&rend (Zoomed File)",
+          &showZoomed,
+          {zoomed_}},
+         {"sbSeg", "Segm.", "Trend of Segments", "&Segmented Trend", &showSegmented, {segmented_}},
+         {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &showSource, {source_}},
+         {"sbShowSeg",
+          "Lines",
+          "Show Time Segments",
+          "Time Seg&ments",
+          &showSegments,
+          {segmentLines_}}},
+        [this] { NarisiTrend(); });
+    AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
         config::UpdateSettings<config::TrendView>(session_.config,
                                                   [this](auto& v) { v.grid = showGrid; });
         NarisiTrend();
@@ -99,8 +100,7 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
 TTrendForm::~TTrendForm() = default;
 
 QString TTrendForm::Value(const QString& label) const {
-    const QLabel* l = labels_.value(label);
-    return l ? l->text() : QString();
+    return values_->Text(label);
 }
 
 QVector<QPointF> TTrendForm::MeasurementPoints() const {
@@ -146,18 +146,12 @@ void TTrendForm::Opcija() {
     segmentLines_->setPen(QPen(ToolkitColour(look.segmentLine)));
     mark_->SetColour(ToolkitColour(look.cursor));
     chart_->legend->setBrush(ToolkitColour(look.backWall));
-    for (const char* name : {"sbZoomed", "sbZoomedItem"})
-        Action(QString::fromLatin1(name))->setEnabled(rec.Zoomed);
-    for (const char* name :
-         {"Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)"}) {
-        labels_[QString::fromUtf8(name)]->setVisible(rec.Zoomed);
-    }
+    EnableToggle(&showZoomed, rec.Zoomed);
+    values_->SetGroupVisible(1, rec.Zoomed);  // the fit of the zoomed range
 }
 
 void TTrendForm::NarisiTrend() {
     const model::Recording& rec = session_.recording;
-    chart_->xAxis->grid()->setVisible(showGrid);
-    chart_->yAxis->grid()->setVisible(showGrid);
     config::UpdateSettings<config::TrendView>(session_.config, [this](auto& v) {
         v.whole = showWhole;
         v.zoomed = showZoomed;
@@ -167,17 +161,7 @@ void TTrendForm::NarisiTrend() {
         }
         v.segmentLines = showSegments;
     });
-    const int x = run_.settings.decimalsExtended;
-    auto show = [&](const char* a, const char* b, const char* r2, const char* see,
-                    const statistics::TrendFit& fit) {
-        labels_[QString::fromUtf8(a)]->setText(Fixed(fit.A, x));
-        labels_[QString::fromUtf8(b)]->setText(Fixed(fit.B, x));
-        labels_[QString::fromUtf8(r2)]->setText(Fixed(fit.R2, x));
-        labels_[QString::fromUtf8(see)]->setText(Fixed(fit.SEE, x));
-    };
-    show("Coef. A", "Coef. B", "R\u00b2", "SEE", run_.trend.whole);
-    show("Coef. A (zoomed)", "Coef. B (zoomed)", "R\u00b2     (zoomed)", "SEE (zoomed)",
-         run_.trend.range);
+    values_->Show(statistics::TrendSheet(run_));
 
     const statistics::TrendFit& w = run_.trend.whole;
     whole_->setData({0.0, rec.RecordDuration}, {w.A, w.A + w.B * rec.RecordDuration}, true);
@@ -198,19 +182,9 @@ void TTrendForm::NarisiTrend() {
         VerticalLines(timediagram::SegmentLinesFromZero(rec.RecordDuration, rec.SegmentLength), 0,
                       top),
         true);
-    segmented_->setVisible(showSegmented);
-    source_->setVisible(showSource);
-    whole_->setVisible(showWhole);
-    zoomed_->setVisible(showZoomed && rec.Zoomed);
-    segmentLines_->setVisible(showSegments);
+    ShowToggles();
+    zoomed_->setVisible(showZoomed && rec.Zoomed);  // there is no zoomed range otherwise
     if (!measurement_) nearest_ = -1;
-    const std::pair<const char*, bool> checks[] = {{"sbCel", showWhole},
-                                                   {"sbZoomed", showZoomed},
-                                                   {"sbSeg", showSegmented},
-                                                   {"sbTimeD", showSource},
-                                                   {"sbShowSeg", showSegments}};
-    for (const auto& [name, on] : checks) ShowToggle(name, on);
-    Action(QStringLiteral("Grid1"))->setChecked(showGrid);
     chart_->replot();
 }
 
@@ -223,22 +197,14 @@ void TTrendForm::Chart1MouseMove(QMouseEvent* event) {
         mark_->Hide();
         return;
     }
-    const statistics::TrendFit& fit = run_.trend.segments[size_t(nearest_)];
-    const int x = run_.settings.decimalsExtended;
-    labels_["Segment"]->setText(QString::number(nearest_ + 1));
-    labels_["Segment Coef. A"]->setText(Fixed(fit.A, x));
-    labels_["Segment Coef. B"]->setText(Fixed(fit.B, x));
-    labels_[QString::fromUtf8("Segment R\u00b2")]->setText(Fixed(fit.R2, x));
-    labels_["Segment SEE"]->setText(Fixed(fit.SEE, x));
+    values_->Show(statistics::TrendSegmentReadout(run_, nearest_));
     mark_->Show(nearest_, points[nearest_], mouse);
 }
 
 void TTrendForm::sbValuesClick(bool on) {
     measurement_ = on;
-    for (const char* name :
-         {"SbExit", "SbSaveAs", "SbOpen", "sbCel", "sbZoomed", "sbSeg", "sbTimeD", "sbShowSeg"}) {
-        Action(QString::fromLatin1(name))->setEnabled(!on);
-    }
+    EnableFileTools(!on);
+    EnableToggles(!on);
     if (on) {
         sourceAside_ = showSource;
         segmentedAside_ = showSegmented;
@@ -247,7 +213,7 @@ void TTrendForm::sbValuesClick(bool on) {
     } else {
         showSource = sourceAside_;
         showSegmented = segmentedAside_;
-        Action(QStringLiteral("sbZoomed"))->setEnabled(session_.recording.Zoomed);
+        EnableToggle(&showZoomed, session_.recording.Zoomed);
         mark_->Hide();
     }
     NarisiTrend();

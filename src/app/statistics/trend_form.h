@@ -3,7 +3,6 @@
 // and every time segment, drawn over the recording, with a read-out of the segment
 // nearest to the mouse.
 
-#include <QMap>
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
@@ -17,6 +16,7 @@ class QMouseEvent;
 namespace mirel::app {
 
 class NearestPointMark;
+class ValuePanel;
 
 class TTrendForm : public TAnalysisForm {
     Q_OBJECT
@@ -51,7 +51,7 @@ private:
     QCPGraph* segmented_ = nullptr;
     QCPGraph* segmentLines_ = nullptr;
     std::unique_ptr<NearestPointMark> mark_;
-    QMap<QString, QLabel*> labels_;
+    ValuePanel* values_ = nullptr;
     bool measurement_ = false;
     bool sourceAside_ = true, segmentedAside_ = true;
     int nearest_ = -1;
