@@ -167,3 +167,32 @@ TEST(BatchStatistics, ResultFilesOfTheFourWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchSettings, NamesAndSlotsAndTheListing) {
+    mirel::test::TempDir dir;
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    // A name takes the setting's own unit; a number the stored integer.
+    const BatchRun named = Batch("histogram " + demo + " --set hist.class_interval=2.5");
+    const BatchRun numbered = Batch("histogram " + demo + " --set 59=25000");
+    EXPECT_EQ(named.status, 0);
+    EXPECT_NE(named.out.find("  Class Interval    = 2.50 PU\r\n"), std::string::npos);
+    EXPECT_EQ(named.out, numbered.out);
+    for (const char* bad : {"hist.no_such=1", "stat.decimals_basic=11", "td.grid=maybe"}) {
+        EXPECT_NE(Batch("stats " + demo + " --set " + bad).status, 0) << bad;
+    }
+
+    const BatchRun listing =
+        Batch("settings --set segments.length=30 -o " + (dir / "list.txt").string());
+    EXPECT_EQ(listing.status, 0);
+    const std::string text = mirel::test::ReadBytes(dir / "list.txt");
+    const size_t row = text.find("segments.length");
+    ASSERT_NE(row, std::string::npos) << text;
+    EXPECT_NE(text.substr(row, text.find('\n', row) - row).find("common 5    30 "),
+              std::string::npos);
+    EXPECT_EQ(text.find("common.250"), std::string::npos);
+    EXPECT_NE(Batch("settings --all").out.find("common.250"), std::string::npos);
+}
+
+}  // namespace

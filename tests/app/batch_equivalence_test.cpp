@@ -1,0 +1,102 @@
+// Each statistics window's Save As file is byte for byte the file mirel5-batch writes for
+// the same recording, range and settings folder.
+
+#include <QLocale>
+#include <QProcess>
+#include <QtTest>
+
+#include "app/analysis/analysis_form.h"
+#include "core/config/config_files.h"
+#include "core/config/settings_catalogue.h"
+#include "core/timediagram/markers.h"
+#include "tests/app/main_window_fixture.h"
+
+using mirel::app::AnalysisKind;
+using mirel::test::Act;
+
+class BatchEquivalenceTest : public QObject, public mirel::test::MainWindowFixture {
+    Q_OBJECT
+
+private:
+    // A settings folder (the program folder) with the given stored values.
+    void WriteSettings(const QList<QPair<const char*, int>>& stored) {
+        mirel::config::ConfigStore store = mirel::config::FactorySettings();
+        for (const auto& [name, value] : stored) store.Set(mirel::config::Setting(name), value);
+        mirel::config::SaveSettings(store, dir->path().toStdString());
+        mirel::config::SaveSystemSettings(store, dir->path().toStdString());
+    }
+
+    QByteArray Saved(const QString& name) {
+        const QString path = dir->filePath(name);
+        prompts->files.enqueue({path, 1});
+        Act(form->Analysis(), "SbSaveAs")->trigger();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QByteArray Batch(const QString& command, const QString& recording, const QStringList& range) {
+        const QString out = dir->filePath(command + QStringLiteral("-batch.txt"));
+        QProcess batch;
+        batch.start(QStringLiteral(MIREL5_BATCH),
+                    QStringList{command, recording, QStringLiteral("--settings"), dir->path(),
+                                QStringLiteral("-o"), out} +
+                        range);
+        if (!batch.waitForFinished(60000) || batch.exitCode() != 0) {
+            qWarning("%s", batch.readAllStandardError().constData());
+            return {};
+        }
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void init() { Prepare(); }
+    void cleanup() { Finish(); }
+
+    void windowsWriteWhatTheBatchToolWrites_data() {
+        QTest::addColumn<int>("basic");
+        QTest::addColumn<int>("extended");
+        QTest::addColumn<bool>("zoomed");
+        QTest::newRow("factory decimals, whole recording") << 2 << 4 << false;
+        QTest::newRow("decimals out of range, zoomed") << 12 << -3 << true;
+    }
+
+    void windowsWriteWhatTheBatchToolWrites() {
+        QFETCH(int, basic);
+        QFETCH(int, extended);
+        QFETCH(bool, zoomed);
+        WriteSettings({{"stat.decimals_basic", basic},
+                       {"stat.decimals_extended", extended},
+                       {"segments.length", 5},
+                       {"hist.class_interval", 25000}});
+        Start();
+        const QString recording =
+            QStringLiteral(MIREL5_FIXTURES) + QStringLiteral("/labchart_bp_0.1s.ldf");
+        QVERIFY(form->LoadFile(recording));
+        QStringList range;
+        if (zoomed) {
+            mirel::timediagram::ZoomToTimes(state->recording, 10, 30);
+            range = {QStringLiteral("--from"), QStringLiteral("10"), QStringLiteral("--to"),
+                     QStringLiteral("30")};
+        }
+        const std::pair<AnalysisKind, const char*> windows[] = {
+            {AnalysisKind::kStatistics, "stats"},
+            {AnalysisKind::kSegmented, "segstats"},
+            {AnalysisKind::kTrend, "trend"},
+            {AnalysisKind::kHistogram, "histogram"}};
+        for (const auto& [kind, command] : windows) {
+            form->SwitchTo(kind);
+            QVERIFY(form->Analysis());
+            const QByteArray window = Saved(QString::fromLatin1(command) + QStringLiteral(".txt"));
+            QVERIFY2(!window.isEmpty(), command);
+            QCOMPARE(window, Batch(QString::fromLatin1(command), recording, range));
+        }
+        QFile trend(dir->filePath(QStringLiteral("trend.txt")));
+        QVERIFY(trend.open(QIODevice::ReadOnly));
+        QCOMPARE(trend.readAll().contains("    10.000    30.000"), zoomed);  // the range's fit
+    }
+};
+
+QTEST_MAIN(BatchEquivalenceTest)
+#include "batch_equivalence_test.moc"
