@@ -1,9 +1,11 @@
 #pragma once
 // Small dialogs of the statistics windows: decimal places and the class interval.
 
-#include "app/timediagram/diagram_dialogs.h"
+#include "app/widgets/checked_dialog.h"
 
 namespace mirel::app {
+
+class NumericEdit;
 
 class TStatDlgForm : public CheckedDialog {
     Q_OBJECT

@@ -1,36 +1,12 @@
 #pragma once
 // The dialogs of the time diagram: Y axis scale, time segment length and filter settings.
-// Each checks its edits when OK is pressed (beep and the edit's message, the focus back
-// to the edit) and closes only when all of them hold valid numbers.
 
-#include <QDialog>
-#include <vector>
+#include "app/widgets/checked_dialog.h"
 
 class QCheckBox;
 
 namespace mirel::app {
 
-class NumericEdit;
-class UserPrompts;
-
-// Shared checking of numeric edits with their messages.
-class CheckedDialog : public QDialog {
-    Q_OBJECT
-public:
-    CheckedDialog(UserPrompts& prompts, QWidget* parent);
-    // The OK button: checks the enabled edits, closes with OK when all are valid.
-    void OKBtnClick();
-
-protected:
-    void AddChecked(NumericEdit* edit, const QString& message);
-    void AddButtons(class QLayout* layout);
-
-private:
-    bool Check(NumericEdit* edit, const QString& message);
-
-    UserPrompts& prompts_;
-    std::vector<std::pair<NumericEdit*, QString>> checked_;
-};
 
 class TYAxisDlgForm : public CheckedDialog {
     Q_OBJECT
