@@ -193,6 +193,19 @@ private slots:
         QCOMPARE(file.count("\r\n  4     15        20"), 1);
     }
 
+    void histogramStairsRiseBeforeTheyRunAcross() {
+        mirel::statistics::HistogramResult h;
+        h.classInterval = 1;
+        h.classCount = 3;
+        h.centres = {0, 1, 2, 3};
+        h.n = 4;
+        h.counts = {0.25, 0.5, 0.25};
+        const auto stairs = mirel::app::HistogramLine(h, true);
+        QCOMPARE(stairs.keys, (QVector<double>{-0.5, 0.5, 1.5, 2.5}));
+        QCOMPARE(stairs.values, (QVector<double>{0, 1, 2, 1}));
+        QCOMPARE(mirel::app::HistogramLine(h, false).keys, (QVector<double>{0, 1, 2}));
+    }
+
     void histogramClassIntervalAndViews() {
         LoadFixture();
         auto* hist = Open<mirel::app::THistForm>(AnalysisKind::kHistogram);
@@ -210,7 +223,7 @@ private slots:
         QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
         QCOMPARE(Stored("hist.class_interval"), 50000);
         QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
-        QCOMPARE(hist->Result().classCount, 6);  // 0 .. 30 by 5
+        QCOMPARE(hist->Result().classCount, 7);  // centres 0 .. 30 by 5: 30 and 31 are counted
         Act(hist, "None")->trigger();
         QVERIFY(!hist->showBars && !hist->showLine);
         Act(hist, "sbGaussPlot")->trigger();
@@ -219,7 +232,7 @@ private slots:
         QVERIFY(hist->Table()->isVisible());
         QCOMPARE(hist->Table()->item(0, 1)->text(), QStringLiteral("Quantity"));
         const QByteArray file = SaveResult(hist, QStringLiteral("hist.txt"));
-        QVERIFY(file.contains("No. of Bars = 6\r\n"));
+        QVERIFY(file.contains("No. of Bars = 7\r\n"));
         // The table flag lives on in the program state.
         form->SwitchTo(AnalysisKind::kHistogram);
         QVERIFY(form->Memory().histogramTableShown);

@@ -10,6 +10,7 @@
 #include "core/statistics/stat_kernel.h"
 #include "core/statistics/student_t.h"
 #include "core/statistics/trend.h"
+#include "core/timediagram/butterworth.h"
 #include "core/timediagram/markers.h"
 #include "tests/core/temp_dir.h"
 
@@ -137,6 +138,29 @@ TEST(Trend, ExactLineAndEverySegment) {
     EXPECT_EQ(t.segments.size(), 10u);
 }
 
+TEST(Trend, ARangeShorterThanOneSegmentHasOneSegmentRow) {
+    std::vector<float> v(40);
+    for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i);
+    auto rec = Make(v, 0.5f, 60);  // 20 s, segments of 60 s: round(20 - 60) div 60 = 0
+    const TrendResult t = DefinirajSerije(*rec);
+    EXPECT_EQ(t.M, 0);
+    ASSERT_EQ(t.segments.size(), 1u);
+    EXPECT_NEAR(t.segments[0].B, 2.0, 1e-9);  // fitted over the samples it holds
+    EXPECT_NE(TrendFileText(RunTrend(*rec, {})).find("\r\n  1      0        60"),
+              std::string::npos);
+}
+
+TEST(Kernel, SpreadOfSegmentsPairsEachMeanWithItsOwnDeviation) {
+    StatResults r;
+    r.segMean = {10, 20, std::nan("")};
+    r.segSD = {5, 0.1, 1};
+    const auto spread = SpreadOfSegments(r);
+    ASSERT_TRUE(spread);
+    EXPECT_DOUBLE_EQ(spread->highest, 20.1);  // not max(mean) + max(SD) = 25
+    EXPECT_DOUBLE_EQ(spread->lowest, 5);
+    EXPECT_FALSE(SpreadOfSegments(StatResults{}));
+}
+
 TEST(Trend, LongRecordingKeepsItsSlope) {
     std::vector<float> v(1000001);
     for (size_t i = 0; i < v.size(); ++i) v[i] = 100.0f + 0.001f * float(i) * 0.01f;
@@ -147,22 +171,76 @@ TEST(Trend, LongRecordingKeepsItsSlope) {
 }
 
 TEST(Histogram, EdgesModeAndGauss) {
-    // Class range 0..4.7 (automatic Y axis), w = 1: classes centred 0..3, edges -0.5..3.5.
+    // Class range 0..4.7 (automatic Y axis), w = 1: the classes run to the one holding 4.7,
+    // centred 0..5 with edges -0.5..5.5, so every sample is counted.
     auto rec = Make({0.5f, 1.5f, 1.0f, 2.49f, 2.5f, 3.6f, 4.7f, 0.0f}, 1.0f);
     const HistogramResult h = IzracunajHist(*rec, 1.0, 1.5);
     EXPECT_EQ(h.classLower, 0);
-    EXPECT_EQ(h.classUpper, 4);
-    ASSERT_EQ(h.classCount, 4);
-    // 0.5 on a lower edge goes to class 1; 2.5 on an upper edge to class 3; 3.6 and 4.7 lie
-    // beyond the last class (3.5).
-    EXPECT_EQ(h.rawCounts, (std::vector<double>{1, 2, 2, 1}));
-    EXPECT_EQ(h.mode, 1.0);                              // the first of the two highest
-    EXPECT_NEAR(h.counts[1] * h.n, 2 * 8.0 / 6, 1e-12);  // scaled to add up to n
+    EXPECT_EQ(h.classUpper, 6);
+    ASSERT_EQ(h.classCount, 6);
+    // 0.5 on a lower edge goes to class 1; 2.5 on an upper edge to class 3.
+    EXPECT_EQ(h.rawCounts, (std::vector<double>{1, 2, 2, 1, 1, 1}));
+    EXPECT_EQ(h.mode, 1.0);                    // the first of the two highest
+    EXPECT_DOUBLE_EQ(h.counts[1] * h.n, 2.0);  // whole counts: nothing falls outside
     EXPECT_NEAR(h.gaussPeak, 8 * 1.0 / (std::sqrt(2 * 3.14159265359) * h.SD), 1e-12);
     auto ties = Make({1, 1, 2, 2, 3}, 1.0f);
     EXPECT_EQ(IzracunajHist(*ties, 1.0, 2).mode, 1.0);  // the first of the highest classes
-    auto negative = Make({-3, 5}, 1.0f);
-    EXPECT_EQ(IzracunajHist(*negative, 1.0, -3).classLower, -1.0);
+}
+
+TEST(Histogram, ClassLimitsForNegativeAndManualRanges) {
+    struct Case {
+        std::vector<float> samples;
+        double w;
+        bool autoScale;
+        double yMin, yMax;  // the manual scale
+        double lower, upper;
+        std::vector<double> counts;
+    };
+    const Case cases[] = {
+        // All negative: the limits step down from 0, and every sample is counted.
+        {{-7.2f, -5.1f, -3.0f}, 1, true, 0, 0, -8, -2, {0, 1, 0, 1, 0, 1}},
+        {{-3, 5}, 1, true, 0, 0, -3, 6, {1, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {{-0.75f, 0.2f, 0.9f}, 0.5, true, 0, 0, -1, 1.5, {0, 1, 1, 0, 1}},
+        // A manual scale limits the classes as chosen: 9 lies beyond them.
+        {{1, 2, 9}, 1, false, 0, 5, 0, 5, {0, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto rec = Make(c.samples, 1.0f);
+        rec->YAxisAuto = c.autoScale;
+        rec->YAxisMin = c.yMin;
+        rec->YAxisMax = c.yMax;
+        const HistogramResult h = IzracunajHist(*rec, c.w, 0);
+        EXPECT_EQ(h.classLower, c.lower) << c.samples.front();
+        EXPECT_EQ(h.classUpper, c.upper) << c.samples.front();
+        EXPECT_EQ(h.rawCounts, c.counts) << c.samples.front();
+    }
+}
+
+TEST(Histogram, OnlyTheClassCentredOnZeroIsWrittenFromZero) {
+    auto rec = Make({-1.2f, -0.1f, 0.3f, 1.1f}, 1.0f);
+    config::HistogramSettings settings;
+    const std::string text = HistogramFileText(RunHistogram(*rec, settings, {}));
+    EXPECT_NE(text.find("   -1.5         -0.5         1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   0         0.5         2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   0.5         1.5         1\r\n"), std::string::npos) << text;
+}
+
+TEST(Histogram, AFilteredSignalIsCountedWhole) {
+    // A high-pass signal is centred on 0, far below the load-time extent of the samples.
+    std::vector<float> v(2000);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = 300.0f + 20.0f * float(std::sin(double(i) / 3));
+    auto rec = Make(v, 0.1f);
+    rec->FilterOn = true;
+    rec->FilterType = 2;
+    rec->HighPassHz = 0.5;
+    timediagram::UpdateWorkingSignal(*rec);
+    EXPECT_LT(rec->DataMinY, -10);
+    EXPECT_LT(rec->DataMaxY, 50);
+    const HistogramResult h = IzracunajHist(*rec, 1.0, 0);
+    double counted = 0;
+    for (double c : h.rawCounts) counted += c;
+    EXPECT_EQ(counted, h.n);
+    EXPECT_FALSE(std::isnan(h.mode));
 }
 
 TEST(Histogram, TooManyClassesAreRefused) {

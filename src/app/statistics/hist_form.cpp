@@ -44,6 +44,19 @@ Qt::BrushStyle Pattern(int index) {
 
 }  // namespace
 
+StairLine HistogramLine(const statistics::HistogramResult& h, bool stairs) {
+    StairLine line;
+    const double half = h.classInterval / 2;
+    // Inverted stairs rise or fall at a class's left edge, then run across it: each point
+    // stands at its class's right edge, after a start at the first class's left edge.
+    if (stairs && h.classCount > 0) line.keys << h.centres[0] - half, line.values << 0.0;
+    for (int k = 0; k < h.classCount; ++k) {
+        line.keys << h.centres[size_t(k)] + (stairs ? half : 0.0);
+        line.values << h.n * h.counts[size_t(k)];
+    }
+    return line;
+}
+
 THistForm::THistForm(WindowContext& context, QWidget* parent)
     : TAnalysisForm(AnalysisKind::kHistogram, QStringLiteral("Histogram"), context, parent) {
     barDialog_ = new TBarDlgForm(prompts_, this);
@@ -200,17 +213,17 @@ void THistForm::IzracunajHist() {
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeEnd, 2)));
     chart_->xAxis->setRange(h.classLower - h.classInterval / 2, h.classUpper - h.classInterval / 2);
 
-    QVector<double> keys, heights, lineKeys;
+    QVector<double> keys, heights;
     const bool stairs = config::ReadSettings<config::HistogramLook>(session_.config).stairs;
     for (int k = 0; k < N; ++k) {
         keys << h.centres[size_t(k)];
         heights << h.n * h.counts[size_t(k)];
-        lineKeys << h.centres[size_t(k)] + (stairs ? h.classInterval / 2 : 0.0);
     }
     bars_->setData(keys, heights, true);
     bars_->setWidth(h.classInterval * settings.barWidthPercent / 100.0);
-    line_->setData(lineKeys, heights, true);
-    line_->setLineStyle(stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+    const StairLine line = HistogramLine(h, stairs);
+    line_->setData(line.keys, line.values, true);
+    line_->setLineStyle(stairs ? QCPGraph::lsStepRight : QCPGraph::lsLine);
     QVector<double> gx, gy;
     for (const auto& [px, py] : h.gauss) gx << px, gy << py;
     gauss_->setData(gx, gy, true);
@@ -229,9 +242,7 @@ void THistForm::IzracunajHist() {
     table_->setItem(0, 0, new QTableWidgetItem(QStringLiteral("   PU")));
     table_->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Quantity")));
     for (int k = 1; k <= N; ++k) {
-        table_->setItem(k, 0,
-                        new QTableWidgetItem(general(
-                            std::max(h.centres[size_t(k - 1)] - h.classInterval / 2, 0.0))));
+        table_->setItem(k, 0, new QTableWidgetItem(general(statistics::ClassLowerEdge(h, k - 1))));
         table_->setItem(k, 1, new QTableWidgetItem(general(h.rawCounts[size_t(k - 1)])));
     }
     table_->setItem(N + 1, 0, new QTableWidgetItem(QStringLiteral("No. of Bars=")));

@@ -3,6 +3,7 @@
 // fitted Gauss curve, markers for mean, mean +/- SD, mode and median, a class table and
 // the distribution statistics.
 
+#include <QVector>
 #include <array>
 #include <memory>
 
@@ -22,6 +23,12 @@ namespace mirel::app {
 class CursorLine;
 class TBarDlgForm;
 class ValuePanel;
+
+// The histogram's line: through the class centres, or as stairs (slot "hist.stairs").
+struct StairLine {
+    QVector<double> keys, values;
+};
+StairLine HistogramLine(const statistics::HistogramResult& h, bool stairs);
 
 class THistForm : public TAnalysisForm {
     Q_OBJECT

@@ -247,21 +247,23 @@ void TSegStatForm::NarisiGraf() {
     if (yAuto) {
         top = -100000;
         bottom = 100000;
-        auto extend = [&](QCPAbstractPlottable* p, bool visible, double plusTop,
-                          double minusBottom) {
+        auto extend = [&](QCPAbstractPlottable* p, bool visible) {
             bool found = false;
             const QCPRange range = p->getValueRange(found);
             if (!visible || !found) return;
-            top = std::max(top, range.upper + plusTop);
-            bottom = std::min(bottom, range.lower - minusBottom);
+            top = std::max(top, range.upper);
+            bottom = std::min(bottom, range.lower);
         };
-        double maxSd = 0;
-        for (double v : run_.results.segSD) maxSd = std::isfinite(v) ? std::max(maxSd, v) : maxSd;
-        extend(source_, showSource, 0, 0);
-        extend(meanPlusSdBars_, showMeanPlusSd, maxSd, 0);
-        extend(meanCentre_, showMeanSd, maxSd, maxSd);
-        extend(mean_, showMean, 0, 0);
-        extend(sd_, showSd, 0, 0);
+        extend(source_, showSource);
+        extend(meanPlusSdBars_, showMeanPlusSd);
+        extend(mean_, showMean);
+        extend(sd_, showSd);
+        // The whiskers reach the largest mean + SD (and the smallest mean - SD) of a segment.
+        if (const auto spread = statistics::SpreadOfSegments(run_.results);
+            spread && (showMeanPlusSd || showMeanSd)) {
+            top = std::max(top, spread->highest);
+            if (showMeanSd) bottom = std::min(bottom, spread->lowest);
+        }
         if (top < bottom) top = bottom = 0;
     }
     chart_->yAxis->setRange(bottom, top > bottom ? top : bottom + 1);

@@ -55,6 +55,14 @@ void Recording::CompleteLoad() {
     ReadPatientRecord();
 }
 
+void Recording::TakeDataRange() {
+    const int32_t n = std::clamp(SampleCount, 0, kMaxSamples);
+    if (n == 0) return;
+    const auto [lo, hi] = std::minmax_element(Samples.begin(), Samples.begin() + n);
+    DataMinY = *lo;
+    DataMaxY = *hi;
+}
+
 void Recording::ClearMarkers() {
     Marker1Index = Marker2Index = 0.0;
     Marker1Value = Marker2Value = 0.0;

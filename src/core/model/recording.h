@@ -109,6 +109,8 @@ struct Recording {
     void UpdateAnalysisRange();
     // Markers to zero (a redraw erases them).
     void ClearMarkers();
+    // DataMinY and DataMaxY from the working signal, after it changed.
+    void TakeDataRange();
 
     // Reads the first 12 lines of PatientFileName; a missing file leaves the record empty.
     void ReadPatientRecord();

@@ -13,14 +13,35 @@ namespace {
 
 constexpr double kNc = std::numeric_limits<double>::quiet_NaN();
 
-// Start at -w and add w until the value exceeds `limit`, then step back once: the largest
-// multiple of w (by repeated addition) not above a limit >= 0, and -w for a negative one.
+// The largest multiple of w not above `limit`: reached by repeated addition from 0 for a
+// limit >= 0 (as the classes have always been stepped), by repeated subtraction for a
+// negative one.
 double StepTo(double limit, double w) {
+    if (limit < 0) {
+        double v = 0;
+        while (v > limit) v -= w;
+        return v;
+    }
     double v = -w;
     do {
         v += w;
     } while (!(v > limit));
     return v - w;
+}
+
+struct Limits {
+    double lower, upper;
+};
+
+// The centre of the first class and the stepping limit. With the automatic Y scale the
+// classes reach the class holding the maximum, so every sample of the range is counted;
+// a manual scale limits them as the user chose.
+Limits ClassLimits(double minimum, double maximum, double w, bool autoScale) {
+    Limits l{StepTo(minimum, w), StepTo(maximum, w)};
+    if (autoScale) {
+        while (l.upper - w / 2 <= maximum) l.upper += w;
+    }
+    return l;
 }
 
 // base^exponent the way the Gauss curve computes it: integral exponents by squaring.
@@ -47,10 +68,18 @@ void ClassRange(const model::Recording& rec, double& minimum, double& maximum) {
 }
 
 long long ClassesNeeded(double minimum, double maximum, double w) {
-    if (!(w > 0)) return std::numeric_limits<long long>::max();
-    const double lower = minimum < 0 ? -w : std::floor(minimum / w) * w;
-    const double upper = maximum < 0 ? -w : std::floor(maximum / w) * w;
+    if (!(w > 0) || !std::isfinite(minimum) || !std::isfinite(maximum)) {
+        return std::numeric_limits<long long>::max();
+    }
+    // Without stepping: the same limits to within a class.
+    const double lower = std::floor(minimum / w) * w;
+    const double upper = std::floor(maximum / w) * w + 2 * w;
     return std::llround((upper - lower) / w);
+}
+
+double ClassLowerEdge(const HistogramResult& h, int k) {
+    const double c = h.centres[size_t(k)];
+    return c == 0 ? 0.0 : c - h.classInterval / 2;
 }
 
 HistogramResult IzracunajHist(const model::Recording& rec, double w, double median) {
@@ -91,8 +120,9 @@ HistogramResult IzracunajHist(const model::Recording& rec, double w, double medi
     h.skewness = var > 0 ? (m3 / double(n)) / std::sqrt(var * var * var) : kNc;
     h.kurtosis = var > 0 ? (m4 / double(n)) / (var * var) - 3.0 : kNc;
 
-    h.classLower = StepTo(minimum, w);
-    h.classUpper = StepTo(maximum, w);
+    const Limits limits = ClassLimits(minimum, maximum, w, rec.YAxisAuto);
+    h.classLower = limits.lower;
+    h.classUpper = limits.upper;
     h.classCount = int(std::nearbyint((h.classUpper - h.classLower) / w));
     if (h.classCount > kMaxClasses) {
         throw Error("The class interval needs more than " + std::to_string(kMaxClasses) +

@@ -34,6 +34,10 @@ void ClassRange(const model::Recording& rec, double& minimum, double& maximum);
 // Number of classes the range and interval call for (without building them).
 long long ClassesNeeded(double minimum, double maximum, double w);
 
+// The lower edge of class k as files and tables show it: 0 for the class centred on 0,
+// else the true edge.
+double ClassLowerEdge(const HistogramResult& h, int k);
+
 // Computes the histogram of the range. Throws mirel::Error when it would need more than
 // 4999 classes or w is not positive.
 HistogramResult IzracunajHist(const model::Recording& rec, double w, double median);

@@ -211,7 +211,7 @@ std::string HistogramFileText(const HistogramRun& run, char sep) {
     const double half = h.classInterval / 2;
     for (int k = 0; k < h.classCount; ++k) {
         const double c = h.centres[size_t(k)];
-        out << "   " + Edge(std::max(c - half, 0.0), sep) + "         " + Edge(c + half, sep) +
+        out << "   " + Edge(ClassLowerEdge(h, k), sep) + "         " + Edge(c + half, sep) +
                    "         " + General(h.n * h.counts[size_t(k)], sep);
     }
     out << "No. of Bars = " + std::to_string(h.classCount);

@@ -157,6 +157,18 @@ double CalcMedian(const model::Recording& rec) {
     return *middle;
 }
 
+std::optional<SegmentSpread> SpreadOfSegments(const StatResults& r) {
+    std::optional<SegmentSpread> spread;
+    for (size_t p = 0; p < r.segMean.size(); ++p) {
+        const double lo = r.segMean[p] - r.segSD[p], hi = r.segMean[p] + r.segSD[p];
+        if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
+        if (!spread) spread = SegmentSpread{lo, hi};
+        spread->lowest = std::min(spread->lowest, lo);
+        spread->highest = std::max(spread->highest, hi);
+    }
+    return spread;
+}
+
 double SegmentTTest(const StatResults& r, int g1, int g2) {
     const int m = int(r.segMean.size());
     if (g1 < 0 || g2 < 0 || g1 >= m || g2 >= m) return kNc;

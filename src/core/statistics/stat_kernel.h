@@ -4,6 +4,7 @@
 // standard deviation or mean) are NaN and are written as "n.c.".
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/model/recording.h"
@@ -44,6 +45,13 @@ std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float s
 void CalcStatistics(const model::Recording& rec, StatResults& results);
 // The median of the range: the middle value for odd n, the lower middle one for even n.
 double CalcMedian(const model::Recording& rec);
+
+// The smallest mean - SD and the largest mean + SD over the segments whose values are
+// known; nullopt when there is none.
+struct SegmentSpread {
+    double lowest = 0, highest = 0;
+};
+std::optional<SegmentSpread> SpreadOfSegments(const StatResults& results);
 
 // t between two segment positions (NaN when both standard deviations are 0).
 double SegmentTTest(const StatResults& results, int group1, int group2);

@@ -61,7 +61,7 @@ TrendResult DefinirajSerije(const model::Recording& rec) {
     result.range = FitSamples(rec, rec.RangeFirst, rec.RangeLast);
     const int L = std::max(rec.SegmentLength, 1);
     const auto span = int64_t(std::nearbyint(rec.RangeTmax - L));
-    result.M = span >= 0 ? span / L : -1;
+    result.M = span / L;  // truncating division: a range shorter than a segment has one
     for (int64_t j = 0; j <= result.M; ++j) {
         const auto [first, last] = SegmentSamples(j, L, rec.SamplePeriod, rec.SampleCount);
         result.segments.push_back(last >= first ? FitSamples(rec, first, last)

@@ -140,6 +140,8 @@ void UpdateWorkingSignal(model::Recording& rec) {
     } else {
         std::copy(raw.begin(), raw.end(), out.begin());
     }
+    // Every window's automatic Y scale spans the signal the time diagram shows.
+    rec.TakeDataRange();
 }
 
 std::optional<std::string> NyquistProblem(FilterKind kind, double lowOrCornerHz, double highHz,
