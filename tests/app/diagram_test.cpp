@@ -16,6 +16,7 @@
 #include "app/timediagram/diagram_dialogs.h"
 #include "app/timediagram/readout_panel.h"
 #include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/charts.h"
 #include "app/widgets/numeric_edit.h"
 #include "core/files/ldf_writer.h"
 #include "main_window_fixture.h"
@@ -59,6 +60,28 @@ private:
     }
 
 private slots:
+    void tickLabelsCarryTheDecimalsOfTheirStep() {
+        const std::pair<QVector<double>, int> cases[] = {
+            {{0, 100, 200}, 0},      {{-10, -7.5, -5, -2.5, 0}, 1},
+            {{0.02, 0.04, 0.06}, 2}, {{0.1234567, 1}, 6},
+            {{1e-12, 1}, 0},         {{}, 0}};  // rounding noise is no digit
+        for (const auto& [ticks, decimals] : cases) {
+            QCOMPARE(mirel::app::TickDecimals(ticks), decimals);
+        }
+        QCPTextElement* title = nullptr;
+        std::unique_ptr<QCustomPlot> chart(mirel::app::NewChart(nullptr, "c", title));
+        chart->resize(400, 400);
+        chart->yAxis->setRange(0, 1);
+        chart->replot();
+        QVERIFY2(chart->yAxis->tickVectorLabels().contains(QStringLiteral("0.2")),
+                 qPrintable(chart->yAxis->tickVectorLabels().join(' ')));
+        chart->yAxis->setTicker(mirel::app::StepDecimalsTicker(2.5));
+        chart->yAxis->setRange(-10.2, 0.2);
+        chart->replot();
+        QCOMPARE(chart->yAxis->tickVectorLabels(),
+                 (QVector<QString>{"-10.0", "-7.5", "-5.0", "-2.5", "0.0"}));
+    }
+
     void init() {
         Prepare();
         Start(QSize(1000, 700));

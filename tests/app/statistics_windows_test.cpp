@@ -148,6 +148,26 @@ private slots:
         QVERIFY(!form->Memory().ttest.shown);
     }
 
+    void aTTestDoesNotOutliveItsRecording() {
+        LoadFixture();
+        form->SwitchTo(AnalysisKind::kSegmented);
+        form->Memory().ttest = mirel::statistics::TTestState{true, 1, 2, 4.5};
+        form->SwitchTo(AnalysisKind::kStatistics);
+        QVERIFY(form->Memory().ttest.shown);  // kept while switching windows
+        QVERIFY(form->LoadFile(QStringLiteral(MIREL5_FIXTURES) +
+                               QStringLiteral("/labchart_bp_0.1s.ldf")));
+        QVERIFY(!form->Memory().ttest.shown);
+        form->SwitchTo(AnalysisKind::kSegmented);
+        QVERIFY(SaveResult(form->Analysis(), QStringLiteral("other.txt"))
+                    .contains("t-test was not performed"));
+        // A new range forgets it too.
+        form->Memory().ttest.shown = true;
+        form->Timedomainplot1Click();
+        form->Memory().ttest.shown = true;
+        form->Unzoom1Click();
+        QVERIFY(!form->Memory().ttest.shown);
+    }
+
     void segmentedStatisticsWithoutWholeSegments() {
         LoadFixture();
         Store("segments.length", 60);  // longer than the recording: no segments

@@ -24,6 +24,7 @@ void TMainForm::Narisi() {
             prompts_.Message(this, MessageKind::Error, QString::fromStdString(*problem));
         }
     }
+    memory_.ttest = {};  // the signal changes
     {
         WaitCursor wait;
         timediagram::UpdateWorkingSignal(rec);
@@ -51,12 +52,14 @@ void TMainForm::Zoom1Click() {
         return;
     }
     state_.recording.SetViewFromMarkers();
+    memory_.ttest = {};  // its segments belong to the previous range
     diagram_->UpdateAxes();
 }
 
 void TMainForm::Unzoom1Click() {
     model::Recording& rec = state_.recording;
     rec.ResetView();
+    memory_.ttest = {};
     actions_.sbShowSeg->setChecked(
         config::ReadSettings<config::SegmentSettings>(state_.config).showLines);
     diagram_->UpdateAxes();
@@ -97,6 +100,7 @@ void TMainForm::TimeSegments1Click() {
     segmentDialog_->TimeEdit->SetValue(rec.SegmentLength);
     if (prompts_.Exec(*segmentDialog_) == QDialog::Accepted) {
         rec.SegmentLength = segmentDialog_->TimeEdit->TextAsInteger();
+        memory_.ttest = {};
         config::UpdateSettings<config::SegmentSettings>(
             state_.config, [&rec](auto& s) { s.length = rec.SegmentLength; });
     }

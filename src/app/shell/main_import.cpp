@@ -190,6 +190,7 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
         return LoadResult::kFailed;
     }
     progress_->hide();
+    memory_.ttest = {};  // a t-test of another recording
     loaded_ = true;
     lastLoadSucceeded_ = true;
     recent_.Add(QString::fromStdString(rec.FileName));

@@ -52,8 +52,6 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
     const statistics::StatResults& r = run_.results;
     chart_ = NewChart(this, QStringLiteral("ChartEBars"), title_);
     chart_->legend->setVisible(true);
-    chart_->yAxis->setNumberFormat(QStringLiteral("f"));
-    chart_->yAxis->setNumberPrecision(0);
 
     // Series2: every sample of the recording.
     source_ = chart_->addGraph();

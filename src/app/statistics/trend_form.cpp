@@ -41,10 +41,6 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     }
     chart_ = NewChart(this, QStringLiteral("ChartTrend"), title_);
     chart_->legend->setVisible(true);
-    for (QCPAxis* axis : {chart_->xAxis, chart_->yAxis}) {
-        axis->setNumberFormat(QStringLiteral("f"));
-        axis->setNumberPrecision(0);
-    }
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source                 "));
     source_->data()->set(SamplePoints(rec, true), true);

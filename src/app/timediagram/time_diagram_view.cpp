@@ -54,8 +54,6 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
 
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
-    chart_->yAxis->setNumberFormat(QStringLiteral("f"));
-    chart_->yAxis->setNumberPrecision(0);
     connect(chart_, &QCustomPlot::afterReplot, this, &TimeDiagramView::Series1AfterDrawValues);
     connect(chart_, &QCustomPlot::mouseMove, this, &TimeDiagramView::Chart1MouseMove);
     connect(chart_, &QCustomPlot::mousePress, this, &TimeDiagramView::Chart1MouseDown);
@@ -87,7 +85,7 @@ void TimeDiagramView::UpdateAxes() {
     model::Recording& rec = state_.recording;
     chart_->xAxis->setRange(rec.ViewTmin, rec.ViewTmax);
     if (rec.YAxisAuto) {
-        chart_->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        chart_->yAxis->setTicker(StepDecimalsTicker());
         bool found = false;
         const QCPRange extent = series_->getValueRange(found);
         if (found && extent.size() > 0) {
@@ -97,9 +95,7 @@ void TimeDiagramView::UpdateAxes() {
             chart_->yAxis->setRange(centre - 1.0, centre + 1.0);
         }
     } else {
-        auto ticker = QSharedPointer<QCPAxisTickerFixed>(new QCPAxisTickerFixed);
-        ticker->setTickStep((rec.YAxisMax - rec.YAxisMin) / 10.0);
-        chart_->yAxis->setTicker(ticker);
+        chart_->yAxis->setTicker(StepDecimalsTicker((rec.YAxisMax - rec.YAxisMin) / 10.0));
         chart_->yAxis->setRange(rec.YAxisMin, rec.YAxisMax);
     }
     rec.UpdateAnalysisRange();

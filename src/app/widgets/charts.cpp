@@ -1,6 +1,50 @@
 #include "app/widgets/charts.h"
 
+#include <cmath>
+
 namespace mirel::app {
+
+namespace {
+
+template <class Base>
+class DecimalsTicker : public Base {
+protected:
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar,
+                                       int) override {
+        const int decimals = TickDecimals(ticks);
+        const double tiny = std::pow(10.0, -decimals - 3);
+        QVector<QString> labels;
+        labels.reserve(ticks.size());
+        for (double t : ticks) {
+            labels << locale.toString(std::abs(t) < tiny ? 0.0 : t, 'f', decimals);  // no "-0"
+        }
+        return labels;
+    }
+};
+
+}  // namespace
+
+int TickDecimals(const QVector<double>& ticks) {
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        bool whole = true;
+        for (double t : ticks) {
+            const double v = t * scale;
+            whole = whole && std::abs(v - std::round(v)) <= 1e-6 * std::max(1.0, std::abs(v));
+        }
+        if (whole) return decimals;
+    }
+    return 6;
+}
+
+QSharedPointer<QCPAxisTicker> StepDecimalsTicker(double step) {
+    if (step > 0) {
+        auto fixed = QSharedPointer<DecimalsTicker<QCPAxisTickerFixed>>::create();
+        fixed->setTickStep(step);
+        return fixed;
+    }
+    return QSharedPointer<DecimalsTicker<QCPAxisTicker>>::create();
+}
 
 QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement*& title) {
     auto* chart = new QCustomPlot(parent);
@@ -9,6 +53,7 @@ QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement
     chart->plotLayout()->insertRow(0);
     title = new QCPTextElement(chart, QString(), QFont(chart->font().family(), 10, QFont::Bold));
     chart->plotLayout()->addElement(0, 0, title);
+    for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) axis->setTicker(StepDecimalsTicker());
     return chart;
 }
 

@@ -8,7 +8,16 @@
 
 namespace mirel::app {
 
-// A chart with mouse tracking and a bold title element in a row above the plot.
+// The decimals a row of ticks needs so that no label is rounded: 0 for 0, 100, 200; 1 for
+// -2.5, -5, -7.5; at most 6.
+int TickDecimals(const QVector<double>& ticks);
+
+// Tick labels with the decimals their step needs; with `step` > 0 the ticks are that far
+// apart, else the ticker chooses them.
+QSharedPointer<QCPAxisTicker> StepDecimalsTicker(double step = 0);
+
+// A chart with mouse tracking, a bold title element in a row above the plot and tick
+// labels with the decimals their step needs.
 QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement*& title);
 
 // Sample i at time (i + 1) * SamplePeriod; with `floatTimes` the time is rounded to a
