@@ -20,6 +20,19 @@ TEST(Correlation, HandCheckedSequences) {
     EXPECT_EQ(CrossCorrelation(a, b, 0, 3), (std::vector<double>{1, -2, 3, 2}));
 }
 
+TEST(Correlation, AComplexSignalIsCorrelatedAsComplexPairs) {
+    // x[k] = e^{i w k}: r[m] = (n - m) e^{i w m}.
+    const int n = 16;
+    const double w = 0.7;
+    std::vector<double> re(n), im(n);
+    for (int k = 0; k < n; ++k) re[size_t(k)] = std::cos(w * k), im[size_t(k)] = std::sin(w * k);
+    const auto r = AutoCorrelation(re, im, 4, ctNormal);
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_NEAR(r[size_t(m)].real(), (n - m) * std::cos(w * m), 1e-12) << m;
+        EXPECT_NEAR(r[size_t(m)].imag(), (n - m) * std::sin(w * m), 1e-12) << m;
+    }
+}
+
 struct TimeTest : ::testing::Test {
     TSpectrumPoint point, second;
     TTimeAnalysis analysis;
@@ -50,6 +63,42 @@ TEST_F(TimeTest, CorrelationLengths) {
     analysis.SetCorrTaps2(3);
     analysis.AnalyzeData();
     EXPECT_EQ(analysis.ResultData().Length, 8);
+}
+
+TEST_F(TimeTest, ComplexPointsKeepTheirImaginaryPart) {
+    TSpectrumPoint complex;
+    complex.SetComplex(true);
+    complex.SetLength(64);
+    complex.SetSampleTime(6.4);
+    for (int i = 0; i < 64; ++i) {
+        complex.Signal.Re[size_t(i)] = point.Signal.Re[size_t(i)];
+        complex.Signal.Im[size_t(i)] = std::cos(0.9 * i);
+    }
+    TTimeAnalysis both;
+    both.SetMPoint(&complex);
+    both.Transform = ttAutoCorr;
+    both.SetCorrTaps1(8);
+    both.AnalyzeData();
+    analysis.Transform = ttAutoCorr;
+    analysis.SetCorrTaps1(8);
+    analysis.AnalyzeData();
+    ASSERT_TRUE(both.ResultData().Complex);
+    // r[0] = sum |x|^2 takes in the imaginary part.
+    double im2 = 0;
+    for (int i = 0; i < 64; ++i) im2 += std::cos(0.9 * i) * std::cos(0.9 * i);
+    EXPECT_NEAR(both.ResultData().Re[0], analysis.ResultData().Re[0] + im2, 1e-9);
+    EXPECT_NEAR(both.ResultData().Im[0], 0.0, 1e-9);
+
+    both.Transform = ttCepstrum;
+    analysis.Transform = ttCepstrum;
+    both.AnalyzeData();
+    analysis.AnalyzeData();
+    double difference = 0;
+    for (int i = 0; i < analysis.ResultData().Length; ++i) {
+        difference +=
+            std::abs(both.ResultData().Re[size_t(i)] - analysis.ResultData().Re[size_t(i)]);
+    }
+    EXPECT_GT(difference, 1e-3);  // the cepstrum sees the imaginary part too
 }
 
 TEST_F(TimeTest, DctThenInverseDctReturnsTheInput) {

@@ -137,6 +137,20 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
         throw FileError(file, "no reader takes files with the extension \"" +
                                   file.extension().string() + "\".");
     }
+    // Decoding follows the extension: a format chosen for another reader's extension would
+    // read the bytes as something they are not. An extension no reader claims takes it.
+    const std::string key = ReaderKey(file);
+    if (options.format && !key.empty() && key != kKeys[format - 1]) {
+        const int own = EffectiveFormat(file, std::nullopt);
+        throw FileError(
+            file, "the format " + std::to_string(format) + " (" + InputFormatCaption(format) +
+                      ") does not read files with the "
+                      "extension \"" +
+                      file.extension().string() + "\"" +
+                      (own ? std::string(", which are read as format ") + std::to_string(own) +
+                                 " (" + InputFormatCaption(own) + ")."
+                           : std::string(".")));
+    }
     FileSource in(file);
     std::string columnName;
     try {

@@ -27,6 +27,24 @@ std::vector<double> AutoCorrelation(std::span<const double> x, int32_t lags, TAu
     return r;
 }
 
+std::vector<std::complex<double>> AutoCorrelation(std::span<const double> re,
+                                                  std::span<const double> im, int32_t lags,
+                                                  TAutoCorrType type) {
+    const auto n = int32_t(std::min(re.size(), im.size()));
+    std::vector<std::complex<double>> r(size_t(std::max(lags, 0)));
+    for (int32_t m = 0; m < lags; ++m) {
+        std::complex<double> sum;
+        for (int32_t k = 0; k + m < n; ++k) {
+            sum += std::complex<double>(re[size_t(k + m)], im[size_t(k + m)]) *
+                   std::complex<double>(re[size_t(k)], -im[size_t(k)]);
+        }
+        if (type == ctBiased) sum /= double(n);
+        if (type == ctUnbiased) sum = n - m > 0 ? sum / double(n - m) : 0.0;
+        r[size_t(m)] = sum;
+    }
+    return r;
+}
+
 std::vector<double> CrossCorrelation(std::span<const double> a, std::span<const double> b,
                                      int32_t lowLag, int32_t highLag) {
     std::vector<double> r;
@@ -148,12 +166,21 @@ void TTimeAnalysis::AnalyzeData() {
         }
         case ttAutoCorr: {
             const int32_t lags = std::max(std::min(corrTaps1_, n), 2);
-            result_.Complex = false;
+            result_.Complex = work1_.Complex;  // a complex signal is correlated as complex pairs
             result_.Length = 0;
             result_.SetLength(lags);
             result_.SetSampleTime(lags * interval);
-            const auto r = AutoCorrelation({work1_.Re.data(), size_t(n)}, lags, AutoCorrType);
-            std::copy(r.begin(), r.end(), result_.Re.begin());
+            if (work1_.Complex) {
+                const auto r = AutoCorrelation({work1_.Re.data(), size_t(n)},
+                                               {work1_.Im.data(), size_t(n)}, lags, AutoCorrType);
+                for (size_t m = 0; m < r.size(); ++m) {
+                    result_.Re[m] = r[m].real();
+                    result_.Im[m] = r[m].imag();
+                }
+            } else {
+                const auto r = AutoCorrelation({work1_.Re.data(), size_t(n)}, lags, AutoCorrType);
+                std::copy(r.begin(), r.end(), result_.Re.begin());
+            }
             break;
         }
         case ttCrossCorr: {
@@ -206,6 +233,7 @@ void TTimeAnalysis::AnalyzeData() {
             }
             TSpectrumPoint& point = *cepstrumPoint_;
             const int32_t length = PowerOfTwoAtLeast(n);
+            point.SetComplex(work1_.Complex);  // both parts of a complex signal are analysed
             point.SetLength(length);
             point.SetSampleTime(length * interval);
             point.Signal.Clear();

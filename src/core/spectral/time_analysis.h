@@ -3,6 +3,7 @@
 // cross-correlation, DCT and its inverse, cepstrum) with extremum and zero-crossing search,
 // and the test-signal generator.
 
+#include <complex>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -17,6 +18,10 @@ enum TTimeTransform : int { ttWindow, ttAutoCorr, ttCrossCorr, ttDct, ttInverseD
 // Autocorrelation r[m] = sum_{n=0}^{N-1-m} x[n] x[n+m] for m = 0..lags-1; biased divides by
 // N, unbiased by N - m.
 std::vector<double> AutoCorrelation(std::span<const double> x, int32_t lags, TAutoCorrType type);
+// The same for a complex signal: r[m] = sum x[k + m] conj(x[k]).
+std::vector<std::complex<double>> AutoCorrelation(std::span<const double> re,
+                                                  std::span<const double> im, int32_t lags,
+                                                  TAutoCorrType type);
 
 // Cross-correlation r[j] = sum_k a[k] b[k + lag] for lag = lowLag..highLag (terms outside b
 // count as 0); j = lag - lowLag.
