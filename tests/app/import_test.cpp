@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "app/shell/patient_dialog.h"
 #include "app/shell/registry.h"
 #include "app/shell/startup.h"
+#include "app/widgets/user_prompts.h"
 #include "main_window_fixture.h"
 
 using mirel::app::TMainForm;
@@ -109,6 +112,34 @@ private slots:
         QCOMPARE(rec.SampleCount, 2);  // 45 lines, 20 per 0.5 s sample
         QCOMPARE(rec.Samples[0], 109.5f);
         QCOMPARE(rec.SamplePeriod, 0.5f);
+    }
+
+    void saveDialogSuffixFollowsTheFilter() {
+        // The real file dialog (a widget dialog offscreen), driven as a user would.
+        mirel::app::QtUserPrompts real;
+        QString proposedAfterSwitch;
+        QTimer::singleShot(0, this, [&proposedAfterSwitch] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            types->setCurrentIndex(1);
+            emit types->activated(1);  // what a click on the second filter sends
+            emit types->textActivated(types->itemText(1));
+            proposedAfterSwitch = name->text();
+            name->setText(QStringLiteral("copy"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        int index = 1;
+        const QString chosen = real.SaveFileName(
+            nullptr, QStringLiteral("Save As"),
+            QStringLiteral("Laser Doppler files (*.ldf)|*.ldf|ASCII Table (*.prn)|*.prn"), index,
+            dir->filePath(QStringLiteral("copy.ldf")), QStringLiteral("ldf"));
+        QCOMPARE(proposedAfterSwitch, QStringLiteral("copy.prn"));
+        QCOMPARE(index, 2);
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("copy.prn"));
+        QCOMPARE(mirel::app::FilterSuffix(QStringLiteral("ASCII Table (*.prn)")),
+                 QStringLiteral("prn"));
     }
 
     void saveAsWritesTheChosenFormat() {

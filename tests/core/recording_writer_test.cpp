@@ -45,11 +45,13 @@ TEST(TimeDecimals, FewestThatWriteTheIntervalExactly) {
     EXPECT_EQ(TimeDecimals(1.0f / 3.0f), 6);
 }
 
-TEST(SaveTarget, AddsTheFormatsExtensionWhenMissing) {
+TEST(SaveTarget, TheFormatsExtensionReplacesTheOtherFormatsOne) {
     EXPECT_EQ(SaveTarget("/d/a", SaveFormat::kLaserDoppler), "/d/a.ldf");
     EXPECT_EQ(SaveTarget("/d/a.LDF", SaveFormat::kLaserDoppler), "/d/a.LDF");
     EXPECT_EQ(SaveTarget("/d/a.PRN", SaveFormat::kTextTable), "/d/a.PRN");
-    EXPECT_EQ(SaveTarget("/d/a.prn", SaveFormat::kLaserDoppler), "/d/a.prn.ldf");
+    EXPECT_EQ(SaveTarget("/d/x.prn", SaveFormat::kLaserDoppler), "/d/x.ldf");
+    EXPECT_EQ(SaveTarget("/d/copy.ldf", SaveFormat::kTextTable), "/d/copy.prn");
+    EXPECT_EQ(SaveTarget("/d/run.v2", SaveFormat::kTextTable), "/d/run.v2.prn");
 }
 
 TEST_F(SaveTest, LdfRoundTripIsBitForBit) {

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -76,6 +77,17 @@ QString RunFileDialog(QFileDialog& dialog, const QString& filter, int& filterInd
 
 }  // namespace
 
+QString FilterSuffix(const QString& nameFilter) {
+    const int open = int(nameFilter.lastIndexOf('(')), close = int(nameFilter.lastIndexOf(')'));
+    const QString pattern = open >= 0 && close > open
+                                ? nameFilter.mid(open + 1, close - open - 1).trimmed()
+                                : nameFilter;
+    const QString first = pattern.section(' ', 0, 0);
+    return first.startsWith(QStringLiteral("*.")) && !first.mid(1).contains('*')
+               ? first.mid(2).toLower()
+               : QString();
+}
+
 void QtUserPrompts::Beep() {
     QApplication::beep();
 }
@@ -109,6 +121,27 @@ QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    // The suffix follows the chosen filter, and a name typed with another filter's extension
+    // takes the new one, so the dialog never offers "copy.ldf" for a text table.
+    const QStringList filters = NameFilters(filter);
+    QStringList suffixes;
+    for (const QString& f : filters) suffixes << FilterSuffix(f);
+    if (filterIndex >= 1 && filterIndex <= suffixes.size() &&
+        !suffixes[filterIndex - 1].isEmpty()) {
+        dialog.setDefaultSuffix(suffixes[filterIndex - 1]);
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters, suffixes](const QString& chosen) {
+                         const QString suffix = suffixes.value(int(filters.indexOf(chosen)));
+                         if (suffix.isEmpty()) return;
+                         dialog.setDefaultSuffix(suffix);
+                         const QStringList typed = dialog.selectedFiles();
+                         if (typed.size() != 1) return;
+                         const QFileInfo file(typed.constFirst());
+                         if (suffixes.contains(file.suffix(), Qt::CaseInsensitive)) {
+                             dialog.selectFile(file.completeBaseName() + '.' + suffix);
+                         }
+                     });
     return RunFileDialog(dialog, filter, filterIndex);
 }
 

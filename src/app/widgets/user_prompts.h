@@ -59,4 +59,7 @@ public:
 // their patterns in parentheses; Qt matches them without regard to case).
 QStringList NameFilters(const QString& filter);
 
+// The extension a name filter writes ("prn" for "ASCII Table (*.prn)"), or empty.
+QString FilterSuffix(const QString& nameFilter);
+
 }  // namespace mirel::app

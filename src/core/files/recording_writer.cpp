@@ -58,7 +58,11 @@ std::filesystem::path SaveTarget(const std::filesystem::path& chosen, SaveFormat
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == wanted) return chosen;
     std::filesystem::path target = chosen;
-    target += wanted;
+    if (ext == ".ldf" || ext == ".prn") {
+        target.replace_extension(wanted);  // the other format's extension is replaced
+    } else {
+        target += wanted;  // any other dot belongs to the name
+    }
     return target;
 }
 

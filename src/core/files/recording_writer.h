@@ -18,8 +18,8 @@ int TimeDecimals(float samplePeriod);
 // The table: "time value" per line, time i * SamplePeriod, value with 3 decimals, CR LF.
 std::string TableText(const model::Recording& rec);
 
-// The name a save goes to: `chosen`, with the format's extension added unless it already
-// ends with it (compared without regard to case).
+// The name a save goes to: `chosen` with the format's extension, which replaces the other
+// save format's extension and is added to any other name (compared without regard to case).
 std::filesystem::path SaveTarget(const std::filesystem::path& chosen, SaveFormat format);
 
 // Writes the range to `file` through a temporary file; throws FileError.
