@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "tests/core/temp_dir.h"
@@ -164,6 +166,39 @@ TEST(PatientRecord, WriteReadRoundTripWithCrLf) {
     EXPECT_EQ(rec->PatientRecord[3], "v3");
     EXPECT_EQ(rec->PatientRecord[4], "");
     EXPECT_EQ(rec->PatientRecord[11], "v11");
+}
+
+TEST(PatientRecord, AnEightBitRecordKeepsItsBytes) {
+    test::TempDir dir;
+    // "Příjmení" and "Žena" in Windows-1250, a line the user edits, and the rest.
+    std::string lines[12] = {"P\xF8\xEDjmen\xED",
+                             "\x8E"
+                             "ena",
+                             "old"};
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    test::WriteBytes(dir / "d.rec", text);
+    auto rec = Loaded(3, 0.5f, (dir / "d.ldf").string());
+    EXPECT_TRUE(rec->PatientRecordIn8Bit);
+    EXPECT_EQ(rec->PatientRecord[0], "P\u0159\u00edjmen\u00ed");
+    EXPECT_EQ(rec->PatientRecord[1], "\u017dena");
+    rec->PatientRecord[2] = "\u0160ime";  // edited: written in the same code page
+    rec->WritePatientRecord();
+    lines[2] = "\x8Aime";
+    std::string expected;
+    for (const auto& line : lines) expected += line + "\r\n";
+    EXPECT_EQ(test::ReadBytes(dir / "d.rec"), expected);
+}
+
+TEST(PatientRecord, OnlyARegularFileIsReadAndOnlyItsStart) {
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "e.rec").c_str(), 0600), 0);  // reading it would block
+    auto fifo = Loaded(3, 0.5f, (dir / "e.ldf").string());
+    EXPECT_EQ(fifo->PatientRecord[0], "");
+    test::WriteBytes(dir / "f.rec", "first\r\n" + std::string(1 << 20, 'x'));
+    auto big = Loaded(3, 0.5f, (dir / "f.ldf").string());
+    EXPECT_EQ(big->PatientRecord[0], "first");
+    EXPECT_LE(big->PatientRecord[1].size(), 64u * 1024);
 }
 
 }  // namespace

@@ -34,14 +34,13 @@ TPatientDlgForm::TPatientDlgForm(QWidget* parent) : QDialog(parent) {
 
 void TPatientDlgForm::SetRecord(const model::PatientRecordLines& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
-        Edits[i]->setText(QString::fromLocal8Bit(lines[i].c_str()));
+        Edits[i]->setText(QString::fromStdString(lines[i]));  // the record is UTF-8
     }
 }
 
 model::PatientRecordLines TPatientDlgForm::Record() const {
     model::PatientRecordLines lines;
-    for (size_t i = 0; i < lines.size(); ++i)
-        lines[i] = Edits[i]->text().toLocal8Bit().toStdString();
+    for (size_t i = 0; i < lines.size(); ++i) lines[i] = Edits[i]->text().toStdString();
     return lines;
 }
 

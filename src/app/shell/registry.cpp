@@ -38,6 +38,11 @@ void ProgramRegistry::SetRecentFiles(const QStringList& files) {
     settings_.sync();
 }
 
+QString ProgramRegistry::PatientCodePage() const {
+    return settings_.value(QStringLiteral("PatientRecordCodePage"), QStringLiteral("windows-1250"))
+        .toString();
+}
+
 QByteArray ProgramRegistry::WindowGeometry() const {
     return settings_.value(kGeometry).toByteArray();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's values in the user's settings store (organisation "Pulsoria", application
 // "Mirel5"): the program folder, the factory-restore request, the recent-files list and
-// the main window's placement.
+// the main window's placement, the code page of old patient records.
 
 #include <QByteArray>
 #include <QSettings>
@@ -23,6 +23,10 @@ public:
 
     QStringList RecentFiles() const;
     void SetRecentFiles(const QStringList& files);
+
+    // The code page of patient records that are not UTF-8 ("PatientRecordCodePage",
+    // "windows-1250" when not set).
+    QString PatientCodePage() const;
 
     QByteArray WindowGeometry() const;
     void SetWindowGeometry(const QByteArray& geometry);

@@ -5,6 +5,7 @@
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
 #include "core/config/settings.h"
+#include "core/format/code_page.h"
 #include "core/model/errors.h"
 
 namespace mirel::app {
@@ -25,6 +26,13 @@ QStringList StartUp(session::Session& state, ProgramRegistry& registry) {
         }
     }
     rec.ProgramDir = programDir.toStdString();
+    if (const auto page = format::CodePageNamed(registry.PatientCodePage().toStdString())) {
+        rec.PatientCodePage = *page;
+    } else {
+        notes << QStringLiteral(
+                     "PatientRecordCodePage: unknown code page \"%1\", windows-1250 used")
+                     .arg(registry.PatientCodePage());
+    }
     for (const auto& note : config::LoadSettings(state.config, rec.ProgramDir)) {
         notes << QString::fromStdString(note);
     }

@@ -1,6 +1,7 @@
 #include "core/model/recording.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -119,13 +120,27 @@ std::string PatientFileNameFor(const std::string& recordingFile) {
 
 void Recording::ReadPatientRecord() {
     for (auto& line : PatientRecord) line.clear();
+    PatientRecordIn8Bit = false;
+    // Only a regular file, and only as much as a record can sensibly hold: a link to a
+    // device or a FIFO must not hang or fill the load.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PatientFileName, ec)) return;
     std::ifstream in(PatientFileName, std::ios::binary);
     if (!in) return;
-    std::string line;
+    constexpr std::streamsize kMostBytes = 64 * 1024;
+    std::string text(size_t(kMostBytes), '\0');
+    in.read(text.data(), kMostBytes);
+    text.resize(size_t(in.gcount()));
+    PatientRecordIn8Bit = !format::IsValidUtf8(text);
+    if (PatientRecordIn8Bit) text = format::DecodeCodePage(text, PatientCodePage);
+    size_t start = 0;
     for (auto& entry : PatientRecord) {
-        if (!std::getline(in, line)) break;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        entry = line;
+        if (start >= text.size()) break;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        entry = text.substr(start, end - start);
+        if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+        start = end + 1;
     }
 }
 
@@ -135,7 +150,9 @@ void Recording::WritePatientRecord() const {
         text += line;
         text += "\r\n";
     }
-    files::WriteFileAtomically(PatientFileName, text);
+    files::WriteFileAtomically(PatientFileName, PatientRecordIn8Bit
+                                                    ? format::EncodeCodePage(text, PatientCodePage)
+                                                    : text);
 }
 
 }  // namespace mirel::model

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
 #include <vector>
+#include "core/format/code_page.h"
 
 namespace mirel::model {
 
@@ -87,8 +89,11 @@ struct Recording {
     double HighPassHz = 0.05;
 
     // Patient record beside the recording file.
-    PatientRecordLines PatientRecord;
+    PatientRecordLines PatientRecord;  // UTF-8
     std::string PatientFileName;
+    // The 8-bit code page of a record file that is not UTF-8 (read and written in it).
+    format::CodePage PatientCodePage = format::CodePage::kWindows1250;
+    bool PatientRecordIn8Bit = false;
 
     // Folders.
     std::string ProgramDir;
@@ -112,9 +117,12 @@ struct Recording {
     // DataMinY and DataMaxY from the working signal, after it changed.
     void TakeDataRange();
 
-    // Reads the first 12 lines of PatientFileName; a missing file leaves the record empty.
+    // Reads the first 12 lines of PatientFileName (at most 64 KiB of a regular file); a
+    // missing file leaves the record empty. A file that is not UTF-8 is read in
+    // PatientCodePage.
     void ReadPatientRecord();
-    // Writes the 12 lines to PatientFileName (CR LF), through a temporary file.
+    // Writes the 12 lines to PatientFileName (CR LF), through a temporary file, in the
+    // encoding the record was read in.
     void WritePatientRecord() const;
 
     // Time of sample k on the time axis.
