@@ -29,9 +29,13 @@ struct MainWindowFixture {
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<app::TMainForm> form;
 
-    // A new program folder recorded as "ProgramDir"; nothing else in the settings store.
+    // A new program folder recorded as "ProgramDir" in a settings store of its own; nothing
+    // else in it.
     void Prepare() {
         dir = std::make_unique<QTemporaryDir>();
+        // The test's own settings store, whoever runs it: never the developer's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir->path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->path());
         QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
         settings.clear();
         settings.setValue(QStringLiteral("ProgramDir"), dir->path() + "/");

@@ -55,6 +55,11 @@ private slots:
     void init() { Prepare(); }
     void cleanup() { Finish(); }
 
+    void settingsStayInTheTestsOwnFolder() {
+        const QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));
+        QVERIFY2(settings.fileName().startsWith(dir->path()), qPrintable(settings.fileName()));
+    }
+
     void startupShowsStartPanelAndOnlyTheFirstCommands() {
         Start();
         QCOMPARE(form->windowTitle(), QString::fromLatin1(mirel::app::kProductTitle));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "core/files/ldf_writer.h"
@@ -112,6 +113,26 @@ TEST_F(SaveTest, UnusableNamesAreReported) {
     std::filesystem::create_directory(dir_ / "folder.ldf");
     EXPECT_THROW(SaveRecording(rec_, dir_ / "folder.ldf", SaveFormat::kLaserDoppler), FileError);
     EXPECT_THROW(SaveRecording(rec_, dir_ / "no" / "x.ldf", SaveFormat::kLaserDoppler), FileError);
+}
+
+TEST_F(SaveTest, NothingIsWrittenThatCouldNotBeReadBack) {
+    Load(10, 0.1f);
+    rec_.RangeFirst = 5;
+    rec_.RangeLast = 4;  // an empty range
+    for (auto format : {SaveFormat::kLaserDoppler, SaveFormat::kTextTable}) {
+        EXPECT_THROW(SaveRecording(rec_, dir_ / "empty.out", format), FileError);
+    }
+    rec_.RangeFirst = 0;
+    rec_.RangeLast = 9;
+    rec_.Samples[3] = std::numeric_limits<float>::quiet_NaN();
+    try {
+        SaveRecording(rec_, dir_ / "nan.ldf", SaveFormat::kLaserDoppler);
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("sample 4 "), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "empty.out"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "nan.ldf"));
 }
 
 }  // namespace

@@ -71,8 +71,20 @@ void SaveRecording(const model::Recording& rec, const std::filesystem::path& fil
     if (file.filename().empty() || file.filename() == "." || file.filename() == "..") {
         throw FileError(file, "this is not a usable file name.");
     }
+    // A file the readers would refuse is not written.
+    const auto samples = RangeOf(rec);
+    if (samples.empty()) {
+        throw FileError(file, "the analysed range holds no samples, so there is nothing to save.");
+    }
+    if (const auto bad =
+            std::find_if(samples.begin(), samples.end(), [](float v) { return !std::isfinite(v); });
+        bad != samples.end()) {
+        throw FileError(file, "sample " +
+                                  std::to_string(rec.RangeFirst + (bad - samples.begin()) + 1) +
+                                  " is not a finite number, so the recording cannot be saved.");
+    }
     if (format == SaveFormat::kLaserDoppler) {
-        WriteLdf(file, rec.LdfHeaderValue, rec.SamplePeriod, RangeOf(rec));
+        WriteLdf(file, rec.LdfHeaderValue, rec.SamplePeriod, samples);
     } else {
         WriteFileAtomically(file, TableText(rec));
     }
