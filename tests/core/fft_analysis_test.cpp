@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -27,6 +28,27 @@ struct FftTest : ::testing::Test {
     void SetUp() override { fft.SetMPoint(&point); }
     const TSpectrum& R() const { return fft.ResultSpectrum(); }
 };
+
+TEST_F(FftTest, EveryAutoSetterAnalysesOnceWithoutRecursing) {
+    Fill(point, [](double t) { return 3.0 * std::sin(2 * kPi * 1.0 * t); });
+    fft.AutoCalculate = true;
+    const std::pair<const char*, std::function<void()>> setters[] = {
+        {"SetWindow", [&] { fft.SetWindow(wtHanning); }},
+        {"SetSpectrumType", [&] { fft.SetSpectrumType(stPower); }},
+        {"SetDCDump", [&] { fft.SetDCDump(true); }},
+        {"SetLogType", [&] { fft.SetLogType(ltAbsolute); }},
+        {"SetScaleFactor", [&] { fft.SetScaleFactor(2.0); }},
+        {"SetLogSpan", [&] { fft.SetLogSpan(ls90); }},
+        {"SetZeroPadding", [&] { fft.SetZeroPadding(2); }},
+        {"SetIntegration", [&] { fft.SetIntegration(inNone); }},
+        {"SetSidelobeAtt", [&] { fft.SetSidelobeAtt(60); }},
+        {"ResetAveraging", [&] { fft.ResetAveraging(); }},
+    };
+    for (const auto& [name, set] : setters) {
+        set();  // used to recurse AnalyzeData -> SetWindow -> AnalyzeData until the stack ended
+        EXPECT_GT(R().Length, 0) << name;
+    }
+}
 
 TEST_F(FftTest, SineOnALineReadsItsAmplitudeRmsAndPower) {
     Fill(point, [](double t) { return 3.0 * std::sin(2 * kPi * 1.0 * t + 0.4); });

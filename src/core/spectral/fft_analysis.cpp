@@ -44,28 +44,28 @@ void TFFTAnalysis::SetSpectrumType(TSpectrumType type) {
     spectrumType_ = type;
     averaged_ = 0;
     Dirty = true;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetDCDump(bool on) {
     if (on == dcDump_) return;
     dcDump_ = on;
     Dirty = true;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetLogType(TLogType type) {
     if (type == logType_) return;
     logType_ = type;
     Dirty = true;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetScaleFactor(double factor) {
     if (factor == scaleFactor_) return;
     scaleFactor_ = factor;
     Dirty = true;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetLogSpan(TLogSpan span) {
@@ -73,12 +73,12 @@ void TFFTAnalysis::SetLogSpan(TLogSpan span) {
     logSpan_ = span;
     logSpanDB_ = LogSpanDB(span);
     Dirty = true;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetZeroPadding(int32_t factor) {
     zeroPadding_ = factor <= 0 ? 1 : PowerOfTwoAtLeast(factor);
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetAveraging(TAveraging kind) {
@@ -102,7 +102,7 @@ void TFFTAnalysis::SetAveraged(uint32_t n) {
 
 void TFFTAnalysis::SetIntegration(TIntegration kind) {
     integration_ = kind;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetTraceInterval(double percent) {
@@ -119,7 +119,7 @@ void TFFTAnalysis::SetGetStandardDeviation(bool on) {
 
 void TFFTAnalysis::ResetAveraging() {
     averaged_ = 0;
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetWindow(TTimeWindow kind) {
@@ -135,7 +135,7 @@ void TFFTAnalysis::SetWindow(TTimeWindow kind) {
         if (kind == wtKaiser) kaiserCorrection_ = correction;
         if (kind == wtChebyshev) chebyshevCorrection_ = correction;
     }
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 void TFFTAnalysis::SetSidelobeAtt(double dB) {
@@ -156,7 +156,7 @@ void TFFTAnalysis::SetSidelobeAtt(double dB) {
         std::copy(w.begin(), w.end(), windowData_.Re.begin());
         (window_ == wtKaiser ? kaiserCorrection_ : chebyshevCorrection_) = correction;
     }
-    if (AutoCalculate) AnalyzeData();
+    AutoRecalculate();
 }
 
 double TFFTAnalysis::WindowCorrection() const {
@@ -187,8 +187,19 @@ void TFFTAnalysis::SetLogarithmic(bool on) {
 
 // ---- the analysis ----
 
+void TFFTAnalysis::AutoRecalculate() {
+    // AnalyzeData sets the window itself: a setter called from within it must not start
+    // another analysis.
+    if (AutoCalculate && !analyzing_) AnalyzeData();
+}
+
 void TFFTAnalysis::AnalyzeData() {
     if (!mpoint_ || !signal_) throw EMPointIsNil("MPoint = nil");
+    analyzing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{analyzing_};
     if (!Active || !mpoint_->Active || signal_->Length == 0) return;
     if ((averaging_ == avFiniteLinear || averaging_ == avPeakHold) && averaged_ >= Averages) return;
 

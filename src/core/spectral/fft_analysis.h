@@ -141,6 +141,9 @@ public:
     int ErrorStatus() const { return 0; }
 
 private:
+    // Runs AnalyzeData when AutoCalculate is on and no analysis is running.
+    void AutoRecalculate();
+    bool analyzing_ = false;
     void Convert();
     void Average();
     void DeriveResult();
