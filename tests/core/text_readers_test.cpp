@@ -191,6 +191,26 @@ TEST(PeriSoftReader, ResamplesTheChosenChannel) {
     EXPECT_EQ(out.samplePeriod, 0.5f);
 }
 
+TEST(PeriSoftReader, TrailingTextAndAFirstLineWithData) {
+    // A "Mark" column after the channels is no fault, and "Data" on the first line does not
+    // make a PeriSoft export a Moor file.
+    std::string text = PeriSoftFile("Freq= 40", "1 2", 40, 2);
+    text.replace(0, 8, "PeriSoft Data export");
+    for (size_t at = text.find("\t\r\n"); at != std::string::npos;
+         at = text.find("\t\r\n", at + 8)) {
+        text.replace(at, 3, "\tMark\r\n");
+    }
+    Text t(text);
+    auto in = t.Source();
+    EXPECT_FALSE(LooksLikeMoorFile(in));
+    StagedRecording out;
+    DecodePeriSoft(in, 1, 0.5, out, {});
+    EXPECT_EQ(out.samples.size(), 2u);
+    Text moor(Join({"moorLAB Data File", "Date: x", "Rate: 40 Hz", "Time PU"}));
+    auto m = moor.Source();
+    EXPECT_TRUE(LooksLikeMoorFile(m));
+}
+
 TEST(PeriSoftReader, RefusalsAndLimits) {
     StagedRecording out;
     {
@@ -229,6 +249,10 @@ TEST(TableReader, IntervalFromTheLastTwoTimes) {
         {Join({"9.96 1", "10.00 1", "10.04 2"}), 0.04f, 3},
         {Join({"0.25 7"}), 0.25f, 1},
         {Join({"0.0\t1", "0.5\t2", "", ""}), 0.5f, 2},
+        // Text after the time and the value, a byte order mark, Ctrl-Z ending the data.
+        {Join({"0.0 1 x", "0.5 2 Mark", "1.0 3"}), 0.5f, 3},
+        {"\xEF\xBB\xBF" + Join({"0.0 1", "0.5 2"}), 0.5f, 2},
+        {Join({"0.0 1", "0.5 2"}) + "\x1A", 0.5f, 2},
     };
     for (const auto& c : cases) {
         Text t(c.text);
@@ -248,7 +272,10 @@ TEST(TableReader, Refusals) {
         {Join({"0.0 1", "0.1"}), "line 2 does not hold"},
         {Join({"0.0 1", "", "0.2 3"}), "line 2 does not hold"},
         {Join({"0.0 x"}), "line 1 does not hold"},
+        {Join({"x 0.0 1"}), "line 1 does not hold"},
+        {Join({"0.0 1", "0.5 1e39"}), "line 2 holds a number too large"},
         {"", "no samples"},
+        {"0.0 1\r\n0.5 " + std::string(kMaxLineLength, '1'), "line 2 is longer than 1 MiB"},
     };
     for (const auto& [text, reason] : cases) {
         Text t(text);

@@ -159,6 +159,9 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
         throw;  // a choice in the dialog, not a fault of the file
     } catch (const DecodeError& e) {
         throw FileError(file, e.what());
+    } catch (const std::bad_alloc&) {
+        throw FileError(file,
+                        "there is not enough memory to read it; the loaded recording is kept.");
     }
 
     // The whole file decoded: replace the recording.

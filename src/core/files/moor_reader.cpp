@@ -36,8 +36,13 @@ long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {
 bool LooksLikeMoorFile(ByteSource& in) {
     in.Rewind();
     LineReader reader(in, true);
-    std::string line;
-    const bool moor = reader.Next(line) && ContainsWholeWord(line, "Data");
+    std::string first, line;
+    bool moor = reader.Next(first) && ContainsWholeWord(first, "Data");
+    // A PeriSoft export is told apart by its structure ("Freq=" on line 4), whatever its
+    // first line says.
+    for (int k = 2; moor && k <= 4 && reader.Next(line); ++k) {
+        if (k == 4 && line.starts_with("Freq=")) moor = false;
+    }
     in.Rewind();
     return moor;
 }

@@ -89,7 +89,7 @@ void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod, Sta
                 throw DecodeError("the file ends before its first complete sample (" +
                                   std::to_string(group) + " data lines).");
             }
-            if (!SplitNumbers(line, numbers) || int(numbers.size()) < header.channels) {
+            if (!LeadingNumbers(line, size_t(header.channels), numbers)) {
                 throw DecodeError("line " + std::to_string(reader.LineNumber()) +
                                   " does not hold " + std::to_string(header.channels) +
                                   " numbers.");
@@ -97,6 +97,10 @@ void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod, Sta
             sum += static_cast<float>(numbers[size_t(channel)]);
         }
         out.samples[size_t(s)] = sum / static_cast<float>(group);
+        if (!std::isfinite(out.samples[size_t(s)])) {
+            throw DecodeError("line " + std::to_string(reader.LineNumber()) +
+                              " holds a number too large for a recording.");
+        }
         if (progress && (s + 1) % 65536 == 0) progress(s + 1, n);
     }
     if (progress) progress(n, n);

@@ -13,7 +13,7 @@ namespace mirel::files {
 void DecodeTable(ByteSource& in, StagedRecording& out, const Progress& progress) {
     out.Reset();
     in.Rewind();
-    LineReader reader(in);
+    LineReader reader(in, true);  // Ctrl-Z ends the data
     std::string line;
     std::vector<double> numbers;
     double lastTime = 0.0;
@@ -27,9 +27,13 @@ void DecodeTable(ByteSource& in, StagedRecording& out, const Progress& progress)
             continue;
         }
         // A blank line inside the table is reported at its own number.
-        if (blankRun > 0 || !SplitNumbers(line, numbers) || numbers.size() < 2) {
+        if (blankRun > 0 || !LeadingNumbers(line, 2, numbers)) {
             throw DecodeError("line " + std::to_string(reader.LineNumber() - blankRun) +
                               " does not hold a time and a value.");
+        }
+        if (!std::isfinite(static_cast<float>(numbers[1])) || !std::isfinite(numbers[0])) {
+            throw DecodeError("line " + std::to_string(reader.LineNumber()) +
+                              " holds a number too large for a recording.");
         }
         if (out.samples.size() >= size_t(model::kMaxSamples)) {
             throw DecodeError(

@@ -69,6 +69,22 @@ bool ParseNumber(std::string_view text, double& value) {
     return true;
 }
 
+bool LeadingNumbers(std::string_view line, size_t count, std::vector<double>& numbers) {
+    numbers.clear();
+    size_t at = 0;
+    while (numbers.size() < count && at < line.size()) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) break;
+        size_t end = line.find_first_of(" \t", at);
+        if (end == std::string_view::npos) end = line.size();
+        double value = 0;
+        if (!ParseNumber(line.substr(at, end - at), value)) return false;
+        numbers.push_back(value);
+        at = end;
+    }
+    return numbers.size() == count;
+}
+
 bool SplitNumbers(std::string_view line, std::vector<double>& numbers) {
     numbers.clear();
     size_t at = 0;

@@ -28,4 +28,9 @@ bool ParseNumber(std::string_view text, double& value);
 // The numbers of a line separated by blanks or tabs; false when a piece is not a number.
 bool SplitNumbers(std::string_view line, std::vector<double>& numbers);
 
+// The first `count` numbers of a line (blanks or tabs between them); what follows them
+// (a "Mark" column, a comment) is ignored. False when a piece before them is not a number
+// or the line holds fewer.
+bool LeadingNumbers(std::string_view line, size_t count, std::vector<double>& numbers);
+
 }  // namespace mirel::files

@@ -1,11 +1,19 @@
 #include "core/files/text_lines.h"
 
+#include "core/files/staged_recording.h"
+
 namespace mirel::files {
 
 namespace {
 constexpr size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = 26;
 }  // namespace
+
+std::string LineTooLongMessage(int64_t lineNumber) {
+    return "line " + std::to_string(lineNumber) + " is longer than " +
+           std::to_string(kMaxLineLength / (1024 * 1024)) +
+           " MiB: this is not a text export the program reads.";
+}
 
 LineReader::LineReader(ByteSource& in, bool ctrlZEndsText)
     : in_(in), ctrlZEndsText_(ctrlZEndsText), buffer_(kBufferSize) {}
@@ -36,10 +44,13 @@ bool LineReader::Next(std::string& line) {
             if (position_ < size_ && buffer_[position_] == '\n') ++position_;
             break;
         }
+        if (line.size() == kMaxLineLength) throw DecodeError(LineTooLongMessage(lineNumber_ + 1));
         line += c;
     }
     if (!any) return false;
     ++lineNumber_;
+    // A UTF-8 byte order mark before the first line is no part of it.
+    if (lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     return true;
 }
 

@@ -1,13 +1,21 @@
 #pragma once
 // Reading a text file line by line from a ByteSource. A line ends at CR LF, LF or CR; the
-// line end is not part of the line. Optionally a Ctrl-Z character ends the text.
+// line end is not part of the line. Optionally a Ctrl-Z character ends the text. A UTF-8
+// byte order mark before the first line is skipped; a line longer than kMaxLineLength is
+// refused with a DecodeError naming its number.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/files/byte_source.h"
 
 namespace mirel::files {
+
+inline constexpr size_t kMaxLineLength = 1024 * 1024;
+
+// The message for a line longer than kMaxLineLength.
+std::string LineTooLongMessage(int64_t lineNumber);
 
 class LineReader {
 public:
