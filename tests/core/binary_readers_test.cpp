@@ -183,11 +183,14 @@ TEST(TsrReader, GroupLimits) {
     auto b = Source(twentyFive);
     DecodeTsr(b, {0.01f, 10.0f, 1.0f, 0.5}, out, {});
     EXPECT_EQ(out.samples.size(), 1u);
-    auto c = Source(twentyFive);
-    EXPECT_NE(ErrorOf([&] {
-                  DecodeTsr(c, {0.01f, 10.0f, 1.0f, 0.015}, out, {});
-              }).find("below 1/64 s"),
-              std::string::npos);
+    // Exactly 1/64 s rounds to no value per sample: the message names the true limit.
+    for (double period : {0.015, 0.015625}) {
+        auto c = Source(twentyFive);
+        const std::string error = ErrorOf([&] {
+            DecodeTsr(c, {0.01f, 10.0f, 1.0f, period}, out, {});
+        });
+        EXPECT_NE(error.find("must be longer than 1/64 s"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

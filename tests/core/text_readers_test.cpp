@@ -147,7 +147,8 @@ TEST(MoorReader, RefusesFilesThatEndTooEarlyOrAreNotMoor) {
         {Join({"x Data", "Trace"}), "no \"Rate:\" line"},
         {Join({"x Data", "Rate: 40", "Trace"}), "column header"},
         {Join({"x Data", "Rate: 40", "Trace", "a\tb\tc\td\te"}), "no complete sample"},
-        {Join({"x Data", "Rate: 4 Hz", "Trace", "a\tb\tc\td\te"}), "below 5 Hz"},
+        {Join({"x Data", "Rate: 4 Hz", "Trace", "a\tb\tc\td\te"}), "(4 Hz) is too low"},
+        {Join({"x Data", "Rate: 5 Hz", "Trace", "a\tb\tc\td\te"}), "must be at least 6 Hz"},
         {"", "empty"},
     };
     for (const auto& [text, reason] : cases) {

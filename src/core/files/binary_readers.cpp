@@ -173,9 +173,10 @@ void DecodeTsr(ByteSource& in, const ReaderParams& params, StagedRecording& out,
                            ? static_cast<int64_t>(std::nearbyint(std::min(groupExact, 1e12)))
                            : 0;
     if (group < 1) {
-        throw DecodeError("the sampling interval " +
+        throw DecodeError("the interval to resample to (" +
                           format::FormatGeneral(params.defaultSamplePeriod) +
-                          " s is below 1/64 s, the shortest a Tesor file can be resampled to.");
+                          " s) is too short: a Tesor file holds 32 values per second, so the "
+                          "interval must be longer than 1/64 s (0.015625 s).");
     }
     const int64_t n = static_cast<int64_t>(in.Size() / 2) / group;
     CheckCount(n, group);

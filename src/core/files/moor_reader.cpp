@@ -75,7 +75,8 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
     const auto group = static_cast<int64_t>(std::nearbyint(linesPerSample));
     if (group < 1) {
         throw DecodeError("the sampling rate (" + std::to_string(rate) +
-                          " Hz) is below 5 Hz: a sample of 0.1 s would hold no line.");
+                          " Hz) is too low: a sample of 0.1 s would hold no line. The rate must "
+                          "be at least 6 Hz.");
     }
     std::string line;
     if (!reader.Next(line)) throw DecodeError("the file ends before its column header line.");
