@@ -1,10 +1,15 @@
 #include "batch/common_options.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
 #include "core/config/setting_text.h"
 #include "core/files/atomic_write.h"
 #include "core/files/loader.h"
+#include "core/format/number_format.h"
 #include "core/timediagram/butterworth.h"
 #include "core/timediagram/markers.h"
 
@@ -28,7 +33,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     AddSettingsOptions(command, options);
     command.add_option("--from", options.from, "Start of the analysis range (s)");
     command.add_option("--to", options.to, "End of the analysis range (s)");
-    command.add_option("-o,--output", options.output, "Output file (default: standard output)");
+    command.add_option("-o,--output", options.output,
+                       "Output file (default or \"-\": standard output)");
     command.add_option("--moor-column", options.moorColumn, "Moor text files: column 1..8")
         ->check(CLI::Range(1, 8));
     command
@@ -44,7 +50,12 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
 
 void PrepareSettings(const CommonOptions& options, session::Session& state) {
     state.config = config::FactorySettings();
-    if (!options.settingsDir.empty()) config::LoadSettings(state.config, options.settingsDir);
+    if (!options.settingsDir.empty()) {
+        // Fallbacks to factory values are worth knowing: the results depend on them.
+        for (const auto& note : config::LoadSettings(state.config, options.settingsDir)) {
+            std::cerr << "mirel5-batch: note: " << note << "\n";
+        }
+    }
     for (const auto& set : options.sets) config::ApplySettingText(set, state.config);
     config::ApplyCommonSettings(state.config, state.recording);
 }
@@ -64,15 +75,54 @@ void LoadWithRange(const CommonOptions& options, session::Session& state, const 
         }
         timediagram::UpdateWorkingSignal(rec);
     }
-    if (options.from || options.to) {
-        const double t1 = options.from.value_or(0.0);
-        const double t2 = options.to.value_or(state.recording.RecordDuration);
-        timediagram::ZoomToTimes(state.recording, t1, t2);
+    if (options.from || options.to) ZoomToOptions(options, state.recording, file);
+}
+
+std::string OptionNumber(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    return format::FormatGeneral(v);
+}
+
+void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file) {
+    auto time = [&](const char* name, const std::optional<double>& given, double otherwise) {
+        const double t = given.value_or(otherwise);
+        if (!std::isfinite(t)) {
+            throw Error(std::string(name) + " " + OptionNumber(t) +
+                        ": a finite time in seconds is needed.");
+        }
+        const double clipped = std::clamp(t, 0.0, rec.RecordDuration);
+        if (clipped != t) {
+            std::cerr << "mirel5-batch: note: " << name << " " << format::FormatGeneral(t)
+                      << " s lies outside the recording (0 to "
+                      << format::FormatGeneral(rec.RecordDuration) << " s); "
+                      << format::FormatGeneral(clipped) << " s is used.\n";
+        }
+        return clipped;
+    };
+    const double t1 = time("--from", options.from, 0.0);
+    const double t2 = time("--to", options.to, rec.RecordDuration);
+    timediagram::ZoomToTimes(rec, t1, t2);
+    if (rec.RangeCount < 2) {
+        throw FileError(file, "the range from " + format::FormatGeneral(t1) + " to " +
+                                  format::FormatGeneral(t2) +
+                                  " s holds fewer than two samples; nothing to analyse.");
+    }
+}
+
+void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs) {
+    if (options.output.empty() || options.output == "-") return;
+    for (const auto& input : inputs) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(options.output, input, ec)) {
+            throw Error("-o " + options.output + " is the input file " + input +
+                        ": the recording would be replaced. Choose another output file.");
+        }
     }
 }
 
 void WriteOutput(const CommonOptions& options, const std::string& text, std::ostream& out) {
-    if (options.output.empty()) {
+    if (options.output.empty() || options.output == "-") {
         out << text;
     } else {
         files::WriteFileAtomically(options.output, text);

@@ -39,7 +39,17 @@ void PrepareSettings(const CommonOptions& options, session::Session& state);
 // FileError, or Error for a filter frequency the recording cannot carry.
 void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
 
-// Writes `text` to the -o file (through a temporary file) or to `out`.
+// A number given on the command line as the user would write it ("nan", "inf", "2.5").
+std::string OptionNumber(double v);
+
+// --from/--to: finite times, clipped to the recording (with a note on standard error); a
+// range of fewer than two samples is refused.
+void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file);
+
+// Refuses an -o that is one of the input files (compared as files, not as names).
+void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs);
+
+// Writes `text` to the -o file (through a temporary file) or, for none or "-", to `out`.
 void WriteOutput(const CommonOptions& options, const std::string& text, std::ostream& out);
 
 }  // namespace mirel::batch

@@ -24,6 +24,7 @@ void AddConvertCommand(CLI::App& app) {
     AddCommonOptions(*command, options->common);
     command->get_option("--output")->required();
     command->callback([options] {
+        RefuseOutputOverInputs(options->common, {options->file});
         const std::filesystem::path out = options->common.output;
         std::string ext = out.extension().string();
         for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -43,6 +43,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
     command->add_option("files", options->files, "Recording files")->required();
     AddCommonOptions(*command, options->common);
     command->callback([options, &exitCode] {
+        RefuseOutputOverInputs(options->common, options->files);
         auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         std::string text;

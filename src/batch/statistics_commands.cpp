@@ -1,5 +1,6 @@
 #include "batch/statistics_commands.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -14,9 +15,9 @@ namespace {
 struct StatisticsOptions {
     CommonOptions common;
     std::string file;
-    std::vector<int> decimals;  // --decimals B,X
-    std::vector<int> ttest;     // --ttest G1,G2 (from 1)
-    double classInterval = 0;   // --class-interval W (0: the hist.class_interval setting)
+    std::vector<int> decimals;            // --decimals B,X
+    std::vector<int> ttest;               // --ttest G1,G2 (from 1)
+    std::optional<double> classInterval;  // --class-interval W (else hist.class_interval)
 };
 
 using Writer = std::string (*)(const StatisticsOptions&, const session::Session&,
@@ -57,7 +58,13 @@ std::string Trend(const StatisticsOptions&, const session::Session& state,
 std::string Histogram(const StatisticsOptions& o, const session::Session& state,
                       const config::StatisticsSettings& s) {
     auto h = config::ReadSettings<config::HistogramSettings>(state.config);
-    if (o.classInterval > 0) h.classInterval = o.classInterval;
+    if (o.classInterval) {
+        if (!(*o.classInterval > 0) || !std::isfinite(*o.classInterval)) {
+            throw Error("--class-interval " + OptionNumber(*o.classInterval) +
+                        ": the class interval must be a positive number of PU.");
+        }
+        h.classInterval = *o.classInterval;
+    }
     return statistics::HistogramFileText(statistics::RunHistogram(state.recording, h, s));
 }
 
@@ -73,6 +80,7 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, W
         ->expected(2)
         ->check(CLI::Range(0, 10));
     command->callback([options, writer] {
+        RefuseOutputOverInputs(options->common, {options->file});
         auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
@@ -96,8 +104,7 @@ void AddStatisticsCommands(CLI::App& app) {
                std::make_shared<StatisticsOptions>());
     auto hist = std::make_shared<StatisticsOptions>();
     AddCommand(app, "histogram", "Class counts and distribution statistics", Histogram, hist)
-        ->add_option("--class-interval", hist->classInterval, "Class interval in PU")
-        ->check(CLI::Range(1.0, 10000.0));
+        ->add_option("--class-interval", hist->classInterval, "Class interval in PU");
 }
 
 }  // namespace mirel::batch

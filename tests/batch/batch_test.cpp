@@ -196,3 +196,48 @@ TEST(BatchSettings, NamesAndSlotsAndTheListing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
+    mirel::test::TempDir dir;
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    const std::string copy = (dir / "rec.ldf").string();
+    std::filesystem::copy_file(demo, copy);
+    const std::string before = mirel::test::ReadBytes(copy);
+    // -o naming the input (here through another path) is refused; the recording is kept.
+    EXPECT_NE(Batch("stats " + copy + " -o " + (dir / "." / "rec.ldf").string()).status, 0);
+    EXPECT_EQ(mirel::test::ReadBytes(copy), before);
+    EXPECT_NE(Batch("convert " + copy + " -o " + copy).status, 0);
+    EXPECT_EQ(mirel::test::ReadBytes(copy), before);
+    // "-" is standard output; a folder is refused.
+    EXPECT_EQ(Batch("stats " + demo + " -o -").out.substr(0, 20), "SUMMARY STATISTICS\r\n");
+    EXPECT_NE(Batch("stats " + demo + " -o " + dir.path().string()).status, 0);
+
+    struct Case {
+        const char* args;
+        bool ok;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"--from nan", false, ""},
+        {"--to inf", false, ""},
+        {"--from -1e12 --to 1e12", true, "No. of Samples   =              18000"},
+        {"--from 5000 --to 6000", false, ""},  // wholly past the end
+        {"--from 10 --to 10.05", false, ""},   // fewer than two samples
+    };
+    for (const Case& c : cases) {
+        const BatchRun run = Batch("stats " + demo + " " + c.args);
+        EXPECT_EQ(run.status == 0, c.ok) << c.args;
+        EXPECT_NE(run.out.find(c.found), std::string::npos) << c.args << run.out;
+    }
+    for (const char* interval : {"0", "-2", "nan"}) {
+        EXPECT_NE(Batch("histogram " + demo + " --class-interval " + interval).status, 0);
+    }
+    // A range past the end is not saved as an empty recording.
+    EXPECT_NE(Batch("convert " + demo + " --from 2000 -o " + (dir / "none.ldf").string()).status,
+              0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.ldf"));
+}
+
+}  // namespace

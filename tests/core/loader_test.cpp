@@ -1,6 +1,8 @@
 #include "core/files/loader.h"
+#include "core/files/atomic_write.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -69,6 +71,8 @@ TEST_F(LoaderTest, FailedLoadsLeaveTheRecordingAsItWas) {
     test::WriteBytes(dir_ / "short.ldf", "12345");
     test::WriteBytes(dir_ / "empty.mrl", "");
     test::WriteBytes(dir_ / "data.xyz", FloatBytes({1.0f, 0.5f, 1.0f}));
+    ASSERT_EQ(mkfifo((dir_ / "pipe.ldf").c_str(), 0600), 0);  // opening it would block
+    test::WriteBytes(dir_ / "eons.ldf", FloatBytes({1.0f, 1e17f, 5.0f, 6.0f}));
     test::WriteBytes(dir_ / "garbage.ldf",
                      std::string("\xff\xff\xff\xff\xff\xff\xff\xff\x01\x02\x03\x04", 12));
     const std::pair<const char*, const char*> cases[] = {
@@ -77,6 +81,8 @@ TEST_F(LoaderTest, FailedLoadsLeaveTheRecordingAsItWas) {
         {"empty.mrl", "too short"},
         {"data.xyz", "no reader takes files with the extension \".xyz\""},
         {"garbage.ldf", "not a positive number"},
+        {"pipe.ldf", "not a regular file"},
+        {"eons.ldf", "lies outside 1 \u00b5s to 1 h"},
     };
     for (const auto& [name, reason] : cases) {
         try {
@@ -153,6 +159,36 @@ TEST_F(LoaderTest, LargestRecordingLoads) {
     EXPECT_EQ(rec_.SampleCount, model::kMaxSamples);
     EXPECT_EQ(rec_.Samples[model::kMaxSamples - 1], 4.0f);
     EXPECT_EQ(rec_.DataMaxY, 4.0);
+}
+
+TEST(AtomicWrite, LinksDevicesFoldersAndLongNames) {
+    test::TempDir dir;
+    // A symbolic link is written through: it stays a link, its file gets the text.
+    test::WriteBytes(dir / "real.txt", "old");
+    std::filesystem::create_symlink("real.txt", dir / "link.txt");
+    WriteFileAtomically(dir / "link.txt", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(test::ReadBytes(dir / "real.txt"), "new");
+    // A device is written directly, never replaced by a regular file.
+    WriteFileAtomically("/dev/null", "discarded");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    // A folder is refused with a message that says so.
+    try {
+        WriteFileAtomically(dir.path(), "x");
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("this is a folder"), std::string::npos);
+    }
+    // The longest legal name still has room for its temporary file.
+    const std::string longName(250, 'n');
+    WriteFileAtomically(dir / longName, "long");
+    EXPECT_EQ(test::ReadBytes(dir / longName), "long");
+    EXPECT_LE(TemporaryNameFor(dir / longName).filename().string().size(), 255u);
+    // What a write cut short left behind is taken over by the next write of the same file.
+    test::WriteBytes(TemporaryNameFor(dir / "real.txt"), "partial");
+    WriteFileAtomically(dir / "real.txt", "whole");
+    EXPECT_EQ(test::ReadBytes(dir / "real.txt"), "whole");
+    EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor(dir / "real.txt")));
 }
 
 }  // namespace

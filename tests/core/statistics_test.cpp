@@ -150,6 +150,17 @@ TEST(Trend, ARangeShorterThanOneSegmentHasOneSegmentRow) {
               std::string::npos);
 }
 
+TEST(Kernel, SegmentWorkFollowsTheSamplesNotTheDuration) {
+    // Ten samples an hour apart: 36000 s of one-second segments would be mostly empty.
+    auto rec = Make(std::vector<float>(10, 1.0f), 3600.0f, 1);
+    StatResults r;
+    EXPECT_THROW(CalcStatistics(*rec, r), Error);
+    EXPECT_THROW(DefinirajSerije(*rec), Error);
+    rec->SegmentLength = 7200;  // two samples per segment: fine
+    EXPECT_NO_THROW(CalcStatistics(*rec, r));
+    EXPECT_EQ(r.segmentCount, 5);
+}
+
 TEST(Kernel, SpreadOfSegmentsPairsEachMeanWithItsOwnDeviation) {
     StatResults r;
     r.segMean = {10, 20, std::nan("")};

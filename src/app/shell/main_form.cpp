@@ -260,7 +260,13 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
     {
         WaitCursor wait;
         WindowContext context{state_, memory_, prompts_, *this};
-        window = row->create(context, pages_);
+        try {
+            window = row->create(context, pages_);
+        } catch (const Error& e) {  // an analysis the range cannot carry
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+            return;
+        }
     }
     ReleaseAnalysis();
     analysis_ = window;

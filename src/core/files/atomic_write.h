@@ -1,14 +1,21 @@
 #pragma once
 // Replacing a file safely: the new contents go to a temporary file in the same folder,
-// which is then renamed over the target, so a failed write never destroys the old file.
+// flushed to the disk and then renamed over the target, so a failed write never destroys
+// the old file.
 
 #include <filesystem>
 #include <string_view>
 
 namespace mirel::files {
 
-// Writes `bytes` to `target` through a temporary file; throws FileError on failure
-// (the target is then unchanged).
+// Writes `bytes` to `target`; throws FileError on failure (the target is then unchanged).
+// A symbolic link is written through to the file it names; a device or a FIFO is written
+// directly (there is nothing to replace); a folder is refused. The temporary file has a
+// fixed name beside the target, so a write cut short leaves one file that the next write
+// of the same target takes over.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The temporary name a write of `target` uses; within the file-name limit of 255 bytes.
+std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);
 
 }  // namespace mirel::files

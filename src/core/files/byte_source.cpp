@@ -20,6 +20,12 @@ FileSource::FileSource(const std::filesystem::path& file) : path_(file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) throw FileError(file, "the file does not exist.");
     if (std::filesystem::is_directory(file, ec)) throw FileError(file, "this is a folder.");
+    // A device, pipe or socket could block or never end: only regular files are read.
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        throw FileError(file,
+                        "this is not a regular file (a device, pipe or socket), so it "
+                        "cannot be read as a recording.");
+    }
     file_ = std::fopen(file.string().c_str(), "rb");
     if (!file_) {
         throw FileError(file, std::string("the file cannot be opened: ") + std::strerror(errno));

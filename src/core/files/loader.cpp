@@ -1,5 +1,7 @@
 #include "core/files/loader.h"
 
+#include "core/format/number_format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -162,6 +164,13 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     } catch (const std::bad_alloc&) {
         throw FileError(file,
                         "there is not enough memory to read it; the loaded recording is kept.");
+    }
+    // Times, segments and spectra need an interval the program can work with.
+    if (!(staging.samplePeriod >= kShortestInterval && staging.samplePeriod <= kLongestInterval)) {
+        throw FileError(file, "the sampling interval " +
+                                  format::FormatGeneral(staging.samplePeriod) +
+                                  " s lies outside 1 \u00b5s to 1 h, the intervals the program "
+                                  "analyses.");
     }
 
     // The whole file decoded: replace the recording.

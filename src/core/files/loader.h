@@ -12,6 +12,10 @@
 
 namespace mirel::files {
 
+// The sampling intervals a recording may have, in seconds.
+inline constexpr double kShortestInterval = 1e-6;
+inline constexpr double kLongestInterval = 3600.0;
+
 // Input formats, as the open dialog's filter index and common slot 105 number them.
 enum InputFormat : int {
     kBinaryData = 1,

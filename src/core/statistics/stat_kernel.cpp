@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/statistics/student_t.h"
 
@@ -20,6 +21,12 @@ double Root(double v) {
 }
 
 }  // namespace
+
+Error TooManySegments(int64_t segments, int64_t samples, int segmentLength) {
+    return Error("The range would have " + std::to_string(segments) + " segments of " +
+                 std::to_string(segmentLength) + " s but holds only " + std::to_string(samples) +
+                 " samples: choose a longer segment length.");
+}
 
 SegmentSpan WholeSegments(double tmin, double tmax, int segmentLength) {
     const double length = std::max(segmentLength, 1);
@@ -106,6 +113,8 @@ void CalcStatistics(const model::Recording& rec, StatResults& r) {
     r.segmentsValid = (rec.RangeTmax - rec.RangeTmin) >= 2.0 * L;
     if (r.segmentsValid) {
         const SegmentSpan span = WholeSegments(rec.RangeTmin, rec.RangeTmax, L);
+        // Segment work follows the samples: more segments than samples leaves some empty.
+        if (span.count > n) throw TooManySegments(span.count, n, L);
         r.firstSegment = int32_t(span.first);
         r.segmentCount = double(span.count);
         for (int64_t j = span.first; j < span.first + span.count; ++j) {

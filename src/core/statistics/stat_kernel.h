@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/errors.h"
 #include "core/model/recording.h"
 
 namespace mirel::statistics {
@@ -40,8 +41,12 @@ SegmentSpan WholeSegments(double tmin, double tmax, int segmentLength);
 std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float samplePeriod,
                                            int64_t sampleCount);
 
+// The error for a range with more segments than samples.
+Error TooManySegments(int64_t segments, int64_t samples, int segmentLength);
+
 // All statistics of the recording's analysis range. A range shorter than two segments
-// leaves no segments (m = 0).
+// leaves no segments (m = 0); one with more whole segments than samples is refused
+// (mirel::Error), so the work never follows a huge duration.
 void CalcStatistics(const model::Recording& rec, StatResults& results);
 // The median of the range: the middle value for odd n, the lower middle one for even n.
 double CalcMedian(const model::Recording& rec);

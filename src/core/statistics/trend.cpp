@@ -62,6 +62,9 @@ TrendResult DefinirajSerije(const model::Recording& rec) {
     const int L = std::max(rec.SegmentLength, 1);
     const auto span = int64_t(std::nearbyint(rec.RangeTmax - L));
     result.M = span / L;  // truncating division: a range shorter than a segment has one
+    if (result.M + 1 > std::max<int64_t>(rec.SampleCount, 1)) {
+        throw TooManySegments(result.M + 1, rec.SampleCount, L);
+    }
     for (int64_t j = 0; j <= result.M; ++j) {
         const auto [first, last] = SegmentSamples(j, L, rec.SamplePeriod, rec.SampleCount);
         result.segments.push_back(last >= first ? FitSamples(rec, first, last)
