@@ -70,7 +70,7 @@ void LoadWithRange(const CommonOptions& options, session::Session& state, const 
         model::Recording& rec = state.recording;
         rec.FilterOn = true;
         rec.FilterType = options.filter == "low" ? 0 : options.filter == "band" ? 1 : 2;
-        if (const auto problem = timediagram::NyquistProblem(rec)) {
+        if (const auto problem = timediagram::FilterProblem(rec)) {
             throw FileError(file, *problem);
         }
         timediagram::UpdateWorkingSignal(rec);

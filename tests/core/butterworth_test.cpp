@@ -112,12 +112,26 @@ TEST_F(WorkingSignal, OffRestoresTheRawSignalBitForBit) {
 }
 
 TEST(Butterworth, FrequenciesAtOrAboveNyquistAreRefused) {
-    EXPECT_FALSE(NyquistProblem(FilterKind::kLowPass, 0.99, 0, 0.5));
-    const auto problem = NyquistProblem(FilterKind::kLowPass, 1.0, 0, 0.5);
+    EXPECT_FALSE(FilterProblem(FilterKind::kLowPass, 0.99, 0, 0.5));
+    const auto problem = FilterProblem(FilterKind::kLowPass, 1.0, 0, 0.5);
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("Nyquist frequency of this recording (1 Hz)"), std::string::npos);
-    EXPECT_TRUE(NyquistProblem(FilterKind::kBandPass, 0.1, 1.2, 0.5));
-    EXPECT_FALSE(NyquistProblem(FilterKind::kBandPass, 0.1, 1.2, 0.1));
+    EXPECT_TRUE(FilterProblem(FilterKind::kBandPass, 0.1, 1.2, 0.5));
+    EXPECT_FALSE(FilterProblem(FilterKind::kBandPass, 0.1, 1.2, 0.1));
+    // Cut-offs that would give NaN samples.
+    const std::tuple<FilterKind, double, double, const char*> bad[] = {
+        {FilterKind::kLowPass, 0, 0, "not a positive number"},
+        {FilterKind::kHighPass, -0.5, 0, "not a positive number"},
+        {FilterKind::kLowPass, std::nan(""), 0, "not a positive number"},
+        {FilterKind::kBandPass, 0.3, 0.2, "below its high frequency"},
+        {FilterKind::kBandPass, 0.2, 0.2, "below its high frequency"},
+        {FilterKind::kBandPass, 0.1, 0, "not a positive number"},
+    };
+    for (const auto& [kind, f1, f2, reason] : bad) {
+        const auto why = FilterProblem(kind, f1, f2, 0.1);
+        ASSERT_TRUE(why) << f1 << " " << f2;
+        EXPECT_NE(why->find(reason), std::string::npos) << *why;
+    }
 }
 
 TEST(SegmentGrid, LinesAtWholeMultiples) {

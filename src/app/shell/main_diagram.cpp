@@ -17,7 +17,7 @@ namespace mirel::app {
 void TMainForm::Narisi() {
     model::Recording& rec = state_.recording;
     if (rec.FilterOn) {
-        if (const auto problem = timediagram::NyquistProblem(rec)) {
+        if (const auto problem = timediagram::FilterProblem(rec)) {
             rec.FilterOn = false;
             actions_.sbFilter->setChecked(false);
             prompts_.Beep();
@@ -158,7 +158,7 @@ void TMainForm::Settings1Click() {
         for (auto [kind, f1, f2] : {std::tuple{FilterKind::kLowPass, low, 0.0},
                                     std::tuple{FilterKind::kBandPass, bandLow, bandHigh},
                                     std::tuple{FilterKind::kHighPass, high, 0.0}}) {
-            if (!problem) problem = timediagram::NyquistProblem(kind, f1, f2, rec.SamplePeriod);
+            if (!problem) problem = timediagram::FilterProblem(kind, f1, f2, rec.SamplePeriod);
         }
         if (problem) {
             prompts_.Beep();

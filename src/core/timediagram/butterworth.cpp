@@ -144,23 +144,38 @@ void UpdateWorkingSignal(model::Recording& rec) {
     rec.TakeDataRange();
 }
 
-std::optional<std::string> NyquistProblem(FilterKind kind, double lowOrCornerHz, double highHz,
-                                          double samplePeriod) {
+std::optional<std::string> FilterProblem(FilterKind kind, double lowOrCornerHz, double highHz,
+                                         double samplePeriod) {
     const double nyquist = 0.5 / samplePeriod;
-    const double highest =
-        kind == FilterKind::kBandPass ? std::max(lowOrCornerHz, highHz) : lowOrCornerHz;
+    const bool band = kind == FilterKind::kBandPass;
+    // A cut-off of 0, a negative or non-numeric one, or an inverted band gives no filter
+    // but NaN samples.
+    const double cutOffs[] = {lowOrCornerHz, highHz};
+    for (int i = 0; i < (band ? 2 : 1); ++i) {
+        const double f = cutOffs[i];
+        if (!(f > 0) || !std::isfinite(f)) {
+            return "The filter frequency " +
+                   (std::isfinite(f) ? format::FormatGeneral(f) + " Hz" : std::string("given")) +
+                   " is not a positive number.";
+        }
+    }
+    if (band && !(lowOrCornerHz < highHz)) {
+        return "The band pass needs its low frequency (" + format::FormatFixed(lowOrCornerHz, 2) +
+               " Hz) below its high frequency (" + format::FormatFixed(highHz, 2) + " Hz).";
+    }
+    const double highest = band ? std::max(lowOrCornerHz, highHz) : lowOrCornerHz;
     if (highest < nyquist) return std::nullopt;
     return "The filter frequency " + format::FormatFixed(highest, 2) +
            " Hz is not below the Nyquist frequency of this recording (" +
            format::FormatGeneral(std::round(nyquist * 1e6) / 1e6) + " Hz).";
 }
 
-std::optional<std::string> NyquistProblem(const model::Recording& rec) {
+std::optional<std::string> FilterProblem(const model::Recording& rec) {
     const auto kind = static_cast<FilterKind>(rec.FilterType);
     const double first = kind == FilterKind::kLowPass    ? rec.LowPassHz
                          : kind == FilterKind::kHighPass ? rec.HighPassHz
                                                          : rec.BandLowHz;
-    return NyquistProblem(kind, first, rec.BandHighHz, rec.SamplePeriod);
+    return FilterProblem(kind, first, rec.BandHighHz, rec.SamplePeriod);
 }
 
 }  // namespace mirel::timediagram

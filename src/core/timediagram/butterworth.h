@@ -37,10 +37,11 @@ FilterDesign DesignFor(const model::Recording& rec);
 // The working signal: the filtered RawSamples while FilterOn, else a copy of RawSamples.
 void UpdateWorkingSignal(model::Recording& rec);
 
-// A message when a frequency of the recording's filter type lies at or above the Nyquist
-// frequency 1 / (2 SamplePeriod) of the recording (the filter would be meaningless).
-std::optional<std::string> NyquistProblem(const model::Recording& rec);
-std::optional<std::string> NyquistProblem(FilterKind kind, double lowOrCornerHz, double highHz,
-                                          double samplePeriod);
+// A message when the recording's filter cannot be built: a frequency that is not a positive
+// number, a band whose low frequency is not below its high one, or a frequency at or above
+// the Nyquist frequency 1 / (2 SamplePeriod) of the recording.
+std::optional<std::string> FilterProblem(const model::Recording& rec);
+std::optional<std::string> FilterProblem(FilterKind kind, double lowOrCornerHz, double highHz,
+                                         double samplePeriod);
 
 }  // namespace mirel::timediagram
