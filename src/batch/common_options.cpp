@@ -9,6 +9,7 @@
 #include "core/config/setting_text.h"
 #include "core/files/atomic_write.h"
 #include "core/files/loader.h"
+#include "core/files/moor_reader.h"
 #include "core/format/number_format.h"
 #include "core/timediagram/butterworth.h"
 #include "core/timediagram/markers.h"
@@ -65,7 +66,11 @@ void LoadWithRange(const CommonOptions& options, session::Session& state, const 
     load.format = options.format;
     load.moorColumn = options.moorColumn - 1;
     load.periSoftChannel = options.periSoftChannel - 1;
-    files::LoadRecording(state.recording, state.staging, file, {}, load);
+    try {
+        files::LoadRecording(state.recording, state.staging, file, {}, load);
+    } catch (const files::EmptyChannelError& e) {  // no dialog to choose again here
+        throw FileError(file, e.what());
+    }
     if (!options.filter.empty()) {
         model::Recording& rec = state.recording;
         rec.FilterOn = true;

@@ -60,7 +60,7 @@ TEST(LdfReader, RefusesUnusableFiles) {
         {FloatBytes({1.0f, 0.1f}), "no samples"},
         {FloatBytes({1.0f, 0.0f, 3.0f}), "not a positive number"},
         {FloatBytes({1.0f, -0.1f, 3.0f}), "not a positive number"},
-        {FloatBytes({1.0f, nan, 3.0f}), "not a positive number"},
+        {FloatBytes({1.0f, nan, 3.0f}), "(NaN s) is not a positive number"},
         {FloatBytes({1.0f, 0.1f, 3.0f, nan}), "sample 2 is not a number"},
     };
     for (const auto& [bytes, reason] : cases) {

@@ -149,6 +149,9 @@ TEST(MoorReader, RefusesFilesThatEndTooEarlyOrAreNotMoor) {
         {Join({"x Data", "Rate: 40", "Trace", "a\tb\tc\td\te"}), "no complete sample"},
         {Join({"x Data", "Rate: 4 Hz", "Trace", "a\tb\tc\td\te"}), "(4 Hz) is too low"},
         {Join({"x Data", "Rate: 5 Hz", "Trace", "a\tb\tc\td\te"}), "must be at least 6 Hz"},
+        {Join({"x Data", "Rate: 99999999999999999999 Hz", "Trace"}), "no usable sampling rate"},
+        {Join({"x Data", "Rate: 40 Hz", "Trace", "a\tb\tc\td\te", "0,1\t1,5\t2,5\t3,5\t4,5"}),
+         "line 5 writes its numbers with a decimal comma"},
         {"", "empty"},
     };
     for (const auto& [text, reason] : cases) {
@@ -227,6 +230,8 @@ TEST(PeriSoftReader, RefusalsAndLimits) {
         {PeriSoftFile("Freq= 40", "1 2 3 4", 25, 3), "line 16 does not hold 4 numbers"},
         {PeriSoftFile("Freq= 1", "1 2 3 4", 25), "longer than the interval"},
         {Join({"a", "b"}), kNotPeriSoftMessage},
+        {"", "the file is empty"},
+        {PeriSoftFile("Freq= 40", "", 25, 0), "line 14 names no channels"},
     };
     for (const auto& [text, reason] : cases) {
         Text t(text);
@@ -275,6 +280,7 @@ TEST(TableReader, Refusals) {
         {Join({"0.0 x"}), "line 1 does not hold"},
         {Join({"x 0.0 1"}), "line 1 does not hold"},
         {Join({"0.0 1", "0.5 1e39"}), "line 2 holds a number too large"},
+        {Join({"0.0 1", "1e39 2"}), "which is too long for a recording"},
         {"", "no samples"},
         {"0.0 1\r\n0.5 " + std::string(kMaxLineLength, '1'), "line 2 is longer than 1 MiB"},
     };

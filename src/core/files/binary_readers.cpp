@@ -103,8 +103,8 @@ void DecodeLdf(ByteSource& in, StagedRecording& out, const Progress& progress) {
     out.ldfHeaderValue = FromLittleEndian<float>(header.data());
     const float period = FromLittleEndian<float>(header.data() + 4);
     if (!std::isfinite(period) || period <= 0.0f) {
-        throw DecodeError("the sampling interval in the header (" + format::FormatGeneral(period) +
-                          " s) is not a positive number.");
+        throw DecodeError("the sampling interval in the header (" +
+                          format::FormatForMessage(period) + " s) is not a positive number.");
     }
     out.samplePeriod = period;
 
@@ -140,7 +140,7 @@ void DecodeBinaryData(ByteSource& in, const ReaderParams& params, StagedRecordin
     const float period = params.binSampleTime * params.binAveraging;
     if (!std::isfinite(period) || period <= 0.0f) {
         throw DecodeError("the sampling time of binary data files (" +
-                          format::FormatGeneral(params.binSampleTime) +
+                          format::FormatForMessage(params.binSampleTime) +
                           " s) is not a positive number.");
     }
     const int64_t n = static_cast<int64_t>(in.Size() / 2) / group;

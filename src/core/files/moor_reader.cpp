@@ -21,7 +21,13 @@ long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {
     long long rate = -1;
     while (reader.Next(line)) {
         if (lines) lines->push_back(line);
-        if (rate < 0 && ContainsWholeWord(line, "Rate:")) rate = DigitsOf(line);
+        if (rate < 0 && ContainsWholeWord(line, "Rate:")) {
+            rate = DigitsOf(line);
+            if (rate < 0) {
+                throw DecodeError("the \"Rate:\" line (\"" + line.substr(0, 80) +
+                                  "\") holds no usable sampling rate.");
+            }
+        }
         if (ContainsWholeWord(line, "Trace")) {
             if (rate < 0) throw DecodeError("the header has no \"Rate:\" line before \"Trace\".");
             return rate;
@@ -94,7 +100,15 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
     while (reader.Next(line)) {
         if (line.find('\t') == std::string::npos) break;
         double value = 0;
-        if (!ParseNumber(TabField(line, field), value)) break;
+        if (!ParseNumber(TabField(line, field), value)) {
+            if (out.samples.empty() && inGroup == 0 &&
+                TabField(line, field).find(',') != std::string::npos) {
+                throw DecodeError("line " + std::to_string(reader.LineNumber()) +
+                                  " writes its numbers with a decimal comma; export the file "
+                                  "with a decimal point.");
+            }
+            break;
+        }
         sum += value;
         if (++inGroup == group) {
             if (out.samples.size() >= size_t(model::kMaxSamples)) {

@@ -36,6 +36,7 @@ PeriSoftHeader ReadPeriSoftHeader(ByteSource& in) {
     while (int(header.lines.size()) < kHeaderLinesShown && reader.Next(line)) {
         header.lines.push_back(line);
     }
+    if (header.lines.empty()) throw DecodeError("the file is empty.");
     if (header.lines.size() < size_t(kFreqLine) ||
         !header.lines[kFreqLine - 1].starts_with("Freq=")) {
         throw WrongFormatError(kNotPeriSoftMessage);
@@ -50,6 +51,7 @@ PeriSoftHeader ReadPeriSoftHeader(ByteSource& in) {
         throw DecodeError("the file ends before its channel line (line 14).");
     }
     header.channels = ChannelCount(header.lines[kChannelLine - 1]);
+    if (header.channels == 0) throw DecodeError("line 14 names no channels.");
     if (header.channels > kPeriSoftMaxChannels) {
         throw DecodeError("the file has more than 8 channels, more than the program reads.");
     }

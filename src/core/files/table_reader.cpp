@@ -51,11 +51,12 @@ void DecodeTable(ByteSource& in, StagedRecording& out, const Progress& progress)
     double dt = out.samples.size() == 1 ? lastTime : lastTime - previousTime;
     if (dt > 0.03025 && dt < 0.03225) dt = 0.03125;
     if (!(dt > 0.0) || !std::isfinite(float(dt))) {
+        const std::string why = dt > 0.0 ? "too long for a recording" : "not positive";
         throw DecodeError(out.samples.size() == 1
-                              ? "the only time (" + format::FormatGeneral(dt) +
-                                    " s) cannot serve as sampling interval."
+                              ? "the only time (" + format::FormatForMessage(dt) +
+                                    " s) cannot serve as sampling interval: it is " + why + "."
                               : "the last two times give the sampling interval " +
-                                    format::FormatGeneral(dt) + " s, which is not positive.");
+                                    format::FormatForMessage(dt) + " s, which is " + why + ".");
     }
     if (progress) progress(int64_t(out.samples.size()), int64_t(out.samples.size()));
     out.samplePeriod = static_cast<float>(dt);

@@ -42,6 +42,12 @@ std::string FormatGeneral(double value) {
     return text;
 }
 
+std::string FormatForMessage(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "infinite" : "-infinite";
+    return FormatGeneral(value);
+}
+
 std::string GroupThousands(int64_t value, char separator) {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : uint64_t(value);
     const std::string digits = std::to_string(magnitude);

@@ -17,6 +17,9 @@ std::string FormatFixedWidth(double value, int width, int decimals);
 // The shortest text with at most 15 significant digits ("0.100000001490116", "120").
 std::string FormatGeneral(double value);
 
+// A number in a message: FormatGeneral, or "NaN", "infinite", "-infinite".
+std::string FormatForMessage(double value);
+
 // Digits grouped by thousands ("1,048,576").
 std::string GroupThousands(int64_t value, char separator = ',');
 
