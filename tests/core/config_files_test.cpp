@@ -144,6 +144,17 @@ TEST(LoadSettings, GarbageFilesDoNotStopTheProgram) {
     EXPECT_EQ(store.CurrentOptionSet, kStandardSet);
 }
 
+TEST(LoadSettings, AHugeFileIsNoSettingsFile) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "Common5.cfg", Lines(250, "7") + std::string(2 << 20, '\n'));
+    ConfigStore store;
+    const auto notes = LoadSettings(store, dir.path());
+    EXPECT_EQ(Raw(store, "segments.length"), Raw(FactorySettings(), "segments.length"));
+    bool noted = false;
+    for (const auto& n : notes) noted |= n.find("larger than 1 MiB") != std::string::npos;
+    EXPECT_TRUE(noted);
+}
+
 TEST(SaveSettings, RoundTripAndScaledRealValues) {
     test::TempDir dir;
     ConfigStore store = FactorySettings();
@@ -216,6 +227,9 @@ TEST(ApplySettings, CommonSlotsReachTheRecording) {
     store.System(kResultsDirLine) = "/r";
     ApplyFolders(store, rec);
     EXPECT_EQ(rec.ResultsDir, "/r");
+    store.System(kDataDirLine) = std::string("\x01\xff\x00garbage", 10);  // a damaged file
+    ApplyFolders(store, rec);
+    EXPECT_EQ(rec.DataDir, "/opt/m5/Samples");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "core/config/apply_settings.h"
 
+#include <algorithm>
 #include <filesystem>
+
+#include "core/format/code_page.h"
 
 #include "core/config/settings.h"
 
@@ -30,11 +33,23 @@ std::string DefaultSamplesDir(const std::string& programDir) {
     return (std::filesystem::path(programDir) / "Samples").string();
 }
 
+namespace {
+
+// A system line that can name a folder: text without control characters. Anything else
+// (a damaged file) gives the default folder and is not written back as a folder.
+bool UsableFolderLine(const std::string& line) {
+    if (line.empty() || !format::IsValidUtf8(line)) return false;
+    return std::none_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+}  // namespace
+
 void ApplyFolders(const ConfigStore& store, model::Recording& rec) {
     const std::string& data = store.System(kDataDirLine);
     const std::string& results = store.System(kResultsDirLine);
-    rec.DataDir = data.empty() ? DefaultSamplesDir(rec.ProgramDir) : data;
-    rec.ResultsDir = results.empty() ? DefaultSamplesDir(rec.ProgramDir) : results;
+    rec.DataDir = UsableFolderLine(data) ? data : DefaultSamplesDir(rec.ProgramDir);
+    rec.ResultsDir = UsableFolderLine(results) ? results : DefaultSamplesDir(rec.ProgramDir);
 }
 
 }  // namespace mirel::config

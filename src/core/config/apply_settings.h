@@ -13,8 +13,8 @@ namespace mirel::config {
 // A segment length below 1 s is taken as 1 s, one above 10000 s as 10000 s.
 void ApplyCommonSettings(const ConfigStore& store, model::Recording& rec);
 
-// DataDir and ResultsDir from system lines 1 and 2; an empty line means
-// ProgramDir + "/Samples".
+// DataDir and ResultsDir from system lines 1 and 2; an empty line, or one that is no text
+// (control characters, not UTF-8), means ProgramDir + "/Samples".
 void ApplyFolders(const ConfigStore& store, model::Recording& rec);
 
 // The default folder for data and results below the program folder.

@@ -28,6 +28,8 @@ struct SlotArrays {
 
 namespace {
 
+constexpr std::uintmax_t kLargestConfigFile = 1024 * 1024;
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -109,6 +111,13 @@ void ReadWithFallback(const fs::path& dir, const ConfigFile& file, Apply apply,
         if (auto lines = ReadLines(*copy)) apply(*lines);
     }
     auto path = FindFile(dir, file.name);
+    std::error_code ec;
+    if (path && std::filesystem::file_size(*path, ec) > kLargestConfigFile && !ec) {
+        notes.push_back(std::string(file.name) +
+                        " is larger than 1 MiB, so it is no settings "
+                        "file: factory values used");
+        return;
+    }
     auto lines = path ? ReadLines(*path) : std::nullopt;
     if (!lines) {
         notes.push_back(std::string(file.name) + " is missing or unreadable: factory values used");
