@@ -191,8 +191,8 @@ TEST(BatchSettings, NamesAndSlotsAndTheListing) {
     ASSERT_NE(row, std::string::npos) << text;
     EXPECT_NE(text.substr(row, text.find('\n', row) - row).find("common 5    30 "),
               std::string::npos);
-    EXPECT_EQ(text.find("not used"), std::string::npos);
-    EXPECT_NE(Batch("settings --all").out.find("not used"), std::string::npos);
+    EXPECT_EQ(text.find("slot without a meaning"), std::string::npos);
+    EXPECT_NE(Batch("settings --all").out.find("slot without a meaning"), std::string::npos);
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST(SettingText, ListingShowsNamesValuesAndFactoryValues) {
     EXPECT_NE(row.find("common 59"), std::string::npos) << row;
     EXPECT_NE(row.find(" 2 "), std::string::npos) << row;
     EXPECT_NE(row.find(" 1 "), std::string::npos) << row;  // the factory value
-    EXPECT_EQ(listing.find("not used"), std::string::npos);
-    EXPECT_NE(CatalogueListing(store, true).find("not used"), std::string::npos);
+    EXPECT_EQ(listing.find("slot without a meaning"), std::string::npos);
+    EXPECT_NE(CatalogueListing(store, true).find("slot without a meaning"), std::string::npos);
 }
 
 }  // namespace
