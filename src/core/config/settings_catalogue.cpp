@@ -324,7 +324,7 @@ Index BuildIndex() {
             if (named[size_t(slot)]) continue;
             index.entries.push_back(
                 {space, slot, (space == O ? "option." : "common.") + std::to_string(slot),
-                 K::kUnused, 1, INT32_MIN, INT32_MAX, OutOfRange::kClamp, "not used"});
+                 K::kUnused, 1, INT32_MIN, INT32_MAX, OutOfRange::kClamp, "slot without a meaning"});
         }
     }
     for (size_t i = 0; i < index.entries.size(); ++i) {
