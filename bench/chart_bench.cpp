@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/timediagram/time_diagram_view.h"
+#include "bench/bench_recording.h"
 #include "core/session/session.h"
 
 namespace {
@@ -16,13 +17,8 @@ namespace {
 std::unique_ptr<mirel::session::Session> BigState() {
     auto state = std::make_unique<mirel::session::Session>();
     auto& rec = state->recording;
-    rec.BeginLoad();
-    for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
-        rec.RawSamples[size_t(i)] = 120.0f + 10.0f * std::sin(0.01f * float(i)) + float(i % 7);
-    }
-    rec.SampleCount = mirel::model::kMaxSamples;
-    rec.SamplePeriod = 0.01f;
-    rec.CompleteLoad();
+    mirel::bench::FillRecording(
+        rec, [](int32_t i) { return 120.0f + 10.0f * std::sin(0.01f * float(i)) + float(i % 7); });
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/bench_recording.h"
 #include "core/model/recording.h"
 #include "core/timediagram/butterworth.h"
 
@@ -12,13 +13,8 @@ namespace {
 
 std::unique_ptr<mirel::model::Recording> BigRecording() {
     auto rec = std::make_unique<mirel::model::Recording>();
-    rec->BeginLoad();
-    for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
-        rec->RawSamples[size_t(i)] = 120.0f + 10.0f * std::sin(0.01f * float(i));
-    }
-    rec->SampleCount = mirel::model::kMaxSamples;
-    rec->SamplePeriod = 0.01f;
-    rec->CompleteLoad();
+    mirel::bench::FillRecording(
+        *rec, [](int32_t i) { return 120.0f + 10.0f * std::sin(0.01f * float(i)); });
     return rec;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_recording.h"
 #include "core/files/ldf_writer.h"
 #include "core/files/loader.h"
 #include "core/session/session.h"
@@ -16,7 +17,7 @@ namespace {
 std::filesystem::path BigFile() {
     const auto path = std::filesystem::temp_directory_path() / "mirel5-bench-1000001.ldf";
     if (!std::filesystem::exists(path)) {
-        std::vector<float> samples(mirel::model::kMaxSamples);
+        std::vector<float> samples(mirel::bench::kBenchSamples);
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = 100.0f + float(i % 977) * 0.1f;
         mirel::files::WriteLdf(path, 1.0f, 0.01f, samples);
     }

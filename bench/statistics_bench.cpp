@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/bench_recording.h"
 #include "core/model/recording.h"
 #include "core/statistics/histogram.h"
 #include "core/statistics/stat_kernel.h"
@@ -15,13 +16,9 @@ namespace {
 
 std::unique_ptr<mirel::model::Recording> BigRecording() {
     auto rec = std::make_unique<mirel::model::Recording>();
-    rec->BeginLoad();
-    for (int i = 0; i < mirel::model::kMaxSamples; ++i) {
-        rec->RawSamples[size_t(i)] =
-            2500.0f + 2400.0f * std::sin(0.0007f * float(i)) + float(i % 17);
-    }
-    rec->SampleCount = mirel::model::kMaxSamples;
-    rec->SamplePeriod = 0.01f;
+    mirel::bench::FillRecording(*rec, [](int32_t i) {
+        return 2500.0f + 2400.0f * std::sin(0.0007f * float(i)) + float(i % 17);
+    });
     rec->SegmentLength = 60;
     rec->CompleteLoad();
     rec->UpdateAnalysisRange();

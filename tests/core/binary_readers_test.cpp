@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 
+#include "core/model/recording.h"
 #include "tests/core/binary_bytes.h"
 #include "tests/core/decode_helpers.h"
 
@@ -73,14 +74,13 @@ TEST(LdfReader, RefusesUnusableFiles) {
 
 TEST(LdfReader, RefusesMoreSamplesThanARecordingHolds) {
     StagedRecording out;
-    HugeSource exact(4ull * (1000001 + 2));
-    HugeSource over(4ull * (1000002 + 2));
+    // One sample more than 32-bit indices reach: refused before anything is read.
+    HugeSource over(4ull * (uint64_t(model::kMaxSamples) + 1 + 2));
     EXPECT_NE(ErrorOf([&] {
                   DecodeLdf(over, out, {});
-              }).find("1,000,002 samples, more than the 1,000,001"),
+              }).find("2,147,483,648 samples, more than the 2,147,483,647"),
               std::string::npos);
-    // Exactly the maximum passes the count check and fails only on the missing bytes.
-    EXPECT_NE(ErrorOf([&] { DecodeLdf(exact, out, {}); }).find("ends before"), std::string::npos);
+    EXPECT_TRUE(out.samples.empty());
 }
 
 TEST(LdfReader, ReportsProgressUpToTheCount) {

@@ -70,7 +70,7 @@ protected:
         rec_->SamplePeriod = float(kT);
     }
     void Fill(const std::vector<float>& v) {
-        std::copy(v.begin(), v.end(), rec_->RawSamples.begin());
+        rec_->RawSamples.assign(v.begin(), v.end());
         rec_->SampleCount = int32_t(v.size());
         rec_->CompleteLoad();
     }

@@ -151,14 +151,15 @@ TEST_F(LoaderTest, RealLaserDopplerRecording) {
     EXPECT_NEAR(rec_.DataMaxY, 1606.776, 0.001);
 }
 
-TEST_F(LoaderTest, LargestRecordingLoads) {
-    std::vector<float> samples(model::kMaxSamples, 1.5f);
+TEST_F(LoaderTest, RecordingsLongerThanTheOldLimitLoad) {
+    std::vector<float> samples(2000001, 1.5f);  // twice the 1,000,001 samples of old
     samples.back() = 4.0f;
     WriteLdf(dir_ / "big.ldf", 1.0f, 0.01f, samples);
     LoadRecording(rec_, staging_, dir_ / "big.ldf");
-    EXPECT_EQ(rec_.SampleCount, model::kMaxSamples);
-    EXPECT_EQ(rec_.Samples[model::kMaxSamples - 1], 4.0f);
-    EXPECT_EQ(rec_.DataMaxY, 4.0);
+    EXPECT_EQ(rec_.SampleCount, 2000001);
+    EXPECT_EQ(rec_.Samples.size(), 2000001u);
+    EXPECT_EQ(rec_.Samples[2000000], 4.0f);
+    EXPECT_NEAR(rec_.MeanValue, 1.5, 1e-5);
 }
 
 TEST(AtomicWrite, LinksDevicesFoldersAndLongNames) {

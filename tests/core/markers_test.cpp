@@ -10,7 +10,8 @@ namespace {
 std::unique_ptr<model::Recording> Ramp(int n, float period) {
     auto rec = std::make_unique<model::Recording>();
     rec->BeginLoad();
-    for (int i = 0; i < n; ++i) rec->RawSamples[i] = float(10 * i);
+    rec->RawSamples.resize(size_t(n));
+    for (int i = 0; i < n; ++i) rec->RawSamples[size_t(i)] = float(10 * i);
     rec->SampleCount = n;
     rec->SamplePeriod = period;
     rec->CompleteLoad();

@@ -16,7 +16,8 @@ std::unique_ptr<Recording> Loaded(int n, float period, const std::string& file =
     auto rec = std::make_unique<Recording>();
     rec->FileName = file;
     rec->BeginLoad();
-    for (int i = 0; i < n; ++i) rec->RawSamples[i] = float(i + 1);
+    rec->RawSamples.resize(size_t(n));
+    for (int i = 0; i < n; ++i) rec->RawSamples[size_t(i)] = float(i + 1);
     rec->SampleCount = n;
     rec->SamplePeriod = period;
     rec->CompleteLoad();
@@ -39,21 +40,24 @@ TEST(Recording, CompleteLoadFormsMeanCopyExtentAndFullView) {
     EXPECT_EQ(rec->RangeTmax, rec->RecordDuration);
 }
 
-TEST(Recording, BeginLoadClearsOnlyTheFirst10001EntriesAndTurnsTheFilterOff) {
+TEST(Recording, ArraysAreSizedToTheRecordingAndBeginLoadTurnsTheFilterOff) {
     Recording rec;
-    rec.RawSamples[10000] = 7.0f;
-    rec.RawSamples[10001] = 8.0f;
-    rec.Samples[10001] = 9.0f;
+    EXPECT_TRUE(rec.RawSamples.empty());  // nothing allocated before a load
+    rec.RawSamples.assign(20000, 7.0f);
+    rec.SampleCount = 20000;
+    rec.CompleteLoad();
+    EXPECT_EQ(rec.Samples.size(), 20000u);
     rec.FilterOn = true;
     rec.Zoomed = true;
-    rec.SampleCount = 20000;
     rec.BeginLoad();
-    EXPECT_EQ(rec.RawSamples[10000], 0.0f);
-    EXPECT_EQ(rec.RawSamples[10001], 8.0f);
-    EXPECT_EQ(rec.Samples[10001], 9.0f);
+    rec.RawSamples.assign(3, 1.0f);  // a shorter recording leaves no trace of the longer one
+    rec.SampleCount = 3;
+    rec.CompleteLoad();
+    EXPECT_EQ(rec.Samples.size(), 3u);
+    EXPECT_EQ(rec.DataMaxY, 1.0);
     EXPECT_FALSE(rec.FilterOn);
     EXPECT_FALSE(rec.Zoomed);
-    EXPECT_EQ(rec.SampleCount, 0);
+    EXPECT_EQ(rec.SampleCount, 3);
 }
 
 TEST(Recording, ZoomFromMarkerAtIndexZeroStartsTheRangeAtZero) {

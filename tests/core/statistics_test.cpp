@@ -22,7 +22,7 @@ std::unique_ptr<model::Recording> Make(const std::vector<float>& v, float period
     auto rec = std::make_unique<model::Recording>();
     rec->FileName = "/data/fixture.ldf";
     rec->BeginLoad();
-    std::copy(v.begin(), v.end(), rec->RawSamples.begin());
+    rec->RawSamples.assign(v.begin(), v.end());
     rec->SampleCount = int32_t(v.size());
     rec->SamplePeriod = period;
     rec->SegmentLength = segmentLength;

@@ -49,11 +49,23 @@ bool FlushToDisk(std::FILE* f) {
     throw FileError(target, what + std::strerror(error));
 }
 
+// Hands `produce` a writer into `f`; false when a piece could not be written.
+bool WriteAll(std::FILE* f, const std::function<void(const ChunkWriter&)>& produce) {
+    bool written = true;
+    produce([f, &written](std::string_view piece) {
+        if (written && !piece.empty()) {
+            written = std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+        }
+    });
+    return written;
+}
+
 // Writes straight into a device or FIFO: there is no file to replace.
-void WriteDirectly(const fs::path& target, const fs::path& path, std::string_view bytes) {
+void WriteDirectly(const fs::path& target, const fs::path& path,
+                   const std::function<void(const ChunkWriter&)>& produce) {
     std::FILE* f = std::fopen(path.string().c_str(), "wb");
     if (!f) Fail(target, "cannot be written: ", errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool written = WriteAll(f, produce);
     const int error = errno;
     if (std::fclose(f) != 0 || !written) Fail(target, "cannot be written: ", error);
 }
@@ -71,6 +83,11 @@ fs::path TemporaryNameFor(const fs::path& target) {
 }
 
 void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+    WriteFileAtomically(target, [bytes](const ChunkWriter& write) { write(bytes); });
+}
+
+void WriteFileAtomically(const fs::path& target,
+                         const std::function<void(const ChunkWriter&)>& produce) {
     const fs::path path = ThroughLinks(target);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -78,14 +95,21 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
         throw FileError(target, "this is a folder; give the name of a file to write.");
     }
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-        WriteDirectly(target, path, bytes);
+        WriteDirectly(target, path, produce);
         return;
     }
     const fs::path tmp = TemporaryNameFor(path);
     fs::remove(tmp, ec);  // what a write cut short left behind
     std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
     if (!f) Fail(target, "cannot be written: ", errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool written = false;
+    try {
+        written = WriteAll(f, produce);
+    } catch (...) {  // the producer failed: nothing replaces the target
+        std::fclose(f);
+        fs::remove(tmp, ec);
+        throw;
+    }
     const bool flushed = written && FlushToDisk(f);
     const int error = errno;
     const bool closed = std::fclose(f) == 0;

@@ -4,6 +4,7 @@
 // the old file.
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace mirel::files {
@@ -14,6 +15,13 @@ namespace mirel::files {
 // fixed name beside the target, so a write cut short leaves one file that the next write
 // of the same target takes over.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Receives the pieces of a file as they are made.
+using ChunkWriter = std::function<void(std::string_view)>;
+// The same for a file made piece by piece: `produce` hands its pieces to the writer it gets,
+// so a large file never has to be held in memory whole.
+void WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(const ChunkWriter&)>& produce);
 
 // The temporary name a write of `target` uses; within the file-name limit of 255 bytes.
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);

@@ -30,7 +30,19 @@ std::string LdfBytes(float headerValue, float samplePeriod, std::span<const floa
 
 void WriteLdf(const std::filesystem::path& file, float headerValue, float samplePeriod,
               std::span<const float> samples) {
-    WriteFileAtomically(file, LdfBytes(headerValue, samplePeriod, samples));
+    WriteFileAtomically(file, [&](const ChunkWriter& write) {
+        // The samples go out in pieces of 256 Ki values, never as one copy of the recording.
+        constexpr size_t kPiece = 1 << 18;
+        write(LdfBytes(headerValue, samplePeriod, {}));
+        std::string piece;
+        for (size_t at = 0; at < samples.size(); at += kPiece) {
+            piece.clear();
+            for (float v : samples.subspan(at, std::min(kPiece, samples.size() - at))) {
+                AppendFloat(piece, v);
+            }
+            write(piece);
+        }
+    });
 }
 
 }  // namespace mirel::files

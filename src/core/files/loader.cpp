@@ -173,6 +173,14 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
                                   "analyses.");
     }
 
+    // The working copy needs as much room again; without it nothing is replaced.
+    try {
+        rec.Samples.reserve(staging.samples.size());
+    } catch (const std::bad_alloc&) {
+        throw FileError(file,
+                        "there is not enough memory to read it; the loaded recording is kept.");
+    }
+
     // The whole file decoded: replace the recording.
     const bool moor = format == kMoorText;
     rec.FileName = file.string();
@@ -183,13 +191,11 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     FileStampTexts(file, rec.FileDateText, rec.FileTimeText);
     if (!moor) rec.LdfHeaderValue = staging.ldfHeaderValue;
     rec.BeginLoad();
-    if (moor) {  // the Moor import clears both arrays completely
-        std::fill(rec.RawSamples.begin(), rec.RawSamples.end(), 0.0f);
-        std::fill(rec.Samples.begin(), rec.Samples.end(), 0.0f);
-    }
     rec.ResetView();
-    std::copy(staging.samples.begin(), staging.samples.end(), rec.RawSamples.begin());
-    rec.SampleCount = static_cast<int32_t>(staging.samples.size());
+    // The decoded samples become the recording's: a swap, no copy. The staging buffer keeps
+    // the previous array's room for the next load.
+    rec.RawSamples.swap(staging.samples);
+    rec.SampleCount = static_cast<int32_t>(rec.RawSamples.size());
     rec.SamplePeriod = staging.samplePeriod;
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
     rec.CompleteLoad();  // markers were cleared by ResetView

@@ -4,6 +4,7 @@
 
 #include "core/files/text_fields.h"
 #include "core/files/text_lines.h"
+#include "core/format/number_format.h"
 #include "core/model/recording.h"
 
 namespace mirel::files {
@@ -112,9 +113,9 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
         sum += value;
         if (++inGroup == group) {
             if (out.samples.size() >= size_t(model::kMaxSamples)) {
-                throw DecodeError(
-                    "the file holds more than the 1,000,001 samples a recording "
-                    "can have.");
+                throw DecodeError("the file holds more than the " +
+                                  format::GroupThousands(model::kMaxSamples) +
+                                  " samples a recording can have.");
             }
             out.samples.push_back(static_cast<float>(sum / linesPerSample));
             sum = 0.0;

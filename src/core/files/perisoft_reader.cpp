@@ -76,7 +76,8 @@ void DecodePeriSoft(ByteSource& in, int channel, double defaultSamplePeriod, Sta
     const int64_t n = std::max<int64_t>(1, dataLines / group);
     if (n > model::kMaxSamples) {
         throw DecodeError("the file holds " + format::GroupThousands(n) +
-                          " samples, more than the 1,000,001 a recording can have.");
+                          " samples, more than the " + format::GroupThousands(model::kMaxSamples) +
+                          " a recording can have.");
     }
     LineReader reader(in);
     std::string line;

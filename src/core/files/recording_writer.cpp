@@ -34,20 +34,30 @@ int TimeDecimals(float samplePeriod) {
     return 6;
 }
 
-std::string TableText(const model::Recording& rec) {
+void WriteTable(const model::Recording& rec, const ChunkWriter& write) {
     const int decimals = TimeDecimals(rec.SamplePeriod);
     const double period = rec.SamplePeriod;
+    constexpr size_t kPiece = 1 << 20;  // handed on in pieces of about 1 MiB
     std::string text;
-    const auto samples = RangeOf(rec);
-    text.reserve(samples.size() * 20);
+    text.reserve(kPiece + 64);
     int64_t i = std::max(rec.RangeFirst, 0);
-    for (float v : samples) {
+    for (float v : RangeOf(rec)) {
         text += format::FormatFixed(double(i) * period, decimals);
         text += ' ';
         text += format::FormatFixed(v, 3);
         text += "\r\n";
         ++i;
+        if (text.size() >= kPiece) {
+            write(text);
+            text.clear();
+        }
     }
+    write(text);
+}
+
+std::string TableText(const model::Recording& rec) {
+    std::string text;
+    WriteTable(rec, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 
@@ -86,7 +96,7 @@ void SaveRecording(const model::Recording& rec, const std::filesystem::path& fil
     if (format == SaveFormat::kLaserDoppler) {
         WriteLdf(file, rec.LdfHeaderValue, rec.SamplePeriod, samples);
     } else {
-        WriteFileAtomically(file, TableText(rec));
+        WriteFileAtomically(file, [&rec](const ChunkWriter& write) { WriteTable(rec, write); });
     }
 }
 

@@ -3,7 +3,9 @@
 // a laser Doppler file or a text table.
 
 #include <filesystem>
+
 #include <string>
+#include "core/files/atomic_write.h"
 
 #include "core/model/recording.h"
 
@@ -17,6 +19,8 @@ int TimeDecimals(float samplePeriod);
 
 // The table: "time value" per line, time i * SamplePeriod, value with 3 decimals, CR LF.
 std::string TableText(const model::Recording& rec);
+// The same text handed on in pieces, for files larger than what should be held whole.
+void WriteTable(const model::Recording& rec, const ChunkWriter& write);
 
 // The name a save goes to: `chosen` with the format's extension, which replaces the other
 // save format's extension and is added to any other name (compared without regard to case).

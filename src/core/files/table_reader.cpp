@@ -36,9 +36,9 @@ void DecodeTable(ByteSource& in, StagedRecording& out, const Progress& progress)
                               " holds a number too large for a recording.");
         }
         if (out.samples.size() >= size_t(model::kMaxSamples)) {
-            throw DecodeError(
-                "the table holds more than the 1,000,001 samples a recording can "
-                "have.");
+            throw DecodeError("the table holds more than the " +
+                              format::GroupThousands(model::kMaxSamples) +
+                              " samples a recording can have.");
         }
         previousTime = lastTime;
         lastTime = numbers[0];

@@ -10,26 +10,21 @@
 
 namespace mirel::model {
 
-namespace {
+namespace {}  // namespace
 
-// Entries cleared by BeginLoad: a reader overwrites what it needs, the rest must not
-// show the previous recording where a short one is drawn.
-constexpr int32_t kClearedOnLoad = 10001;
-
-}  // namespace
-
-Recording::Recording() : RawSamples(kMaxSamples, 0.0f), Samples(kMaxSamples, 0.0f) {}
+Recording::Recording() = default;
 
 void Recording::BeginLoad() {
     FilterOn = false;
     Zoomed = false;
-    std::fill_n(RawSamples.begin(), kClearedOnLoad, 0.0f);
-    std::fill_n(Samples.begin(), kClearedOnLoad, 0.0f);
     SampleCount = 0;
 }
 
 void Recording::CompleteLoad() {
-    const int32_t n = std::clamp(SampleCount, 0, kMaxSamples);
+    // Mean, extent and the working copy in one pass over the samples.
+    const int32_t n = std::clamp<int32_t>(SampleCount, 0, int32_t(RawSamples.size()));
+    SampleCount = n;
+    Samples.resize(size_t(n));
     double sum = 0.0;
     float minY = n > 0 ? RawSamples[0] : 0.0f;
     float maxY = minY;
@@ -57,7 +52,7 @@ void Recording::CompleteLoad() {
 }
 
 void Recording::TakeDataRange() {
-    const int32_t n = std::clamp(SampleCount, 0, kMaxSamples);
+    const int32_t n = std::clamp<int32_t>(SampleCount, 0, int32_t(Samples.size()));
     if (n == 0) return;
     const auto [lo, hi] = std::minmax_element(Samples.begin(), Samples.begin() + n);
     DataMinY = *lo;

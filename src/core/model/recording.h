@@ -15,7 +15,9 @@
 
 namespace mirel::model {
 
-inline constexpr int32_t kMaxSamples = 1000001;
+// The most samples a recording holds: samples are indexed with 32-bit integers. The arrays
+// are sized to the file, so memory is the practical limit.
+inline constexpr int32_t kMaxSamples = 2147483647;
 inline constexpr int kPatientRecordLines = 12;
 
 using PatientRecordLines = std::array<std::string, kPatientRecordLines>;
@@ -25,7 +27,8 @@ struct Recording {
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    // Samples and time base. Both arrays hold kMaxSamples entries for the whole run.
+    // Samples and time base. Both arrays are sized to the recording (SampleCount entries) and
+    // keep their capacity across loads.
     std::vector<float> RawSamples;
     std::vector<float> Samples;  // working signal: RawSamples or the filtered signal
     int32_t SampleCount = 0;
@@ -100,7 +103,7 @@ struct Recording {
     std::string DataDir;
     std::string ResultsDir;
 
-    // Starts a load: filter off, unzoomed, no samples, entries 0..10000 of both arrays zeroed.
+    // Starts a load: filter off, unzoomed, no samples.
     void BeginLoad();
     // Completes a load after RawSamples, SampleCount and SamplePeriod were filled: mean,
     // working copy, data extent, view and patient record.

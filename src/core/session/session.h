@@ -10,7 +10,7 @@
 namespace mirel::session {
 
 struct Session {
-    Session() { staging.samples.reserve(model::kMaxSamples); }
+    Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
