@@ -1,5 +1,6 @@
-// A full refill and redraw of the time diagram with 1,000,001 samples, beside filling the
-// point array alone as baseline. Runs offscreen.
+// The time diagram: a full refill (envelope) and redraw with 1,000,001 samples, beside
+// filling a point array of every sample as baseline; and a zoom with its redraw at
+// 1,000,001 and 100,000,000 samples. Runs offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +15,12 @@
 
 namespace {
 
-std::unique_ptr<mirel::session::Session> BigState() {
+std::unique_ptr<mirel::session::Session> BigState(int32_t n = mirel::bench::kBenchSamples) {
     auto state = std::make_unique<mirel::session::Session>();
     auto& rec = state->recording;
     mirel::bench::FillRecording(
-        rec, [](int32_t i) { return 120.0f + 10.0f * std::sin(0.01f * float(i)) + float(i % 7); });
+        rec, [](int32_t i) { return 120.0f + 10.0f * std::sin(0.01f * float(i)) + float(i % 7); },
+        n);
     return state;
 }
 
@@ -38,10 +40,33 @@ void BM_TimeDiagramRefill(benchmark::State& st) {
     auto state = BigState();
     mirel::app::TimeDiagramView view(*state);
     view.resize(1200, 700);
+    view.show();
     view.Opcija();
     for (auto _ : st) view.Narisi();
 }
 BENCHMARK(BM_TimeDiagramRefill)->Unit(benchmark::kMillisecond);
+
+// Zoom to a stretch of a tenth of the recording and back, each with its full redraw.
+void BM_TimeDiagramZoomAndRedraw(benchmark::State& st) {
+    auto state = BigState(int32_t(st.range(0)));
+    mirel::app::TimeDiagramView view(*state);
+    view.resize(1200, 700);
+    view.show();
+    view.Opcija();
+    view.Narisi();
+    auto& rec = state->recording;
+    bool zoomed = false;
+    for (auto _ : st) {
+        rec.ViewTmin = zoomed ? 0.0 : rec.RecordDuration * 0.45;
+        rec.ViewTmax = zoomed ? rec.RecordDuration : rec.RecordDuration * 0.55;
+        zoomed = !zoomed;
+        view.UpdateAxes();
+    }
+}
+BENCHMARK(BM_TimeDiagramZoomAndRedraw)
+    ->Arg(mirel::bench::kBenchSamples)
+    ->Arg(100000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,6 +51,23 @@ QByteArray Lines(int count, const QByteArray& value) {
 class ShellTest : public QObject, public mirel::test::MainWindowFixture {
     Q_OBJECT
 
+private:
+    // The time diagram's series runs over the whole recording and reaches its extremes (it
+    // holds per-column extremes, not every sample).
+    void ExpectTheSeriesShowsTheWholeRecording() {
+        const mirel::model::Recording& rec = state->recording;
+        QCPGraph* series = form->Diagram()->Chart()->graph(0);
+        bool found = false;
+        const QCPRange keys = series->getKeyRange(found);
+        QVERIFY(found);
+        QVERIFY(keys.lower <= 2 * double(rec.SamplePeriod));
+        QVERIFY(keys.upper >= 0.99 * rec.RecordDuration);
+        const QCPRange values = series->getValueRange(found);
+        QCOMPARE(values.lower, rec.DataMinY);
+        QCOMPARE(values.upper, rec.DataMaxY);
+        QVERIFY(series->dataCount() < rec.SampleCount);  // fewer points than samples
+    }
+
 private slots:
     void init() { Prepare(); }
     void cleanup() { Finish(); }
@@ -111,7 +128,7 @@ private slots:
                  QString::fromLatin1(mirel::app::kProductTitle) + " - demo.ldf");
         QVERIFY(form->Diagram()->isVisible());
         QVERIFY(!form->Start()->isVisible());
-        QCOMPARE(form->Diagram()->Chart()->graph(0)->dataCount(), 18000);
+        ExpectTheSeriesShowsTheWholeRecording();
         QCOMPARE(form->Diagram()->Readouts()->LTmax->text(), QStringLiteral("1800.000"));
         QCOMPARE(rec.RangeCount, 18000);
         QCOMPARE(QString::fromStdString(rec.DataDir), QStringLiteral(MIREL5_SAMPLES_DIR));
@@ -141,7 +158,7 @@ private slots:
         QCOMPARE(state->recording.SampleCount, 18000);
         QCOMPARE(form->windowTitle(), caption);
         QVERIFY(form->Diagram()->isVisible());
-        QCOMPARE(form->Diagram()->Chart()->graph(0)->dataCount(), 18000);
+        ExpectTheSeriesShowsTheWholeRecording();
     }
 
     void inputFormatItemSetsTheFormatAndOpens() {

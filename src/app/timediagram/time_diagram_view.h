@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/session/session.h"
+#include "core/timediagram/envelope.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -28,8 +29,12 @@ public:
 
     // Refills the series from Samples and redraws (Samples must be up to date).
     void Narisi();
-    // Refills the series without redrawing (the caller redraws).
+    // Takes the envelope of Samples again, without redrawing (the caller redraws).
     void Refill();
+    // The series of the shown time range: the samples themselves, or per pixel column their
+    // minimum and maximum when there are more samples than columns. Runs before every full
+    // redraw.
+    void FillVisible();
     // Applies the current option set: chart look, series pen, grid, Y axis, swatches.
     void Opcija();
     // The chart title, "Data File: " and the name.
@@ -72,6 +77,7 @@ private:
     std::array<std::unique_ptr<CursorLine>, 2> markerLines_;
     std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;
+    timediagram::Envelope envelope_;
 };
 
 }  // namespace mirel::app
