@@ -14,6 +14,7 @@
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
+#include "app/widgets/envelope_graph.h"
 #include "app/widgets/nearest_point.h"
 #include "app/widgets/value_panel.h"
 #include "app/widgets/vertical_lines.h"
@@ -57,7 +58,8 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source              "));
     const model::Recording& rec = session_.recording;
-    source_->data()->set(SamplePoints(rec), true);
+    source_->setAdaptiveSampling(true);
+    sourceSignal_ = new EnvelopeGraph(*chart_, *source_, rec);
 
     // Segment curves.
     const QVector<QPointF> points = SegmentPoints();
@@ -252,6 +254,7 @@ void TSegStatForm::NarisiGraf() {
             top = std::max(top, range.upper);
             bottom = std::min(bottom, range.lower);
         };
+        sourceSignal_->Fill();  // the extent of what the redraw will show
         extend(source_, showSource);
         extend(meanPlusSdBars_, showMeanPlusSd);
         extend(mean_, showMean);

@@ -20,6 +20,7 @@ class QMouseEvent;
 
 namespace mirel::app {
 
+class EnvelopeGraph;
 class NearestPointMark;
 class ValuePanel;
 
@@ -65,6 +66,7 @@ private:
     QCPGraph* segmentLines_ = nullptr;
     QCPItemText* group1Label_ = nullptr;
     QCPItemText* group2Label_ = nullptr;
+    EnvelopeGraph* sourceSignal_ = nullptr;
     std::unique_ptr<NearestPointMark> mark_;
     QCheckBox* yAutoBox_ = nullptr;
     QGroupBox* ttestPanel_ = nullptr;

@@ -11,6 +11,7 @@
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
+#include "app/widgets/envelope_graph.h"
 #include "app/widgets/nearest_point.h"
 #include "app/widgets/value_panel.h"
 #include "app/widgets/vertical_lines.h"
@@ -43,7 +44,7 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     chart_->legend->setVisible(true);
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source                 "));
-    source_->data()->set(SamplePoints(rec, true), true);
+    new EnvelopeGraph(*chart_, *source_, rec, true);  // owned by the chart
     whole_ = chart_->addGraph();
     whole_->setName(QStringLiteral("All Data                "));
     whole_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 4));

@@ -11,6 +11,7 @@
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/cursor_line.h"
+#include "app/widgets/envelope_graph.h"
 #include "app/widgets/vertical_lines.h"
 #include "core/config/settings.h"
 #include "core/format/number_format.h"
@@ -45,6 +46,7 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     series_ = chart_->addGraph();
     series_->setObjectName(QStringLiteral("Series1"));
     series_->setAdaptiveSampling(true);
+    signal_ = new EnvelopeGraph(*chart_, *series_, state_.recording);
     segments_ = chart_->addGraph();
     segments_->setLayer(QStringLiteral("segments"));
     segments_->setAdaptiveSampling(false);
@@ -55,8 +57,6 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     connect(chart_, &QCustomPlot::afterReplot, this, &TimeDiagramView::Series1AfterDrawValues);
-    // Every full redraw draws the view from the envelope, at the chart's width.
-    connect(chart_, &QCustomPlot::beforeReplot, this, &TimeDiagramView::FillVisible);
     connect(chart_, &QCustomPlot::mouseMove, this, &TimeDiagramView::Chart1MouseMove);
     connect(chart_, &QCustomPlot::mousePress, this, &TimeDiagramView::Chart1MouseDown);
 
@@ -75,44 +75,8 @@ void TimeDiagramView::SetTitle(const QString& name) {
 }
 
 void TimeDiagramView::Refill() {
-    const model::Recording& rec = state_.recording;
-    envelope_.Build({rec.Samples.data(), size_t(std::max(rec.SampleCount, 0))});
-    FillVisible();
-}
-
-void TimeDiagramView::FillVisible() {
-    const model::Recording& rec = state_.recording;
-    QVector<QCPGraphData> points;
-    const double dt = rec.SamplePeriod;
-    if (rec.SampleCount > 0 && dt > 0) {
-        // Sample i stands at (i + 1) dt; one sample beyond each edge keeps the line whole.
-        const QCPRange shown = chart_->xAxis->range();
-        const auto index = [&](double t) {
-            return int64_t(std::clamp(t / dt - 1.0, -1.0, double(rec.SampleCount)));
-        };
-        const int64_t first = std::max<int64_t>(index(shown.lower) - 1, 0);
-        const int64_t last = std::min<int64_t>(index(shown.upper) + 2, rec.SampleCount - 1);
-        const int columns = std::max(chart_->axisRect()->width(), 1);
-        const std::span<const float> samples(rec.Samples.data(), size_t(rec.SampleCount));
-        if (last - first + 1 <= 2 * int64_t(columns)) {
-            points.reserve(int(last - first + 1));
-            for (int64_t i = first; i <= last; ++i) {
-                points.append(QCPGraphData(double(i + 1) * dt, samples[size_t(i)]));
-            }
-        } else {
-            // More samples than the pixels can show: each column's minimum and maximum.
-            const auto columnsOf = envelope_.Reduce(samples, first, last, columns);
-            points.reserve(int(2 * columnsOf.size()));
-            bool rising = true;
-            for (const auto& c : columnsOf) {
-                const double t = double(c.first + 1) * dt;
-                points.append(QCPGraphData(t, rising ? c.min : c.max));
-                points.append(QCPGraphData(t, rising ? c.max : c.min));
-                rising = !rising;
-            }
-        }
-    }
-    series_->data()->set(points, true);
+    signal_->Rebuild();
+    signal_->Fill();
 }
 
 void TimeDiagramView::Narisi() {

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/session/session.h"
-#include "core/timediagram/envelope.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -19,6 +18,7 @@ class QMouseEvent;
 namespace mirel::app {
 
 class CursorLine;
+class EnvelopeGraph;
 class ReadoutPanel;
 
 class TimeDiagramView : public QWidget {
@@ -31,10 +31,6 @@ public:
     void Narisi();
     // Takes the envelope of Samples again, without redrawing (the caller redraws).
     void Refill();
-    // The series of the shown time range: the samples themselves, or per pixel column their
-    // minimum and maximum when there are more samples than columns. Runs before every full
-    // redraw.
-    void FillVisible();
     // Applies the current option set: chart look, series pen, grid, Y axis, swatches.
     void Opcija();
     // The chart title, "Data File: " and the name.
@@ -77,7 +73,7 @@ private:
     std::array<std::unique_ptr<CursorLine>, 2> markerLines_;
     std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;
-    timediagram::Envelope envelope_;
+    EnvelopeGraph* signal_ = nullptr;  // fills series_ for every redraw
 };
 
 }  // namespace mirel::app

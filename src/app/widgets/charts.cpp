@@ -57,14 +57,4 @@ QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement
     return chart;
 }
 
-QVector<QCPGraphData> SamplePoints(const model::Recording& rec, bool floatTimes) {
-    QVector<QCPGraphData> points(rec.SampleCount);
-    const double period = rec.SamplePeriod;
-    for (int32_t i = 0; i < rec.SampleCount; ++i) {
-        const double t = double(i + 1) * period;
-        points[i] = QCPGraphData(floatTimes ? double(float(t)) : t, rec.Samples[size_t(i)]);
-    }
-    return points;
-}
-
 }  // namespace mirel::app

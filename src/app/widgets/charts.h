@@ -1,10 +1,8 @@
 #pragma once
-// Building blocks every chart window uses: a chart with a title row, and the samples of the
-// recording as graph points.
+// Building blocks every chart window uses: a chart with a title row and tick labels that
+// carry the decimals of their step.
 
 #include <qcustomplot.h>
-
-#include "core/model/recording.h"
 
 namespace mirel::app {
 
@@ -19,9 +17,5 @@ QSharedPointer<QCPAxisTicker> StepDecimalsTicker(double step = 0);
 // A chart with mouse tracking, a bold title element in a row above the plot and tick
 // labels with the decimals their step needs.
 QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement*& title);
-
-// Sample i at time (i + 1) * SamplePeriod; with `floatTimes` the time is rounded to a
-// float, as the trend fit uses it.
-QVector<QCPGraphData> SamplePoints(const model::Recording& rec, bool floatTimes = false);
 
 }  // namespace mirel::app

@@ -1,0 +1,58 @@
+#include "app/widgets/envelope_graph.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace mirel::app {
+
+EnvelopeGraph::EnvelopeGraph(QCustomPlot& chart, QCPGraph& graph, const model::Recording& rec,
+                             bool floatTimes)
+    : QObject(&chart), chart_(chart), graph_(graph), rec_(rec), floatTimes_(floatTimes) {
+    connect(&chart_, &QCustomPlot::beforeReplot, this, &EnvelopeGraph::Fill);
+    Rebuild();
+}
+
+void EnvelopeGraph::Rebuild() {
+    envelope_.Build({rec_.Samples.data(), size_t(std::max(rec_.SampleCount, 0))});
+}
+
+void EnvelopeGraph::Fill() {
+    QVector<QCPGraphData> points;
+    const double dt = rec_.SamplePeriod;
+    const int64_t n = std::min<int64_t>(rec_.SampleCount, int64_t(rec_.Samples.size()));
+    if (n > 0 && dt > 0) {
+        // Sample i stands at (i + 1) dt; one sample beyond each edge keeps the line whole.
+        const auto time = [&](int64_t i) {
+            const double t = double(i + 1) * dt;
+            return floatTimes_ ? double(float(t)) : t;
+        };
+        const QCPRange shown = graph_.keyAxis()->range();
+        const auto index = [&](double t) {
+            return int64_t(std::clamp(t / dt - 1.0, -1.0, double(n)));
+        };
+        const int64_t first = std::max<int64_t>(index(shown.lower) - 1, 0);
+        const int64_t last = std::min<int64_t>(index(shown.upper) + 2, n - 1);
+        const int columns = std::max(chart_.axisRect()->width(), 1);
+        const std::span<const float> samples(rec_.Samples.data(), size_t(n));
+        if (last - first + 1 <= 2 * int64_t(columns)) {
+            points.reserve(int(std::max<int64_t>(last - first + 1, 0)));
+            for (int64_t i = first; i <= last; ++i) {
+                points.append(QCPGraphData(time(i), samples[size_t(i)]));
+            }
+        } else {
+            // More samples than the pixels can show: each column's minimum and maximum.
+            const auto columnsOf = envelope_.Reduce(samples, first, last, columns);
+            points.reserve(int(2 * columnsOf.size()));
+            bool rising = true;
+            for (const auto& c : columnsOf) {
+                points.append(QCPGraphData(time(c.first), rising ? c.min : c.max));
+                points.append(QCPGraphData(time(c.first), rising ? c.max : c.min));
+                rising = !rising;
+            }
+        }
+    }
+    graph_.data()->set(points, true);
+}
+
+}  // namespace mirel::app

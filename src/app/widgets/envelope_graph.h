@@ -1,0 +1,37 @@
+#pragma once
+// A graph of the recording's working signal that holds only what the chart can show: before
+// every full redraw, the samples of the shown time range, or per pixel column their minimum
+// and maximum when there are more samples than columns. Charts of any length redraw in
+// time that follows the pixels, and no chart keeps a point per sample.
+
+#include <QObject>
+
+#include "core/model/recording.h"
+#include "core/timediagram/envelope.h"
+
+class QCustomPlot;
+class QCPGraph;
+
+namespace mirel::app {
+
+class EnvelopeGraph : public QObject {
+    Q_OBJECT
+public:
+    // `floatTimes`: sample times rounded to a float, as the trend fit uses them.
+    EnvelopeGraph(QCustomPlot& chart, QCPGraph& graph, const model::Recording& rec,
+                  bool floatTimes = false);
+
+    // Takes the envelope of the working signal again (after a load or a filter change).
+    void Rebuild();
+    // Fills the graph for the current time axis range and width (also before every redraw).
+    void Fill();
+
+private:
+    QCustomPlot& chart_;
+    QCPGraph& graph_;
+    const model::Recording& rec_;
+    bool floatTimes_;
+    timediagram::Envelope envelope_;
+};
+
+}  // namespace mirel::app
