@@ -1,5 +1,7 @@
 #include "core/files/text_fields.h"
 
+#include <limits>
+
 #include <charconv>
 #include <cmath>
 
@@ -69,26 +71,14 @@ bool ParseNumber(std::string_view text, double& value) {
     return true;
 }
 
-bool LeadingNumbers(std::string_view line, size_t count, std::vector<double>& numbers) {
-    numbers.clear();
-    size_t at = 0;
-    while (numbers.size() < count && at < line.size()) {
-        at = line.find_first_not_of(" \t", at);
-        if (at == std::string_view::npos) break;
-        size_t end = line.find_first_of(" \t", at);
-        if (end == std::string_view::npos) end = line.size();
-        double value = 0;
-        if (!ParseNumber(line.substr(at, end - at), value)) return false;
-        numbers.push_back(value);
-        at = end;
-    }
-    return numbers.size() == count;
-}
+namespace {
 
-bool SplitNumbers(std::string_view line, std::vector<double>& numbers) {
+// The numbers of the pieces of a line (blanks or tabs between them), up to `most` of them;
+// false when a piece before that is not a number.
+bool NumbersOf(std::string_view line, size_t most, std::vector<double>& numbers) {
     numbers.clear();
     size_t at = 0;
-    while (at < line.size()) {
+    while (numbers.size() < most && at < line.size()) {
         at = line.find_first_not_of(" \t", at);
         if (at == std::string_view::npos) break;
         size_t end = line.find_first_of(" \t", at);
@@ -99,6 +89,16 @@ bool SplitNumbers(std::string_view line, std::vector<double>& numbers) {
         at = end;
     }
     return true;
+}
+
+}  // namespace
+
+bool LeadingNumbers(std::string_view line, size_t count, std::vector<double>& numbers) {
+    return NumbersOf(line, count, numbers) && numbers.size() == count;
+}
+
+bool SplitNumbers(std::string_view line, std::vector<double>& numbers) {
+    return NumbersOf(line, std::numeric_limits<size_t>::max(), numbers);
 }
 
 }  // namespace mirel::files
