@@ -258,6 +258,13 @@ TEST(Histogram, TooManyClassesAreRefused) {
     auto rec = Make({0, 10000}, 1.0f);
     EXPECT_THROW(IzracunajHist(*rec, 1.0, 0), Error);
     EXPECT_NO_THROW(IzracunajHist(*rec, 3.0, 0));
+    // A manual scale of 0 .. 4999 PU gives exactly the 4999 classes allowed.
+    rec->YAxisAuto = false;
+    rec->YAxisMin = 0;
+    rec->YAxisMax = 4999;
+    EXPECT_EQ(IzracunajHist(*rec, 1.0, 0).classCount, 4999);
+    EXPECT_EQ(ClassesNeeded(0, 4999, 1.0, false), 4999);
+    EXPECT_EQ(ClassesNeeded(0, 4999, 1.0, true), 5000);
 }
 
 // Golden result files of a small fixture (40 samples at 0.5 s, zoomed to 2.5 .. 17.5 s).

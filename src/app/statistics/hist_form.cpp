@@ -273,7 +273,8 @@ void THistForm::SetBarWidth1Click() {
         const double w = barDialog_->BarEdit->Value();
         double lo = 0, hi = 0;
         statistics::ClassRange(session_.recording, lo, hi);
-        if (statistics::ClassesNeeded(lo, hi, w) > statistics::kMaxClasses) {
+        if (statistics::ClassesNeeded(lo, hi, w, session_.recording.YAxisAuto) >
+            statistics::kMaxClasses) {
             prompts_.Beep();
             prompts_.Message(this, MessageKind::Error,
                              QStringLiteral("A class interval of %1 PU would need more than %2 "

@@ -67,13 +67,16 @@ void ClassRange(const model::Recording& rec, double& minimum, double& maximum) {
     maximum = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
 }
 
-long long ClassesNeeded(double minimum, double maximum, double w) {
+long long ClassesNeeded(double minimum, double maximum, double w, bool autoScale) {
     if (!(w > 0) || !std::isfinite(minimum) || !std::isfinite(maximum)) {
         return std::numeric_limits<long long>::max();
     }
-    // Without stepping: the same limits to within a class.
+    // Without stepping: the same limits to within rounding.
     const double lower = std::floor(minimum / w) * w;
-    const double upper = std::floor(maximum / w) * w + 2 * w;
+    double upper = std::floor(maximum / w) * w;
+    if (autoScale) {
+        while (upper - w / 2 <= maximum) upper += w;
+    }
     return std::llround((upper - lower) / w);
 }
 
@@ -88,7 +91,7 @@ HistogramResult IzracunajHist(const model::Recording& rec, double w, double medi
     ClassRange(rec, minimum, maximum);
     // Classes are stepped from 0 by repeated addition: the range must lie near enough to 0.
     const bool reachable = std::abs(minimum) / w < 1e8 && std::abs(maximum) / w < 1e8;
-    if (!(w > 0) || !reachable || ClassesNeeded(minimum, maximum, w) > kMaxClasses) {
+    if (!(w > 0) || !reachable || ClassesNeeded(minimum, maximum, w, rec.YAxisAuto) > kMaxClasses) {
         throw Error("A class interval of " + format::FormatFixed(w, 4) + " PU needs more than " +
                     std::to_string(kMaxClasses) + " classes for the range " +
                     format::FormatFixed(minimum, 2) + " to " + format::FormatFixed(maximum, 2) +

@@ -32,7 +32,8 @@ struct HistogramResult {
 void ClassRange(const model::Recording& rec, double& minimum, double& maximum);
 
 // Number of classes the range and interval call for (without building them).
-long long ClassesNeeded(double minimum, double maximum, double w);
+// With the automatic scale the classes reach the class holding the maximum.
+long long ClassesNeeded(double minimum, double maximum, double w, bool autoScale);
 
 // The lower edge of class k as files and tables show it: 0 for the class centred on 0,
 // else the true edge.
