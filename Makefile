@@ -19,8 +19,15 @@ test: build
 run: build
 	@scripts/run.sh $(BUILD)
 
+# Every benchmark, then numpy/scipy doing the same work, then the ratios in one table.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do $$b; done
+	@scripts/install-deps.sh --bench
+	@mkdir -p $(BUILD)/bench-results
+	@for b in $(BUILD)/bench/*_bench; do \
+	  $$b --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json; \
+	done
+	@/usr/bin/python3 bench/reference.py $(BUILD)/bench-results/reference.json
+	@/usr/bin/python3 bench/ratios.py $(BUILD)/bench-results
 
 fuzz:
 	@$(MAKE) --no-print-directory PRESET=asan build

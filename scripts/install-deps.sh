@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Mirel5 builds and runs with, when any is missing.
 # Harmless when everything is there. Needs root (or sudo) only to install.
+# --bench adds numpy and scipy, the yardstick of the benchmarks.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(python3 python3-numpy python3-scipy)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
