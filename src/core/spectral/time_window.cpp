@@ -11,11 +11,22 @@ namespace {
 
 constexpr const char* kBuildError = "AmpltAnalysis.SetTimeWindow";
 
-// a0 - a1 cos(2 pi j / N) + a2 cos(4 pi j / N)
+// a0 - a1 cos(2 pi j / N) + a2 cos(4 pi j / N). The cosines come from a rotation by the
+// step angle, taken afresh every 1024 samples, so a long window costs a few multiplications
+// per sample instead of two cosines (the rotation's drift stays below 1e-13).
 void Cosines(int32_t n, double a0, double a1, double a2, std::vector<double>& w) {
+    const double step = 2.0 * std::numbers::pi / n;
+    const double cs = std::cos(step), sn = std::sin(step);
+    double c = 1.0, s = 0.0;
     for (int32_t j = 0; j < n; ++j) {
-        const double x = 2.0 * std::numbers::pi * j / n;
-        w[size_t(j)] = a0 - a1 * std::cos(x) + a2 * std::cos(2.0 * x);
+        if (j % 1024 == 0) {
+            c = std::cos(step * j);
+            s = std::sin(step * j);
+        }
+        w[size_t(j)] = a0 - a1 * c + a2 * (2.0 * c * c - 1.0);
+        const double next = c * cs - s * sn;
+        s = s * cs + c * sn;
+        c = next;
     }
 }
 
