@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <stdexcept>
 
 #include "app/analysis/window_table.h"
 #include "core/files/loader.h"
@@ -81,7 +82,8 @@ const MainActions::Analysis& MainActions::AnalysisOf(AnalysisKind kind) const {
     for (const Analysis& analysis : Analyses) {
         if (analysis.kind == kind) return analysis;
     }
-    return Analyses.front();  // every analysis kind has a row
+    // Every analysis has a row; the time diagram has its own members (imeDiagram1, sbTD).
+    throw std::logic_error("no analysis row for this kind");
 }
 
 void BuildMainActions(QMainWindow& window, MainActions& a) {

@@ -82,6 +82,7 @@ struct MainActions {
         QAction* button;
     };
     std::vector<Analysis> Analyses;
+    // The item and button of an analysis (not of the time diagram).
     const Analysis& AnalysisOf(AnalysisKind kind) const;
 };
 

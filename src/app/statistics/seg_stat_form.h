@@ -66,7 +66,7 @@ private:
     QCPGraph* segmentLines_ = nullptr;
     QCPItemText* group1Label_ = nullptr;
     QCPItemText* group2Label_ = nullptr;
-    EnvelopeGraph* sourceSignal_ = nullptr;
+    EnvelopeGraph* sourceSignal_ = nullptr;  // fills source_ for every redraw
     std::unique_ptr<NearestPointMark> mark_;
     QCheckBox* yAutoBox_ = nullptr;
     QGroupBox* ttestPanel_ = nullptr;

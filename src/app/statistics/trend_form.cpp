@@ -44,7 +44,7 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     chart_->legend->setVisible(true);
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source                 "));
-    new EnvelopeGraph(*chart_, *source_, rec, true);  // owned by the chart
+    sourceSignal_ = new EnvelopeGraph(*chart_, *source_, rec, true);
     whole_ = chart_->addGraph();
     whole_->setName(QStringLiteral("All Data                "));
     whole_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 4));

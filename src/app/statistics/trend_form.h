@@ -15,6 +15,7 @@ class QMouseEvent;
 
 namespace mirel::app {
 
+class EnvelopeGraph;
 class NearestPointMark;
 class ValuePanel;
 
@@ -50,6 +51,7 @@ private:
     QCPGraph* zoomed_ = nullptr;
     QCPGraph* segmented_ = nullptr;
     QCPGraph* segmentLines_ = nullptr;
+    EnvelopeGraph* sourceSignal_ = nullptr;  // fills source_ for every redraw
     std::unique_ptr<NearestPointMark> mark_;
     ValuePanel* values_ = nullptr;
     bool measurement_ = false;
