@@ -83,17 +83,11 @@ void LoadWithRange(const CommonOptions& options, session::Session& state, const 
     if (options.from || options.to) ZoomToOptions(options, state.recording, file);
 }
 
-std::string OptionNumber(double v) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    return format::FormatGeneral(v);
-}
-
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file) {
     auto time = [&](const char* name, const std::optional<double>& given, double otherwise) {
         const double t = given.value_or(otherwise);
         if (!std::isfinite(t)) {
-            throw Error(std::string(name) + " " + OptionNumber(t) +
+            throw Error(std::string(name) + " " + format::FormatForMessage(t) +
                         ": a finite time in seconds is needed.");
         }
         const double clipped = std::clamp(t, 0.0, rec.RecordDuration);

@@ -39,9 +39,6 @@ void PrepareSettings(const CommonOptions& options, session::Session& state);
 // FileError, or Error for a filter frequency the recording cannot carry.
 void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
 
-// A number given on the command line as the user would write it ("nan", "inf", "2.5").
-std::string OptionNumber(double v);
-
 // --from/--to: finite times, clipped to the recording (with a note on standard error); a
 // range of fewer than two samples is refused.
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file);

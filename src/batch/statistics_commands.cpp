@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "batch/common_options.h"
+#include "core/format/number_format.h"
 #include "core/statistics/result_files.h"
 #include "core/statistics/runs.h"
 
@@ -60,7 +61,7 @@ std::string Histogram(const StatisticsOptions& o, const session::Session& state,
     auto h = config::ReadSettings<config::HistogramSettings>(state.config);
     if (o.classInterval) {
         if (!(*o.classInterval > 0) || !std::isfinite(*o.classInterval)) {
-            throw Error("--class-interval " + OptionNumber(*o.classInterval) +
+            throw Error("--class-interval " + format::FormatForMessage(*o.classInterval) +
                         ": the class interval must be a positive number of PU.");
         }
         h.classInterval = *o.classInterval;

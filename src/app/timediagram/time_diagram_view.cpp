@@ -75,8 +75,7 @@ void TimeDiagramView::SetTitle(const QString& name) {
 }
 
 void TimeDiagramView::Refill() {
-    signal_->Rebuild();
-    signal_->Fill();
+    signal_->Rebuild();  // the next redraw fills the series from it
 }
 
 void TimeDiagramView::Narisi() {

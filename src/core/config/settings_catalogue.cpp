@@ -16,42 +16,32 @@ using K = SettingKind;
 constexpr SlotSpace O = SlotSpace::kOption;
 constexpr SlotSpace C = SlotSpace::kCommon;
 
-// One row of the table below; the ranges of flags and colours follow from their kind.
-struct Row {
-    SlotSpace space;
-    int index;
-    const char* name;
-    SettingKind kind;
-    double scale;
-    double min, max;
-    const char* meaning;
-    OutOfRange outOfRange = OutOfRange::kClamp;
-};
-
-Row Flag(SlotSpace s, int i, const char* name, const char* meaning) {
-    return {s, i, name, K::kFlag, 1, 0, 1, meaning};
+// The table's entries; the ranges of flags and colours follow from their kind.
+SettingEntry Flag(SlotSpace s, int i, const char* name, const char* meaning) {
+    return {s, i, name, K::kFlag, 1, 0, 1, OutOfRange::kClamp, meaning};
 }
-Row Switch(SlotSpace s, int i, const char* name, const char* meaning) {
-    return {s, i, name, K::kSwitch, 1, 0, 1, meaning};
+SettingEntry Switch(SlotSpace s, int i, const char* name, const char* meaning) {
+    return {s, i, name, K::kSwitch, 1, 0, 1, OutOfRange::kClamp, meaning};
 }
-Row Int(SlotSpace s, int i, const char* name, double min, double max, const char* meaning) {
-    return {s, i, name, K::kInteger, 1, min, max, meaning};
+SettingEntry Int(SlotSpace s, int i, const char* name, double min, double max,
+                 const char* meaning) {
+    return {s, i, name, K::kInteger, 1, min, max, OutOfRange::kClamp, meaning};
 }
-Row Real(SlotSpace s, int i, const char* name, double scale, double min, double max,
-         const char* meaning) {
-    return {s, i, name, K::kReal, scale, min, max, meaning};
+SettingEntry Real(SlotSpace s, int i, const char* name, double scale, double min, double max,
+                  const char* meaning) {
+    return {s, i, name, K::kReal, scale, min, max, OutOfRange::kClamp, meaning};
 }
-Row Colour(int i, const char* name, const char* meaning) {
-    return {O, i, name, K::kColour, 1, INT32_MIN, INT32_MAX, meaning};
+SettingEntry Colour(int i, const char* name, const char* meaning) {
+    return {O, i, name, K::kColour, 1, INT32_MIN, INT32_MAX, OutOfRange::kClamp, meaning};
 }
-Row Direction(int i, const char* name) {
+SettingEntry Direction(int i, const char* name) {
     return Int(O, i, name, 0, 6, "gradient direction (0..6)");
 }
-Row Pattern(int i, const char* name, const char* meaning) {
+SettingEntry Pattern(int i, const char* name, const char* meaning) {
     return Int(O, i, name, 0, 7, meaning);
 }
 
-std::vector<Row> NamedRows() {
+std::vector<SettingEntry> NamedEntries() {
     return {
         // Common slots.
         Flag(C, 1, "segments.show_lines", "time segment lines shown"),
@@ -150,7 +140,7 @@ std::vector<Row> NamedRows() {
         Int(C, 102, "perisoft.channel2", -1, 7, "PeriSoft perfusion channel 2 (from 0)"),
         Real(C, 103, "binary.scale", 1000000, -1e6, 1e6, "binary data files: PU per count"),
         Real(C, 104, "binary.sample_time", 10000, 0, 3600, "binary data files: raw interval, s"),
-        {C, 105, "input.format", K::kInteger, 1, 1, 7, "input format 1..7", OutOfRange::kFactory},
+        {C, 105, "input.format", K::kInteger, 1, 1, 7, OutOfRange::kFactory, "input format 1..7"},
         Int(C, 106, "filter.type", 0, 2, "filter: 0 low pass, 1 band pass, 2 high pass"),
         Real(C, 107, "filter.low_pass", 100, 0.01, 2, "low-pass frequency, Hz"),
         Real(C, 108, "filter.band_low", 100, 0.01, 2, "band-pass lower frequency, Hz"),
@@ -309,22 +299,21 @@ struct Index {
 
 Index BuildIndex() {
     Index index;
-    const std::vector<Row> rows = NamedRows();
+    index.entries = NamedEntries();
+    const size_t namedCount = index.entries.size();
     index.entries.reserve(2 * kSlotCount);
-    for (const Row& r : rows) {
-        index.entries.push_back(
-            {r.space, r.index, r.name, r.kind, r.scale, r.min, r.max, r.outOfRange, r.meaning});
-    }
     for (SlotSpace space : {O, C}) {
         std::array<bool, kSlotCount + 1> named{};
-        for (const Row& r : rows) {
-            if (r.space == space) named[size_t(r.index)] = true;
+        for (size_t i = 0; i < namedCount; ++i) {
+            const SettingEntry& e = index.entries[i];
+            if (e.space == space) named[size_t(e.index)] = true;
         }
         for (int slot = 1; slot <= kSlotCount; ++slot) {
             if (named[size_t(slot)]) continue;
-            index.entries.push_back(
-                {space, slot, (space == O ? "option." : "common.") + std::to_string(slot),
-                 K::kUnused, 1, INT32_MIN, INT32_MAX, OutOfRange::kClamp, "slot without a meaning"});
+            index.entries.push_back({space, slot,
+                                     (space == O ? "option." : "common.") + std::to_string(slot),
+                                     K::kUnused, 1, INT32_MIN, INT32_MAX, OutOfRange::kClamp,
+                                     "slot without a meaning"});
         }
     }
     for (size_t i = 0; i < index.entries.size(); ++i) {

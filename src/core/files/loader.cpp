@@ -157,6 +157,8 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     std::string columnName;
     try {
         columnName = Decode(format, in, ReaderParamsOf(rec), options, staging, progress);
+        // The working copy needs as much room again; without it nothing is replaced.
+        rec.Samples.reserve(staging.samples.size());
     } catch (const EmptyChannelError&) {
         throw;  // a choice in the dialog, not a fault of the file
     } catch (const DecodeError& e) {
@@ -171,14 +173,6 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
                                   format::FormatGeneral(staging.samplePeriod) +
                                   " s lies outside 1 \u00b5s to 1 h, the intervals the program "
                                   "analyses.");
-    }
-
-    // The working copy needs as much room again; without it nothing is replaced.
-    try {
-        rec.Samples.reserve(staging.samples.size());
-    } catch (const std::bad_alloc&) {
-        throw FileError(file,
-                        "there is not enough memory to read it; the loaded recording is kept.");
     }
 
     // The whole file decoded: replace the recording.

@@ -7,13 +7,14 @@ namespace mirel::files {
 namespace {
 constexpr size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = 26;
-}  // namespace
 
 std::string LineTooLongMessage(int64_t lineNumber) {
     return "line " + std::to_string(lineNumber) + " is longer than " +
            std::to_string(kMaxLineLength / (1024 * 1024)) +
            " MiB: this is not a text export the program reads.";
 }
+
+}  // namespace
 
 LineReader::LineReader(ByteSource& in, bool ctrlZEndsText)
     : in_(in), ctrlZEndsText_(ctrlZEndsText), buffer_(kBufferSize) {}

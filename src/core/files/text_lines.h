@@ -14,9 +14,6 @@ namespace mirel::files {
 
 inline constexpr size_t kMaxLineLength = 1024 * 1024;
 
-// The message for a line longer than kMaxLineLength.
-std::string LineTooLongMessage(int64_t lineNumber);
-
 class LineReader {
 public:
     explicit LineReader(ByteSource& in, bool ctrlZEndsText = false);

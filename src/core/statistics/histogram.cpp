@@ -33,15 +33,16 @@ struct Limits {
     double lower, upper;
 };
 
-// The centre of the first class and the stepping limit. With the automatic Y scale the
-// classes reach the class holding the maximum, so every sample of the range is counted;
-// a manual scale limits them as the user chose.
+// With the automatic Y scale the classes reach the class holding the maximum, so every
+// sample of the range is counted; a manual scale limits them as the user chose.
+double ReachMaximum(double upper, double maximum, double w, bool autoScale) {
+    while (autoScale && upper - w / 2 <= maximum) upper += w;
+    return upper;
+}
+
+// The centre of the first class and the stepping limit.
 Limits ClassLimits(double minimum, double maximum, double w, bool autoScale) {
-    Limits l{StepTo(minimum, w), StepTo(maximum, w)};
-    if (autoScale) {
-        while (l.upper - w / 2 <= maximum) l.upper += w;
-    }
-    return l;
+    return {StepTo(minimum, w), ReachMaximum(StepTo(maximum, w), maximum, w, autoScale)};
 }
 
 // base^exponent the way the Gauss curve computes it: integral exponents by squaring.
@@ -73,10 +74,7 @@ long long ClassesNeeded(double minimum, double maximum, double w, bool autoScale
     }
     // Without stepping: the same limits to within rounding.
     const double lower = std::floor(minimum / w) * w;
-    double upper = std::floor(maximum / w) * w;
-    if (autoScale) {
-        while (upper - w / 2 <= maximum) upper += w;
-    }
+    const double upper = ReachMaximum(std::floor(maximum / w) * w, maximum, w, autoScale);
     return std::llround((upper - lower) / w);
 }
 
