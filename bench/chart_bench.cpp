@@ -11,6 +11,7 @@
 
 #include "app/timediagram/time_diagram_view.h"
 #include "bench/bench_recording.h"
+#include "core/model/process_memory.h"
 #include "core/session/session.h"
 
 namespace {
@@ -71,6 +72,7 @@ BENCHMARK(BM_TimeDiagramZoomAndRedraw)
 }  // namespace
 
 int main(int argc, char** argv) {
+    mirel::model::KeepFreedMemoryForReuse();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

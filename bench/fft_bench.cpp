@@ -1,6 +1,7 @@
-// FFT analysis of real blocks of 2^16 and 2^19 samples with the Hanning window. The
-// "FirstCall" figures include making the transform plan and sizing the containers; the
-// repeated calls reuse them. Baseline: windowing the block alone.
+// FFT analysis of real blocks of 2^16 and 2^19 samples with the Hanning window, set up as the
+// spectrum windows set it up (magnitudes only). The "FirstCall" figures include making the
+// transform plan and sizing the containers of a new analysis; the repeated calls reuse
+// them. Baseline: windowing the block alone.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,7 @@ void BM_AnalyzeDataRepeated(benchmark::State& state) {
     Fill(point, int(state.range(0)));
     TFFTAnalysis fft;
     fft.SetMPoint(&point);
+    fft.Phases = false;
     fft.SetWindow(wtHanning);
     fft.AnalyzeData();
     for (auto _ : state) {
@@ -53,6 +55,7 @@ void BM_AnalyzeDataFirstCall(benchmark::State& state) {
     for (auto _ : state) {
         auto fft = std::make_unique<TFFTAnalysis>();
         fft->SetMPoint(&point);
+        fft->Phases = false;
         fft->SetWindow(wtHanning);
         fft->AnalyzeData();
         benchmark::DoNotOptimize(fft->ResultSpectrum().Data1.data());
@@ -61,5 +64,3 @@ void BM_AnalyzeDataFirstCall(benchmark::State& state) {
 BENCHMARK(BM_AnalyzeDataFirstCall)->Arg(1 << 16)->Arg(1 << 19)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -44,5 +44,3 @@ void BM_FilterPass(benchmark::State& state) {
 BENCHMARK(BM_FilterPass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -47,5 +47,3 @@ void BM_LoadLdf1000001(benchmark::State& state) {
 BENCHMARK(BM_LoadLdf1000001)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -67,5 +67,3 @@ void BM_TrendFullRecording(benchmark::State& state) {
 BENCHMARK(BM_TrendFullRecording)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

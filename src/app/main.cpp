@@ -8,9 +8,11 @@
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
 #include "app/widgets/user_prompts.h"
+#include "core/model/process_memory.h"
 #include "core/session/session.h"
 
 int main(int argc, char** argv) {
+    mirel::model::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pulsoria"));
     QApplication::setApplicationName(QStringLiteral("Mirel5"));

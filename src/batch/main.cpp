@@ -10,8 +10,10 @@
 #include "batch/settings_command.h"
 #include "batch/statistics_commands.h"
 #include "core/model/errors.h"
+#include "core/model/process_memory.h"
 
 int main(int argc, char** argv) {
+    mirel::model::KeepFreedMemoryForReuse();
     CLI::App app{"Mirel5 batch tool: laser-Doppler perfusion recordings without a window"};
     app.require_subcommand(1);
     int exitCode = 0;

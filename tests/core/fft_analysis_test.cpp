@@ -69,6 +69,22 @@ TEST_F(FftTest, SineOnALineReadsItsAmplitudeRmsAndPower) {
     EXPECT_NEAR(R().Data1[10], 3.0, 1e-9);
 }
 
+TEST_F(FftTest, MagnitudesOnlyLeaveTheMagnitudesAsTheyWere) {
+    Fill(point, [](double t) { return 3.0 * std::sin(2 * kPi * 1.0 * t + 0.4) + t; });
+    fft.SetWindow(wtHanning);
+    for (const TSpectrumType type : {stAmplt, stRMS, stPower}) {
+        fft.SetSpectrumType(type);
+        fft.Phases = true;
+        fft.AnalyzeData();
+        const std::vector<double> withPhases = R().Data1;
+        EXPECT_NE(R().Data2[10], 0.0);
+        fft.Phases = false;
+        fft.AnalyzeData();
+        EXPECT_EQ(R().Data1, withPhases) << type;
+        EXPECT_EQ(R().Data2[10], 0.0) << type;
+    }
+}
+
 TEST_F(FftTest, ZeroPaddingGivesFourTimesTheLinesOverTheSameRange) {
     Fill(point, [](double t) { return std::sin(2 * kPi * 2.0 * t); });
     fft.SetZeroPadding(3);  // rounded up to 4

@@ -10,7 +10,47 @@
 
 namespace mirel::model {
 
-namespace {}  // namespace
+namespace {
+
+// The sum, smallest and largest of n > 0 samples, copying them to `copy` on the way. Eight
+// lanes of partial sums and extremes let the compiler use vector instructions; one chain of
+// additions would wait on each addition in turn.
+struct SampleSummary {
+    double sum = 0.0;
+    float min = 0.0f, max = 0.0f;
+};
+
+SampleSummary CopyAndSummarise(const float* in, float* copy, size_t n) {
+    constexpr size_t kLanes = 8;
+    double sums[kLanes] = {};
+    float lows[kLanes], highs[kLanes];
+    std::fill_n(lows, kLanes, in[0]);
+    std::fill_n(highs, kLanes, in[0]);
+    size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        for (size_t k = 0; k < kLanes; ++k) {
+            const float v = in[i + k];
+            copy[i + k] = v;
+            sums[k] += v;
+            lows[k] = v < lows[k] ? v : lows[k];
+            highs[k] = v > highs[k] ? v : highs[k];
+        }
+    }
+    for (; i < n; ++i) {
+        const float v = in[i];
+        copy[i] = v;
+        sums[0] += v;
+        lows[0] = std::min(lows[0], v);
+        highs[0] = std::max(highs[0], v);
+    }
+    SampleSummary s;
+    for (size_t k = 0; k < kLanes; ++k) s.sum += sums[k];
+    s.min = *std::min_element(lows, lows + kLanes);
+    s.max = *std::max_element(highs, highs + kLanes);
+    return s;
+}
+
+}  // namespace
 
 Recording::Recording() = default;
 
@@ -25,19 +65,11 @@ void Recording::CompleteLoad() {
     const int32_t n = std::clamp<int32_t>(SampleCount, 0, int32_t(RawSamples.size()));
     SampleCount = n;
     Samples.resize(size_t(n));
-    double sum = 0.0;
-    float minY = n > 0 ? RawSamples[0] : 0.0f;
-    float maxY = minY;
-    for (int32_t i = 0; i < n; ++i) {
-        const float v = RawSamples[i];
-        Samples[i] = v;
-        sum += v;
-        minY = std::min(minY, v);
-        maxY = std::max(maxY, v);
-    }
-    MeanValue = n > 0 ? sum / n : 0.0;
-    DataMinY = minY;
-    DataMaxY = maxY;
+    const SampleSummary summary =
+        n > 0 ? CopyAndSummarise(RawSamples.data(), Samples.data(), size_t(n)) : SampleSummary{};
+    MeanValue = n > 0 ? summary.sum / n : 0.0;
+    DataMinY = summary.min;
+    DataMaxY = summary.max;
 
     ViewTmin = 0.0;
     ViewFirst = 0;

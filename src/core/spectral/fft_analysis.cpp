@@ -128,9 +128,9 @@ void TFFTAnalysis::SetWindow(TTimeWindow kind) {
     if (kind != window_ || windowData_.Length != n) {
         window_ = kind;
         windowData_.SetLength(n);
-        std::vector<double> w;
-        const double correction = BuildWindow(kind, n, sidelobeAtt_, w);
-        std::copy(w.begin(), w.end(), windowData_.Re.begin());
+        // Built in place: the window of a long block is as large as the block.
+        const double correction = BuildWindow(kind, n, sidelobeAtt_, windowData_.Re);
+        windowData_.Re.resize(size_t(n) + 4, 0.0);
         if (kind == wtCosineTappered) taperCorrection_ = correction;
         if (kind == wtKaiser) kaiserCorrection_ = correction;
         if (kind == wtChebyshev) chebyshevCorrection_ = correction;
@@ -244,12 +244,9 @@ void TFFTAnalysis::AnalyzeData() {
                             {result_.Data1.data(), size_t(length)},
                             {result_.Data2.data(), size_t(length)});
     } else {
-        packed_.resize(size_t(length) / 2 + 1);
-        realFft_.Forward({work_.Re.data(), size_t(length)}, packed_);
-        for (int32_t k = 0; k < lines && k <= length / 2; ++k) {
-            result_.Data1[size_t(k)] = packed_[size_t(k)].real();
-            result_.Data2[size_t(k)] = packed_[size_t(k)].imag();
-        }
+        const size_t count = size_t(std::min(lines, length / 2 + 1));
+        realFft_.Forward({work_.Re.data(), size_t(length)}, {result_.Data1.data(), count},
+                         {result_.Data2.data(), count});
     }
     fftLength_ = length;
 
@@ -263,17 +260,25 @@ void TFFTAnalysis::AnalyzeData() {
     AnalyzePeaks();
 }
 
+void TFFTAnalysis::ToMagnitudes() {
+    if (Phases || spectrumType_ == stPhase) {
+        result_.ComplexToAmplt();
+    } else {
+        result_.ComplexToMagnitude();
+    }
+}
+
 void TFFTAnalysis::Convert() {
     const double g = WindowCorrection() * zeroPadding_ * scaleFactor_ / result_.Length;
     switch (spectrumType_) {
         case stAmplt:
         case stPhase:
         case stPower:
-            result_.ComplexToAmplt();
+            ToMagnitudes();
             result_.ScaleMagnitude(g);
             break;
         case stRMS:
-            result_.ComplexToAmplt();
+            ToMagnitudes();
             result_.ScaleMagnitude(g * 0.707106781);
             break;
         default:

@@ -73,6 +73,9 @@ public:
     TPeakTrace PeakTrace = ptNone;
     bool StandardDeviation = false;
     bool AutoCalculate = false;
+    // Amplitude, RMS and power spectra carry each line's phase in Data2. A caller that reads
+    // magnitudes only turns this off and saves an arctangent per line (Data2 is then 0).
+    bool Phases = true;
 
     // Properties with setter rules.
     TSpectrumType SpectrumType() const { return spectrumType_; }
@@ -145,6 +148,7 @@ private:
     void AutoRecalculate();
     bool analyzing_ = false;
     void Convert();
+    void ToMagnitudes();
     void Average();
     void DeriveResult();
     void ApplyLogarithmic();
@@ -178,7 +182,6 @@ private:
     TTimeSignal work_;
     TTimeSignal windowData_;
     TSpectrum result_, average_, deviation_, previousAverage_;
-    std::vector<std::complex<double>> packed_;
     RealFft realFft_;
     ComplexFft complexFft_;
 };

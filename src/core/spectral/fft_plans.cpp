@@ -47,8 +47,9 @@ int32_t RealFft::Length() const {
     return impl_->p.n;
 }
 
-void RealFft::Forward(std::span<const double> in, std::span<std::complex<double>> out) {
-    Plan& p = impl_->p;
+namespace {
+
+void RunRealFft(Plan& p, std::span<const double> in) {
     const auto n = int32_t(in.size());
     if (p.n != n) {
         p.Reset();
@@ -59,8 +60,26 @@ void RealFft::Forward(std::span<const double> in, std::span<std::complex<double>
     }
     std::copy(in.begin(), in.end(), p.in);
     fftw_execute(p.plan);
-    const size_t count = std::min(out.size(), size_t(n) / 2 + 1);
+}
+
+}  // namespace
+
+void RealFft::Forward(std::span<const double> in, std::span<std::complex<double>> out) {
+    Plan& p = impl_->p;
+    RunRealFft(p, in);
+    const size_t count = std::min(out.size(), size_t(p.n) / 2 + 1);
     for (size_t k = 0; k < count; ++k) out[k] = {p.cout[k][0], p.cout[k][1]};
+}
+
+void RealFft::Forward(std::span<const double> in, std::span<double> outRe,
+                      std::span<double> outIm) {
+    Plan& p = impl_->p;
+    RunRealFft(p, in);
+    const size_t count = std::min({outRe.size(), outIm.size(), size_t(p.n) / 2 + 1});
+    for (size_t k = 0; k < count; ++k) {
+        outRe[k] = p.cout[k][0];
+        outIm[k] = p.cout[k][1];
+    }
 }
 
 struct ComplexFft::Impl {

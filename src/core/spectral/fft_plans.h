@@ -21,6 +21,8 @@ public:
     RealFft& operator=(const RealFft&) = delete;
     // Forward transform of n real values: out[k] = sum x[j] e^(-2 pi i k j / n), k = 0..n/2.
     void Forward(std::span<const double> in, std::span<std::complex<double>> out);
+    // The same, real and imaginary parts written to separate arrays (as many lines as fit).
+    void Forward(std::span<const double> in, std::span<double> outRe, std::span<double> outIm);
     int32_t Length() const;
 
 private:

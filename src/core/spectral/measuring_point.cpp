@@ -337,6 +337,14 @@ void TSpectrum::ComplexToAmplt() {
     }
 }
 
+void TSpectrum::ComplexToMagnitude() {
+    for (int32_t i = 0; i < Length; ++i) {
+        const double re = Data1[size_t(i)], im = Data2[size_t(i)];
+        Data1[size_t(i)] = std::sqrt(re * re + im * im);
+        Data2[size_t(i)] = 0.0;
+    }
+}
+
 void TSpectrum::ComplexToPower() {
     for (int32_t i = 0; i < Length; ++i) {
         const double re = Data1[size_t(i)], im = Data2[size_t(i)];

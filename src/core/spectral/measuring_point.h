@@ -126,6 +126,8 @@ public:
     virtual void RMSToComplex();
     virtual void ComplexToPower();
     virtual void ComplexToAmplt();
+    // Magnitudes only: Data1 = |Data1 + i Data2|, Data2 = 0.
+    void ComplexToMagnitude();
     virtual void ComplexToRMS();
     virtual void Integrate();
     virtual void ToLogarithmic(bool relativeToMax, double span, double base);
