@@ -12,6 +12,8 @@ std::string RecordingName(const Recording& rec) {
 RangeInfo TakeRangeInfo(const Recording& rec) {
     RangeInfo r;
     r.name = RecordingName(rec);
+    r.fileName = std::filesystem::path(rec.FileName).filename().string();
+    r.moor = rec.MoorLoaded;
     r.fileSizeText = rec.FileSizeText;
     r.fileDateText = rec.FileDateText;
     r.fileTimeText = rec.FileTimeText;

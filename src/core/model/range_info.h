@@ -11,7 +11,9 @@
 namespace mirel::model {
 
 struct RangeInfo {
-    std::string name;  // DisplayName for Moor files, else the file name without its folder
+    std::string name;      // DisplayName for Moor files, else the file name without its folder
+    std::string fileName;  // the file name without its folder
+    bool moor = false;     // loaded through the Moor import
     std::string fileSizeText, fileDateText, fileTimeText;
     float samplePeriod = 0;
     double recordDuration = 0;
