@@ -8,6 +8,7 @@
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
 #include "batch/settings_command.h"
+#include "batch/spectrum_commands.h"
 #include "batch/statistics_commands.h"
 #include "core/model/errors.h"
 #include "core/model/process_memory.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     mirel::batch::AddConvertCommand(app);
     mirel::batch::AddGenerateCommand(app);
     mirel::batch::AddStatisticsCommands(app);
+    mirel::batch::AddSpectrumCommands(app);
     mirel::batch::AddSettingsCommand(app);
     try {
         app.parse(argc, argv);

@@ -241,3 +241,47 @@ TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchSpectra, FileKindsAliasesAndSlots) {
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    const BatchRun density = Batch("fft " + demo);
+    EXPECT_EQ(density.status, 0);
+    EXPECT_EQ(density.out.rfind("P Amplitude Spectrum\r\nof DEMO.LDF from 0.0 s to 1638.4 s\r\n"
+                                "(16384 data points, Hanning Window, res.=0.0006 Hz/line)\r\n",
+                                0),
+              0u)
+        << density.out;
+    // The slot form and the aliases select the same spectrum.
+    const BatchRun bySlots = Batch("fft " + demo + " --set 14=3 --set 15=8 --set 87=2");
+    const BatchRun byAliases =
+        Batch("fft " + demo + " --kind power --window 'Blackman Harris' --table");
+    EXPECT_EQ(bySlots.status, 0);
+    EXPECT_EQ(bySlots.out, byAliases.out);
+    EXPECT_NE(bySlots.out.find("LF/HF      = "), std::string::npos) << bySlots.out;
+    EXPECT_EQ(Batch("fft " + demo + " --no-header").out.find("P "), std::string::npos);
+
+    // Band tables are not made on the logarithmic scale; the density listing is, in dB.
+    EXPECT_NE(Batch("fft " + demo + " --log --table").status, 0);
+    const BatchRun log = Batch("fft " + demo + " --log");
+    EXPECT_EQ(log.status, 0);
+    EXPECT_NE(log.out.find("Freq.(Hz)     SPD (dB)"), std::string::npos);
+
+    const BatchRun ar = Batch("ar " + demo + " --order 16 --table");
+    EXPECT_EQ(ar.status, 0);
+    EXPECT_NE(ar.out.find("(16384 data points,   order = 16   res.=0.0002 Hz)"), std::string::npos)
+        << ar.out;
+    EXPECT_EQ(ar.out, Batch("ar " + demo + " --set ar.order=16 --set 86=2").out);
+}
+
+TEST(BatchSpectra, RangesTooShortAndOrdersTooHigh) {
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    EXPECT_NE(Batch("fft " + demo + " --from 0 --to 2").status, 0);  // 20 samples
+    EXPECT_EQ(Batch("fft " + demo + " --from 0 --to 5").status, 0);
+    EXPECT_NE(Batch("ar " + demo + " --from 0 --to 5").status, 0);
+    EXPECT_NE(Batch("ar " + demo + " --order 101").status, 0);
+    EXPECT_NE(Batch("ar " + demo + " --from 0 --to 9 --order 100").status, 0);  // N = 64
+}
+
+}  // namespace

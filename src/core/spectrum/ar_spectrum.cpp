@@ -72,6 +72,13 @@ int32_t ArBlockLength(int32_t rangeCount) {
     return n;
 }
 
+std::optional<std::string> ArRefusal(const model::Recording& rec, bool fromAnalysisWindow) {
+    if (rec.ViewLast - rec.ViewFirst >= 64) return std::nullopt;
+    return fromAnalysisWindow ? "Selected file is too short for AR Analysis!"
+                              : "Selected file is too short for Spectrum Analysis!\r\n\r\n"
+                                "Record Duration must be more than 32 seconds!";
+}
+
 ArRun RunArSpectrum(const model::Recording& rec, const config::ArSettings& settings,
                     const config::BandSettings& bandSettings) {
     ArRun run;

@@ -8,6 +8,7 @@
 // frequency, at most 25,000 (5 Hz, the highest band limit).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ int32_t ArGridCount(double samplePeriod);
 
 // The number of samples modelled: the largest power of two not above rangeCount.
 int32_t ArBlockLength(int32_t rangeCount);
+
+// Why the range is too short for the autoregressive spectrum (64 samples of view), with
+// the message of the time diagram or of another analysis window; nullopt when it is not.
+std::optional<std::string> ArRefusal(const model::Recording& rec, bool fromAnalysisWindow);
 
 struct ArRun {
     model::RangeInfo range;

@@ -83,6 +83,12 @@ int32_t FftBlockLength(int32_t rangeCount) {
     return t >= 1 ? spectral::PowerOfTwoAtLeast(t) : 0;
 }
 
+std::optional<std::string> FftRefusal(const model::Recording& rec, bool fromAnalysisWindow) {
+    const int32_t needed = fromAnalysisWindow ? 64 : 32;
+    if (rec.ViewLast - rec.ViewFirst >= needed) return std::nullopt;
+    return "Selected file is too short for FFT Analysis!";
+}
+
 const WindowChoice& FftRun::Window() const {
     return kWindowChoices[size_t(std::clamp(settings.window, 0, kWindowCount - 1))];
 }
@@ -184,11 +190,12 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     for (size_t k = 0; k < bands.size(); ++k) {
         run.bands.bands[k] =
             smoothedSource
-                ? IntegrateBand(bands[k], run.smoothFirst, run.smoothLast, run.resolution,
-                                frequency,
-                                [&](std::ptrdiff_t i) { return run.smoothed[size_t(i)] / scanDivisor; })
-                : IntegrateBand(bands[k], 0, lines - 1, run.resolution, frequency,
-                                [&](std::ptrdiff_t i) { return run.spectrum[size_t(i)] / scanDivisor; });
+                ? IntegrateBand(
+                      bands[k], run.smoothFirst, run.smoothLast, run.resolution, frequency,
+                      [&](std::ptrdiff_t i) { return run.smoothed[size_t(i)] / scanDivisor; })
+                : IntegrateBand(
+                      bands[k], 0, lines - 1, run.resolution, frequency,
+                      [&](std::ptrdiff_t i) { return run.spectrum[size_t(i)] / scanDivisor; });
     }
     CompleteBandTable(run.bands, run.totalPower, scanNormalized);
     run.ratios = ComputeRatios(run.LF(), run.HF(), run.rangeMean, !run.logarithmic);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ const char* SpectrumKindUnit(int kind);
 // The number of samples the FFT analyses for a range of `rangeCount` samples (0 when the
 // range is too short to give a block).
 int32_t FftBlockLength(int32_t rangeCount);
+
+// Why the range is too short for the FFT spectrum (the view must span 32 samples from the
+// time diagram, 64 from another analysis window), or nullopt when it is not.
+std::optional<std::string> FftRefusal(const model::Recording& rec, bool fromAnalysisWindow);
 
 // What one redraw of the FFT window computes.
 struct FftRun {

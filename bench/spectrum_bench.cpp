@@ -1,0 +1,70 @@
+// The spectrum windows' computation: the FFT window's whole redraw for a 2^19 block (block
+// cut, analysis, scan, smoothing and bands) and the autoregressive spectrum of 2^19
+// samples with order 100 on its 25,000-point grid. Baseline: the sum of the range.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "bench/bench_recording.h"
+#include "core/spectrum/ar_spectrum.h"
+#include "core/spectrum/fft_spectrum.h"
+
+namespace {
+
+using namespace mirel;
+
+std::unique_ptr<model::Recording> Recording(int32_t n, float period) {
+    auto rec = std::make_unique<model::Recording>();
+    bench::FillRecording(
+        *rec, [](int32_t i) { return float(120 + 10 * std::sin(0.001 * i) + (i % 13)); }, n);
+    rec->SamplePeriod = period;
+    rec->CompleteLoad();
+    rec->UpdateAnalysisRange();
+    return rec;
+}
+
+config::BandSettings Bands() {
+    config::BandSettings b;
+    b.vlfEnabled = b.lfEnabled = b.hfEnabled = true;
+    b.vlfLow = 0.003, b.vlfHigh = 0.04, b.lfLow = 0.04, b.lfHigh = 0.15;
+    b.hfLow = 0.15, b.hfHigh = 0.4, b.nuLowLimit = 0.003;
+    return b;
+}
+
+void BM_RangeSumBaseline(benchmark::State& state) {
+    const auto rec = Recording(1 << 20, 0.1f);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const float v : rec->Samples) sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RangeSumBaseline)->Unit(benchmark::kMillisecond);
+
+// A range of 2^20 samples gives the 2^19 block; the window keeps its workspace.
+void BM_FftWindowRedraw(benchmark::State& state) {
+    const auto rec = Recording(1 << 20, 0.1f);
+    config::FftSettings s;
+    s.smoothIndex = 10;
+    spectrum::FftWorkspace workspace;
+    for (auto _ : state) {
+        const auto run = spectrum::RunFftSpectrum(*rec, s, Bands(), workspace);
+        benchmark::DoNotOptimize(run.bands.sumAbs);
+    }
+}
+BENCHMARK(BM_FftWindowRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ArSpectrumOrder100(benchmark::State& state) {
+    const auto rec = Recording(1 << 19, 0.1f);
+    config::ArSettings s;
+    s.order = 100;
+    for (auto _ : state) {
+        const auto run = spectrum::RunArSpectrum(*rec, s, Bands());
+        benchmark::DoNotOptimize(run.bands.sumAbs);
+    }
+}
+BENCHMARK(BM_ArSpectrumOrder100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
