@@ -9,9 +9,11 @@
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
 #include "core/spectrum/ar_spectrum.h"
+#include "core/spectrum/band_limits.h"
 #include "core/spectrum/bands.h"
 #include "core/spectrum/fft_spectrum.h"
 #include "core/spectrum/spectrum_files.h"
+#include "core/spectrum/value_sheets.h"
 #include "core/timediagram/markers.h"
 #include "tests/core/temp_dir.h"
 
@@ -241,6 +243,48 @@ TEST(ArSpectrum, BandEdgesAndRefusals) {
     tooHigh.order = 100;
     auto shortRec = Make(100, 0.1f, [](int i) { return double(i % 5); });
     EXPECT_THROW(RunArSpectrum(*shortRec, tooHigh, b), Error);  // N = 64 <= m
+}
+
+TEST(SpectrumBands, LimitsDialogChecks) {
+    config::BandSettings before = Bands();
+    config::BandSettings none;
+    EXPECT_EQ(BandLimitsProblem(none, before), "Invalid ENABLED entry!");
+    config::BandSettings b = Bands();
+    b.vlfLow = 0.003, b.vlfHigh = 0.04, b.lfLow = 0.03, b.lfHigh = 0.15;
+    EXPECT_EQ(BandLimitsProblem(b, before), "Invalid LF SCALE entry!   (F2min > F1max)");
+    b = Bands();
+    b.hfLow = 0.5;  // above its upper limit 0.4
+    EXPECT_EQ(BandLimitsProblem(b, before), "Invalid HF SCALE entry!   (max<min)");
+    // A disabled band is not checked; the next band is compared with its old upper limit.
+    b = Bands();
+    b.lfEnabled = false, b.lfLow = 0.9, b.lfHigh = 0.1;
+    b.hfLow = 0.12;
+    EXPECT_EQ(BandLimitsProblem(b, before), "Invalid HF SCALE entry!   (F3min > F2max)");
+    b.hfLow = 0.15;
+    EXPECT_EQ(BandLimitsProblem(b, before), std::nullopt);
+}
+
+TEST(SpectrumReadouts, CursorLinesAndGridPoints) {
+    auto rec = Make(1024, 0.5f, [](int i) { return 50.0 + (i % 7); });
+    config::FftSettings s;
+    s.smoothIndex = 10;
+    const FftRun fft = RunFftSpectrum(*rec, s, Bands());
+    const double f = fft.Frequency(20) + fft.resolution / 2;
+    auto at = [](const format::ValueSheet& sheet, const char* key) {
+        return sheet.Find(key)->text;
+    };
+    EXPECT_EQ(at(FftCursorReadout(fft, f, true), "density"), format::FormatFixed(fft.Value(20), 6));
+    EXPECT_EQ(at(FftCursorReadout(fft, f, true), "smoothed"),
+              format::FormatFixed(fft.SmoothedValue(20), 6));
+    EXPECT_EQ(at(FftCursorReadout(fft, f, false), "density"), "0.000000");
+    EXPECT_EQ(at(FftCursorReadout(fft, fft.Frequency(5), true), "smoothed"), "0.000000");
+    EXPECT_EQ(at(FftCursorReadout(fft, 2.0, true), "density"), "0.000000");
+
+    const ArRun ar = RunArSpectrum(*rec, {}, Bands());
+    EXPECT_EQ(at(ArCursorReadout(ar, 0.01003), "density"), format::FormatFixed(ar.Value(50), 6));
+    EXPECT_EQ(at(ArCursorReadout(ar, 0.0001), "density"), "0.000000");
+    EXPECT_EQ(at(ArCursorReadout(ar, 0.01003), "frequency"), "0.010");
+    EXPECT_EQ(at(RatioSheet(ComputeRatios(0, 1, 1, true)), "lf_hf"), "");
 }
 
 // Golden result files: 256 samples at 2 s (FFT: 128 samples, 64 lines; AR: 1250 points).
