@@ -225,18 +225,24 @@ void TAnalysisForm::SetOptionSet(int set) {
 }
 
 void TAnalysisForm::FileSaveAsItemClick() {
-    int filterIndex = 1;
+    int filterIndex = ResultFilterIndex();
     const QString file = prompts_.SaveFileName(
         this, QStringLiteral("Save As"), ResultFilter(), filterIndex,
         QString::fromStdString(session_.recording.ResultsDir), QStringLiteral("txt"));
     if (file.isEmpty()) return;
-    WaitCursor wait;
-    try {
-        files::WriteFileAtomically(file.toStdString(), ResultText());
-    } catch (const Error& e) {
-        prompts_.Beep();
-        prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+    ResultFilterChosen(filterIndex);
+    {
+        WaitCursor wait;
+        try {
+            if (const auto text = ResultTextOfKind(filterIndex))
+                files::WriteFileAtomically(file.toStdString(), *text);
+        } catch (const Error& e) {
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+            return;
+        }
     }
+    ResultSaved();
 }
 
 }  // namespace mirel::app

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/analysis/window_context.h"
@@ -53,6 +55,15 @@ protected:
     // The window's result file: its dialog filter and its text.
     virtual QString ResultFilter() const = 0;
     virtual std::string ResultText() const = 0;
+    // Windows with several kinds of result file: the filter preselected in the dialog, the
+    // one chosen (called before writing), and the text of a kind (nullopt: no file).
+    virtual int ResultFilterIndex() const { return 1; }
+    virtual void ResultFilterChosen(int /*filterIndex*/) {}
+    virtual std::optional<std::string> ResultTextOfKind(int /*filterIndex*/) const {
+        return ResultText();
+    }
+    // After Save As has written (or declined to write) the file.
+    virtual void ResultSaved() {}
     // A menu of the window's own between Options and Analyse.
     QMenu* AddMenu(const QString& title);
     QAction* AddTool(const QString& name, const QString& text, const QString& hint,

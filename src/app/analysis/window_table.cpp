@@ -1,5 +1,7 @@
 #include "app/analysis/window_table.h"
 
+#include "app/spectrum/ar_form.h"
+#include "app/spectrum/fft_form.h"
 #include "app/statistics/hist_form.h"
 #include "app/statistics/seg_stat_form.h"
 #include "app/statistics/stat_form.h"
@@ -26,8 +28,10 @@ constexpr AnalysisWindowRow kRows[] = {
     {AnalysisKind::kTrend, "Trend1", "&Trend", "SbTrend", "Trend", "Trend", Create<TTrendForm>},
     {AnalysisKind::kHistogram, "Histogram1", "&Histogram", "sbhistogram", "Hist", "Histogram",
      Create<THistForm>},
-    {AnalysisKind::kAR, "AR1", "Auto&regressive Spectrum", "SbAR", "AR", "Autoregressive", nullptr},
-    {AnalysisKind::kFFT, "FFT1", "&FFT Spectrum", "sbFFT", "FFT", "FFT", nullptr},
+    {AnalysisKind::kAR, "AR1", "Auto&regressive Spectrum", "SbAR", "AR", "Autoregressive",
+     Create<TARAnForm>, nullptr, spectrum::ArRefusal},
+    {AnalysisKind::kFFT, "FFT1", "&FFT Spectrum", "sbFFT", "FFT", "FFT", Create<TFFTAnForm>,
+     nullptr, spectrum::FftRefusal},
 };
 
 }  // namespace

@@ -28,8 +28,10 @@ struct AnalysisWindowRow {
     // Whether the switch button is enabled for the recording (nullptr: always). The menu
     // item stays usable either way.
     bool (*buttonEnabled)(const model::Recording& rec) = nullptr;
-    // Why the window cannot open on the recording (nullptr or no text: it can).
-    std::optional<std::string> (*refusal)(const model::Recording& rec) = nullptr;
+    // Why the window cannot open on the recording, asked from the time diagram or from
+    // another analysis window (nullptr or no text: it can).
+    std::optional<std::string> (*refusal)(const model::Recording& rec,
+                                          bool fromAnalysisWindow) = nullptr;
 };
 
 // The analyses in menu order (the time diagram is not among them).

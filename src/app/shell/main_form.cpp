@@ -250,9 +250,9 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
     const AnalysisWindowRow* row = AnalysisWindow(kind);
     if (!loaded_ || !row || !row->create) return;
     if (row->refusal) {
-        if (const auto why = row->refusal(state_.recording)) {
+        if (const auto why = row->refusal(state_.recording, analysis_ != nullptr)) {
             prompts_.Beep();
-            prompts_.Message(this, MessageKind::Error, QString::fromStdString(*why));
+            prompts_.Message(this, MessageKind::Warning, QString::fromStdString(*why));
             return;
         }
     }

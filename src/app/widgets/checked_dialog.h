@@ -20,6 +20,7 @@ public:
     void OKBtnClick();
 
 protected:
+    UserPrompts& Prompts() { return prompts_; }
     void AddChecked(NumericEdit* edit, const QString& message);
     void AddButtons(QLayout* layout);
 

@@ -19,7 +19,7 @@ std::string Optional(const std::optional<double>& v) {
 
 ValueSheet RatioSheet(const SpectrumRatios& r) {
     ValueSheet sheet;
-    sheet.Add("lf_hf", "LF/HF:", "", Optional(r.lfHf))
+    sheet.Add("lf_hf", "LF/HF:", "", Optional(r.lfHf), kRatioGroup)
         .Add("lf_share", "LF/(LF+HF):", "", Optional(r.lfShare))
         .Add("hf_share", "HF/(LF+HF):", "", Optional(r.hfShare))
         .Add("ccv_lf", "CCVLF (%):", "", Optional(r.ccvLf))

@@ -8,6 +8,9 @@
 
 namespace mirel::spectrum {
 
+// The group of the "LF/HF:" row, which the windows show only with the results grid.
+inline constexpr int kRatioGroup = 1;
+
 // "LF/HF:", "LF/(LF+HF):", "HF/(LF+HF):", "CCVLF (%):", "CCVHF (%): " with 4 decimals; a
 // value that is not shown has an empty text.
 format::ValueSheet RatioSheet(const SpectrumRatios& ratios);

@@ -1,0 +1,206 @@
+#include "app/spectrum/ar_form.h"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/spectrum/spectrum_dialogs.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/cursor_line.h"
+#include "app/widgets/value_panel.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/spectrum/spectrum_files.h"
+#include "core/spectrum/value_sheets.h"
+
+namespace mirel::app {
+
+TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
+    : TSpectrumForm(AnalysisKind::kAR, QStringLiteral("Autoregressive Spectrum"), context, parent) {
+    yDialog_ = new TYScARForm(prompts_, this);
+    line_ = chart_->addGraph();
+    connect(chart_, &QCustomPlot::mouseMove, this, &TARAnForm::ChartMouseMove);
+
+    QMenu* graph = AddMenu(QStringLiteral("&Graph"));
+    QMenu* order = AddMenu(QStringLiteral("Order"));
+    QMenu* area = AddMenu(QStringLiteral("&Area"));
+    AddSpectrumControls(graph, area);
+    connect(order->addAction(QStringLiteral("Model &Order...")), &QAction::triggered, this,
+            &TARAnForm::SeyIndex1Click);
+    for (QAction* y : {graph->addAction(QStringLiteral("&Y Axis Scale")),
+                       AddTool(QStringLiteral("sbYscale"), QStringLiteral("Y Scale"),
+                               QStringLiteral("Y Scale"))}) {
+        connect(y, &QAction::triggered, this, &TARAnForm::YAxisScaleClick);
+    }
+    for (QAction* x : {graph->addAction(QStringLiteral("&X Axis Scale")),
+                       AddTool(QStringLiteral("sbXscale"), QStringLiteral("X Scale"),
+                               QStringLiteral("X Scale"))}) {
+        connect(x, &QAction::triggered, this, &TARAnForm::XAxisScaleClick);
+    }
+
+    orderSpin_ = new QSpinBox(panel_);
+    orderSpin_->setObjectName(QStringLiteral("SpinEdit1"));
+    orderSpin_->setRange(1, spectrum::kArMaxOrder);
+    orderSpin_->setToolTip(QStringLiteral("AR Model Order"));
+    connect(orderSpin_, &QSpinBox::valueChanged, this, [this](int m) {
+        settings_.order = m;
+        NarisiFFT();
+    });
+    yAuto_ = new QCheckBox(QStringLiteral("Y Auto Scale"), panel_);
+    yAuto_->setObjectName(QStringLiteral("CheckYAuto"));
+    connect(yAuto_, &QCheckBox::clicked, this, &TARAnForm::CheckYAutoClick);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Model Order:"), orderSpin_);
+    form->addRow(yAuto_);
+    auto* layout = static_cast<QVBoxLayout*>(panel_->layout());
+    layout->insertLayout(0, form);
+    layout->addStretch(1);
+    readout_->SetGroupVisible(1, false);  // no smoothed curve here
+
+    SetPage(chart_, panel_);
+    Opcija();
+    NarisiFFT();
+}
+
+TARAnForm::~TARAnForm() = default;
+
+void TARAnForm::Opcija() {
+    TSpectrumForm::Opcija();
+    const config::ConfigStore& store = session_.config;
+    settings_ = config::ReadSettings<config::ArSettings>(store);
+    view_ = config::ReadSettings<config::ArView>(store);
+    axes_ = config::ReadSettings<config::ArAxes>(store);
+    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
+        showAreas = v.showAreas;
+        showGrid = v.grid;
+        v.crossCursorHorizontal = false;
+    });
+    normalized = settings_.normalized;
+    showResults = view_.showResults;
+    const auto look = config::ReadSettings<config::ArLook>(store);
+    ApplyBandLook(look, look, look.footFont);
+    line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
+    cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
+    orderSpin_->blockSignals(true);
+    orderSpin_->setValue(settings_.order);
+    orderSpin_->blockSignals(false);
+    if (run_.gridCount > 0) NarisiFFT();  // an option set chosen in the window
+}
+
+void TARAnForm::NarisiFFT() {
+    WaitCursor wait;
+    settings_.normalized = normalized;
+    view_.showResults = showResults;
+    config::WriteSettings(session_.config, settings_);
+    config::WriteSettings(session_.config, view_);
+    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
+        v.showAreas = showAreas;
+        v.grid = showGrid;
+    });
+    ShowToggles();
+    yAuto_->setChecked(axes_.yAuto);
+
+    run_ = spectrum::RunArSpectrum(session_.recording, settings_,
+                                   config::ReadSettings<config::BandSettings>(session_.config));
+    const spectrum::ArRun& r = run_;
+    QVector<double> keys(r.gridCount), values(r.gridCount);
+    for (int32_t i = 1; i <= r.gridCount; ++i) {
+        keys[i - 1] = spectrum::ArRun::Frequency(i);
+        values[i - 1] = r.Value(i);
+    }
+    line_->setData(keys, values, true);
+    DrawBands(
+        r.bands, [](std::ptrdiff_t i) { return spectrum::ArRun::Frequency(i); },
+        [&r](std::ptrdiff_t i) { return r.Value(i); });
+
+    chart_->yAxis->setLabel(QString::fromStdString(spectrum::ArLeftAxisTitle(r)));
+    title_->setText(QString::fromStdString(spectrum::ArChartTitle(r)));
+    title_->setVisible(false);  // kept for the report
+    foot_->setText(QString::fromStdString(spectrum::ArChartFoot(r)));
+    GrafAxe();
+    ShowResults(r.bands, showResults, view_.resultsLeft, view_.resultsTop);
+    ShowRatios(r.ratios);
+    chart_->replot();
+}
+
+void TARAnForm::GrafAxe() {
+    SetXAxis(axes_.xAuto, axes_.xMin, axes_.xMax, spectrum::ArRun::Frequency(run_.gridCount));
+    if (settings_.normalized) {
+        SetYAxis(axes_.nuYAuto, axes_.nuYMin, axes_.nuYMax, run_.smin, run_.smax);
+    } else {
+        SetYAxis(axes_.yAuto, axes_.yMin, axes_.yMax, run_.smin, run_.smax);
+    }
+}
+
+void TARAnForm::XAxisScaleClick() {
+    if (EditXAxis(axes_.xAuto, axes_.xMin, axes_.xMax)) {
+        config::WriteSettings(session_.config, axes_);
+        axes_ = config::ReadSettings<config::ArAxes>(session_.config);  // as stored
+    }
+    GrafAxe();
+    chart_->replot();
+}
+
+void TARAnForm::YAxisScaleClick() {
+    if (yDialog_->Edit(axes_)) {
+        config::WriteSettings(session_.config, axes_);
+        axes_ = config::ReadSettings<config::ArAxes>(session_.config);
+    }
+    NarisiFFT();
+}
+
+void TARAnForm::CheckYAutoClick(bool automatic) {
+    axes_.yAuto = axes_.nuYAuto = automatic;
+    config::WriteSettings(session_.config, axes_);
+    GrafAxe();
+    chart_->replot();
+}
+
+void TARAnForm::SeyIndex1Click() {
+    int order = settings_.order;
+    if (indexDialog_->Edit(QStringLiteral("Model Order"), QStringLiteral("Order"), order)) {
+        settings_.order = order;
+        orderSpin_->blockSignals(true);
+        orderSpin_->setValue(order);
+        orderSpin_->blockSignals(false);
+    }
+    NarisiFFT();
+}
+
+void TARAnForm::ChartMouseMove(QMouseEvent* event) {
+    if (const auto f = CursorAt(event)) readout_->Show(spectrum::ArCursorReadout(run_, *f));
+}
+
+void TARAnForm::ResultsMoved(QPoint position) {
+    view_.resultsLeft = position.x();
+    view_.resultsTop = position.y();
+    config::WriteSettings(session_.config, view_);
+}
+
+QString TARAnForm::ResultFilter() const {
+    return QString::fromLatin1(spectrum::kSpectrumFileFilter);
+}
+
+int TARAnForm::ResultFilterIndex() const {
+    return std::clamp(view_.saveKind, 1, 3);
+}
+
+void TARAnForm::ResultFilterChosen(int filterIndex) {
+    view_.saveKind = filterIndex;
+    config::WriteSettings(session_.config, view_);
+}
+
+std::optional<std::string> TARAnForm::ResultTextOfKind(int filterIndex) const {
+    return spectrum::ArFileText(run_, filterIndex, QLocale().decimalPoint().at(0).toLatin1());
+}
+
+std::string TARAnForm::ResultText() const {
+    return *ResultTextOfKind(ResultFilterIndex());
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,396 @@
+#include "app/spectrum/fft_form.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/spectrum/results_grid.h"
+#include "app/spectrum/spectrum_dialogs.h"
+#include "app/widgets/colours.h"
+#include "app/widgets/cursor_line.h"
+#include "app/widgets/user_prompts.h"
+#include "app/widgets/value_panel.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/spectrum/spectrum_files.h"
+#include "core/spectrum/value_sheets.h"
+
+namespace mirel::app {
+
+namespace {
+
+// Menu object names of the window list, as the window's menu names them.
+constexpr const char* kWindowItemNames[] = {"W0", "W1", "W2", "W3", "W4",  "W5",
+                                            "W6", "w7", "w8", "w9", "w10", "w11"};
+
+QAction* Item(QMenu* menu, const QString& text, const QString& name, bool checkable = true) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    return a;
+}
+
+}  // namespace
+
+TFFTAnForm::TFFTAnForm(WindowContext& context, QWidget* parent)
+    : TSpectrumForm(AnalysisKind::kFFT, QStringLiteral("FFT"), context, parent),
+      workspace_(std::make_unique<spectrum::FftWorkspace>()) {
+    yDialog_ = new TYScSpectForm(prompts_, this);
+    bars_ = chart_->addGraph();
+    bars_->setLineStyle(QCPGraph::lsImpulse);
+    line_ = chart_->addGraph();
+    smooth_ = chart_->addGraph();
+    connect(chart_, &QCustomPlot::mouseMove, this, &TFFTAnForm::ChartMouseMove);
+    BuildControls();
+    SetPage(chart_, panel_);
+    Opcija();
+    NarisiFFT();
+}
+
+TFFTAnForm::~TFFTAnForm() = default;
+
+void TFFTAnForm::BuildControls() {
+    const auto redraw = [this] { NarisiFFT(); };
+    QMenu* graph = AddMenu(QStringLiteral("&Graph"));
+    const char* kinds[] = {"Amplitude", "RMS", "Power"};
+    const char* kindNames[] = {"Amplitude1", "RMS1", "Power1"};
+    const char* kindButtons[] = {"sbA", "sbR", "sbP"};
+    const char* kindCaptions[] = {"A", "R", "P"};
+    for (int k = 0; k < 3; ++k) {
+        kindItems_[size_t(k)] =
+            Item(graph, QString::fromLatin1(kinds[k]), QString::fromLatin1(kindNames[k]));
+        kindButtons_[size_t(k)] =
+            AddTool(QString::fromLatin1(kindButtons[k]), QString::fromLatin1(kindCaptions[k]),
+                    QString::fromLatin1(kinds[k]), true);
+        for (QAction* a : {kindItems_[size_t(k)], kindButtons_[size_t(k)]}) {
+            connect(a, &QAction::triggered, this, [this, k] {
+                settings_.spectrumKind = k + 1;
+                NarisiFFT();
+            });
+        }
+    }
+    graph->addSeparator();
+    QMenu* windows = graph->addMenu(QStringLiteral("&Window"));
+    windowCombo_ = new QComboBox(panel_);
+    windowCombo_->setObjectName(QStringLiteral("ComboBox1"));
+    for (int i = 0; i < spectrum::kWindowCount; ++i) {
+        const QString text = QString::fromLatin1(spectrum::kWindowChoices[size_t(i)].comboText);
+        windowCombo_->addItem(text);
+        windowItems_[size_t(i)] = Item(windows, text, QString::fromLatin1(kWindowItemNames[i]));
+        connect(windowItems_[size_t(i)], &QAction::triggered, this, [this, i] {
+            settings_.window = i;
+            NarisiFFT();
+        });
+    }
+    connect(windowCombo_, &QComboBox::activated, this, [this](int i) {
+        settings_.window = i;
+        NarisiFFT();
+    });
+
+    graph->addSeparator();
+    scaleItems_ = {Item(graph, QStringLiteral("Li&near"), QStringLiteral("Linear1")),
+                   Item(graph, QStringLiteral("Lo&garithmic"), QStringLiteral("Logarithmic1"))};
+    logTypeMenu_ = graph->addMenu(QStringLiteral("&Log. Type"));
+    logTypeItems_ = {Item(logTypeMenu_, QStringLiteral("&Relative"), QStringLiteral("Relative1")),
+                     Item(logTypeMenu_, QStringLiteral("&Absolute"), QStringLiteral("Absolute1"))};
+    logSpanMenu_ = graph->addMenu(QStringLiteral("Log. &Span"));
+    const char* spans[] = {"&60 dB", "&90 dB", "&120 dB", "1&50 dB"};
+    for (int i = 0; i < 4; ++i) {
+        spanItems_[size_t(i)] =
+            Item(logSpanMenu_, QString::fromLatin1(spans[i]), QStringLiteral("dB%1").arg(i));
+        connect(spanItems_[size_t(i)], &QAction::triggered, this, [this, i] {
+            settings_.logSpan = i;
+            NarisiFFT();
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(scaleItems_[size_t(i)], &QAction::triggered, this, [this, i] {
+            settings_.scaleKind = i + 1;
+            NarisiFFT();
+        });
+        connect(logTypeItems_[size_t(i)], &QAction::triggered, this, [this, i] {
+            settings_.logReference = i + 1;
+            NarisiFFT();
+        });
+    }
+    graph->addSeparator();
+    QMenu* area = AddMenu(QStringLiteral("&Area"));
+    AddSpectrumControls(graph, area);
+    gridItem_ = findChild<QAction*>(QStringLiteral("Grid1"));
+
+    QMenu* show = graph->addMenu(QStringLiteral("Show"));
+    const std::pair<const char*, std::pair<bool, bool>> choices[] = {{"&Bar", {true, false}},
+                                                                     {"&Line", {false, true}},
+                                                                     {"B&oth", {true, true}},
+                                                                     {"&None", {false, false}}};
+    for (size_t i = 0; i < std::size(choices); ++i) {
+        const auto& [text, flags] = choices[i];
+        showChoices_[i] = Item(show, QString::fromLatin1(text),
+                               QString::fromLatin1(text).remove('&') + QStringLiteral("1"));
+        connect(showChoices_[i], &QAction::triggered, this, [this, i, flags = flags] {
+            // "&Bar" and "&Line" toggle their own series and clear the other.
+            if (i == 0) {
+                showBars = !showBars, showLine = false;
+            } else if (i == 1) {
+                showLine = !showLine, showBars = false;
+            } else {
+                showBars = flags.first, showLine = flags.second;
+            }
+            NarisiFFT();
+        });
+    }
+    AddToggles(graph,
+               {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
+                {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {line_}},
+                {"sbSmootPlot", "Smooth", "Smoothed Spectrum", "&Smooth", &showSmooth, {smooth_}}},
+               redraw);
+    connect(graph->addAction(QStringLiteral("Set &Index")), &QAction::triggered, this,
+            &TFFTAnForm::SetIndexClick);
+    graph->addSeparator();
+    for (QAction* x : {graph->addAction(QStringLiteral("&X Axis Scale")),
+                       AddTool(QStringLiteral("sbXscale"), QStringLiteral("X Scale"),
+                               QStringLiteral("X Axis Scale"))}) {
+        connect(x, &QAction::triggered, this, &TFFTAnForm::XAxisScaleClick);
+    }
+    yScaleItem_ = graph->addAction(QStringLiteral("&Y Axis Scale"));
+    yScaleButton_ = AddTool(QStringLiteral("sbYscale"), QStringLiteral("Y Scale"),
+                            QStringLiteral("Y Axis Scale"));
+    for (QAction* y : {yScaleItem_, yScaleButton_})
+        connect(y, &QAction::triggered, this, &TFFTAnForm::YAxisScaleClick);
+
+    area->addSeparator();
+    sourceItems_ = {Item(area, QStringLiteral("&Original"), QStringLiteral("Original1")),
+                    Item(area, QStringLiteral("S&moothed"), QStringLiteral("Smoothed1"))};
+    sourceCombo_ = new QComboBox(panel_);
+    sourceCombo_->setObjectName(QStringLiteral("ComboCalc"));
+    sourceCombo_->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    for (int i = 0; i < 2; ++i) {
+        connect(sourceItems_[size_t(i)], &QAction::triggered, this, [this, i] {
+            settings_.areaSource = i;
+            NarisiFFT();
+        });
+    }
+    connect(sourceCombo_, &QComboBox::activated, this, [this](int i) {
+        settings_.areaSource = i;
+        NarisiFFT();
+    });
+
+    smoothSpin_ = new QSpinBox(panel_);
+    smoothSpin_->setObjectName(QStringLiteral("SpinEdit1"));
+    smoothSpin_->setRange(1, 100000);
+    smoothSpin_->setToolTip(QStringLiteral("Smooth Index"));
+    connect(smoothSpin_, &QSpinBox::valueChanged, this, [this](int v) {
+        settings_.smoothIndex = v;
+        NarisiFFT();
+    });
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Window"), windowCombo_);
+    form->addRow(QStringLiteral("Smooth Index"), smoothSpin_);
+    form->addRow(QStringLiteral("Area from"), sourceCombo_);
+    auto* layout = static_cast<QVBoxLayout*>(panel_->layout());
+    layout->insertLayout(0, form);
+    layout->addStretch(1);
+}
+
+void TFFTAnForm::Opcija() {
+    TSpectrumForm::Opcija();
+    const config::ConfigStore& store = session_.config;
+    settings_ = config::ReadSettings<config::FftSettings>(store);
+    settings_.scaleKind = 1;  // the logarithmic scale lasts until the option set is applied
+    view_ = config::ReadSettings<config::FftView>(store);
+    axes_ = config::ReadSettings<config::FftAxes>(store);
+    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
+        showAreas = v.showAreas;
+        showGrid = v.grid;
+        v.crossCursorHorizontal = false;
+    });
+    normalized = settings_.normalized;
+    showBars = view_.showBars;
+    showLine = view_.showLine;
+    showSmooth = view_.showSmooth;
+    showResults = view_.showResults;
+
+    const auto look = config::ReadSettings<config::FftLook>(store);
+    ApplyBandLook(look, look, look.footFont);
+    bars_->setPen(QPen(ToolkitColour(look.bar)));
+    line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
+    smooth_->setPen(QPen(ToolkitColour(look.smooth), look.wideSmoothLine ? 2 : 1));
+    cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
+    if (run_.lineCount > 0) NarisiFFT();  // an option set chosen in the window
+}
+
+void TFFTAnForm::MirrorControls() {
+    const bool log = settings_.scaleKind == 2;
+    for (int k = 0; k < 3; ++k) {
+        kindButtons_[size_t(k)]->setChecked(settings_.spectrumKind == k + 1);
+        kindItems_[size_t(k)]->setChecked(settings_.spectrumKind == k + 1);
+    }
+    for (int i = 0; i < spectrum::kWindowCount; ++i)
+        windowItems_[size_t(i)]->setChecked(settings_.window == i);
+    windowCombo_->setCurrentIndex(settings_.window);
+    scaleItems_[0]->setChecked(!log);
+    scaleItems_[1]->setChecked(log);
+    logTypeItems_[0]->setChecked(settings_.logReference != 2);
+    logTypeItems_[1]->setChecked(settings_.logReference == 2);
+    for (int i = 0; i < 4; ++i) spanItems_[size_t(i)]->setChecked(settings_.logSpan == i);
+    const bool choice[] = {showBars && !showLine, showLine && !showBars, showBars && showLine,
+                           !showBars && !showLine};
+    for (size_t i = 0; i < showChoices_.size(); ++i) showChoices_[i]->setChecked(choice[i]);
+    for (int i = 0; i < 2; ++i) sourceItems_[size_t(i)]->setChecked(settings_.areaSource == i);
+    sourceCombo_->setCurrentIndex(settings_.areaSource);
+    smoothSpin_->blockSignals(true);
+    smoothSpin_->setValue(settings_.smoothIndex);
+    smoothSpin_->blockSignals(false);
+
+    // The logarithmic scale has its type and span; the Y scale, NU and results belong to the
+    // linear one.
+    logTypeMenu_->setEnabled(log);
+    logSpanMenu_->setEnabled(log);
+    yScaleItem_->setEnabled(!log);
+    yScaleButton_->setEnabled(!log);
+    EnableToggle(&normalized, !log);
+    EnableToggle(&showResults, !log);
+}
+
+void TFFTAnForm::NarisiFFT() {
+    WaitCursor wait;
+    settings_.normalized = normalized;
+    view_.showBars = showBars;
+    view_.showLine = showLine;
+    view_.showSmooth = showSmooth;
+    view_.showResults = showResults;
+    config::WriteSettings(session_.config, settings_);
+    config::WriteSettings(session_.config, view_);
+    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
+        v.showAreas = showAreas;
+        v.grid = showGrid;
+    });
+    MirrorControls();
+    ShowToggles();
+
+    run_ = spectrum::RunFftSpectrum(session_.recording, settings_,
+                                    config::ReadSettings<config::BandSettings>(session_.config),
+                                    *workspace_);
+    const spectrum::FftRun& r = run_;
+    QVector<double> keys(r.lineCount), values(r.lineCount);
+    for (int32_t i = 0; i < r.lineCount; ++i) {
+        keys[i] = r.Frequency(i);
+        values[i] = r.Value(i);
+    }
+    bars_->setData(keys, values, true);
+    line_->setData(keys, values, true);
+    QVector<double> sk, sv;
+    for (int32_t i = r.smoothFirst; i <= r.smoothLast; ++i) {
+        sk << r.Frequency(i);
+        sv << r.SmoothedValue(i);
+    }
+    smooth_->setData(sk, sv, true);
+    const auto frequency = [&r](std::ptrdiff_t i) { return r.Frequency(i); };
+    if (settings_.areaSource == 1) {
+        DrawBands(r.bands, frequency, [&r](std::ptrdiff_t i) { return r.SmoothedValue(i); });
+    } else {
+        DrawBands(r.bands, frequency, [&r](std::ptrdiff_t i) { return r.Value(i); });
+    }
+    // While the areas are shown the grid is off and the cursor read-out hidden.
+    gridItem_->setEnabled(!showAreas);
+    if (showAreas) {
+        chart_->xAxis->grid()->setVisible(false);
+        chart_->yAxis->grid()->setVisible(false);
+        gridItem_->setChecked(false);
+    }
+    cursorBox_->setVisible(!showAreas);
+    readout_->SetGroupVisible(1, showSmooth);
+
+    chart_->yAxis->setLabel(QString::fromStdString(spectrum::FftLeftAxisTitle(r)));
+    title_->setText(QString::fromStdString(spectrum::FftChartTitle(r)));
+    foot_->setText(QString::fromStdString(spectrum::FftChartFoot(r)));
+    GrafAxe();
+    ShowResults(r.bands, !r.logarithmic && showResults, view_.resultsLeft, view_.resultsTop);
+    ShowRatios(r.ratios);
+    chart_->replot();
+}
+
+void TFFTAnForm::GrafAxe() {
+    SetXAxis(axes_.xAuto, axes_.xMin, axes_.xMax, run_.maxFrequency);
+    struct Manual {
+        bool automatic;
+        double min, max;
+    };
+    const Manual absolute[] = {{axes_.yAutoAmplitude, axes_.yMinAmplitude, axes_.yMaxAmplitude},
+                               {axes_.yAutoRms, axes_.yMinRms, axes_.yMaxRms},
+                               {axes_.yAutoPower, axes_.yMinPower, axes_.yMaxPower}};
+    const Manual nu[] = {{axes_.nuYAutoAmplitude, axes_.nuYMinAmplitude, axes_.nuYMaxAmplitude},
+                         {axes_.nuYAutoRms, axes_.nuYMinRms, axes_.nuYMaxRms},
+                         {axes_.nuYAutoPower, axes_.nuYMinPower, axes_.nuYMaxPower}};
+    const Manual& m = (settings_.normalized ? nu : absolute)[settings_.spectrumKind - 1];
+    SetYAxis(m.automatic || run_.logarithmic, m.min, m.max, run_.specMin, run_.specMax);
+}
+
+void TFFTAnForm::XAxisScaleClick() {
+    if (EditXAxis(axes_.xAuto, axes_.xMin, axes_.xMax)) {
+        config::WriteSettings(session_.config, axes_);
+        axes_ = config::ReadSettings<config::FftAxes>(session_.config);  // as stored
+    }
+    NarisiFFT();
+}
+
+void TFFTAnForm::YAxisScaleClick() {
+    if (yDialog_->Edit(axes_)) {
+        config::WriteSettings(session_.config, axes_);
+        axes_ = config::ReadSettings<config::FftAxes>(session_.config);
+    }
+    NarisiFFT();
+}
+
+void TFFTAnForm::SetIndexClick() {
+    int index = settings_.smoothIndex;
+    if (indexDialog_->Edit(QStringLiteral("Smooth Index"), QStringLiteral("Index"), index))
+        settings_.smoothIndex = index;
+    NarisiFFT();
+}
+
+void TFFTAnForm::ChartMouseMove(QMouseEvent* event) {
+    if (const auto f = CursorAt(event))
+        readout_->Show(spectrum::FftCursorReadout(run_, *f, showBars || showLine));
+}
+
+void TFFTAnForm::ResultsMoved(QPoint position) {
+    view_.resultsLeft = position.x();
+    view_.resultsTop = position.y();
+    config::WriteSettings(session_.config, view_);
+}
+
+QString TFFTAnForm::ResultFilter() const {
+    return QString::fromLatin1(spectrum::kSpectrumFileFilter);
+}
+
+int TFFTAnForm::ResultFilterIndex() const {
+    return std::clamp(view_.saveKind, 1, 3);
+}
+
+void TFFTAnForm::ResultFilterChosen(int filterIndex) {
+    view_.saveKind = filterIndex;
+    config::WriteSettings(session_.config, view_);
+}
+
+std::optional<std::string> TFFTAnForm::ResultTextOfKind(int filterIndex) const {
+    return spectrum::FftFileText(run_, axes_, filterIndex,
+                                 QLocale().decimalPoint().at(0).toLatin1());
+}
+
+std::string TFFTAnForm::ResultText() const {
+    return ResultTextOfKind(ResultFilterIndex()).value_or(std::string());
+}
+
+void TFFTAnForm::ResultSaved() {
+    if (!run_.logarithmic) return;
+    prompts_.Beep();
+    prompts_.Message(this, MessageKind::Information,
+                     QString::fromLatin1(spectrum::kLogScaleNotice));
+}
+
+}  // namespace mirel::app

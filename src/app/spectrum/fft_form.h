@@ -1,0 +1,76 @@
+#pragma once
+// The FFT spectrum window: the spectrum of a power-of-two block of the analysis range as
+// bars and/or a line, the smoothed curve, the band areas and their table, the ratios, and
+// the three result files.
+
+#include <memory>
+
+#include "app/spectrum/spectrum_form.h"
+#include "core/spectrum/fft_spectrum.h"
+
+class QComboBox;
+class QSpinBox;
+
+namespace mirel::app {
+
+class TYScSpectForm;
+
+class TFFTAnForm : public TSpectrumForm {
+    Q_OBJECT
+public:
+    TFFTAnForm(WindowContext& context, QWidget* parent = nullptr);
+    ~TFFTAnForm() override;
+
+    void Opcija() override;
+    void NarisiFFT() override;
+    void XAxisScaleClick();
+    void YAxisScaleClick();
+    void SetIndexClick();
+    void ChartMouseMove(QMouseEvent* event);
+
+    const spectrum::FftRun& Run() const { return run_; }
+    const config::FftSettings& Settings() const { return settings_; }
+    // The view state the controls edit; a redraw applies it.
+    config::FftSettings& EditSettings() { return settings_; }
+
+    bool showBars = true, showLine = true, showSmooth = false;
+
+protected:
+    QString ResultFilter() const override;
+    std::string ResultText() const override;
+    int ResultFilterIndex() const override;
+    void ResultFilterChosen(int filterIndex) override;
+    std::optional<std::string> ResultTextOfKind(int filterIndex) const override;
+    void ResultSaved() override;
+    void ResultsMoved(QPoint position) override;
+
+private:
+    void BuildControls();
+    void MirrorControls();
+    void GrafAxe();
+
+    std::unique_ptr<spectrum::FftWorkspace> workspace_;
+    spectrum::FftRun run_;
+    config::FftSettings settings_;
+    config::FftView view_;
+    config::FftAxes axes_;
+    QCPGraph* bars_ = nullptr;
+    QCPGraph* line_ = nullptr;
+    QCPGraph* smooth_ = nullptr;
+    std::array<QAction*, 3> kindButtons_{}, kindItems_{};
+    std::array<QAction*, spectrum::kWindowCount> windowItems_{};
+    std::array<QAction*, 2> scaleItems_{}, logTypeItems_{};
+    std::array<QAction*, 4> spanItems_{}, showChoices_{};
+    std::array<QAction*, 2> sourceItems_{};
+    QMenu* logTypeMenu_ = nullptr;
+    QMenu* logSpanMenu_ = nullptr;
+    QAction* yScaleButton_ = nullptr;
+    QAction* yScaleItem_ = nullptr;
+    QAction* gridItem_ = nullptr;
+    QComboBox* windowCombo_ = nullptr;
+    QComboBox* sourceCombo_ = nullptr;
+    QSpinBox* smoothSpin_ = nullptr;
+    TYScSpectForm* yDialog_ = nullptr;
+};
+
+}  // namespace mirel::app

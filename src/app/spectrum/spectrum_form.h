@@ -1,0 +1,89 @@
+#pragma once
+// The base of the two spectrum windows (FFT and autoregressive): the chart with its title
+// and foot, the five band areas, the draggable results grid, the ratio and cursor
+// read-outs, the normalized-units, areas, results and grid flags, and the band limits and
+// X axis dialogs they share. Each window adds its own controls and its redraw.
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/analysis/analysis_form.h"
+#include "core/config/settings.h"
+#include "core/spectrum/bands.h"
+
+class QCPGraph;
+class QCPTextElement;
+class QMouseEvent;
+
+namespace mirel::app {
+
+class CursorLine;
+class ResultsGrid;
+class TAreaDlgForm;
+class TSmDlgForm;
+class TXscDlgForm;
+class ValuePanel;
+
+class TSpectrumForm : public TAnalysisForm {
+    Q_OBJECT
+public:
+    TSpectrumForm(AnalysisKind kind, const QString& caption, WindowContext& context,
+                  QWidget* parent = nullptr);
+    ~TSpectrumForm() override;
+
+    // Computes the spectrum for the view state and draws it.
+    virtual void NarisiFFT() = 0;
+    // "&Set Limits": the band limits dialog, then a redraw (after OK and after Cancel).
+    void AreaLimitsClick();
+
+    QCustomPlot* Chart() const override { return chart_; }
+    ResultsGrid* Grid() const { return grid_; }
+    // The text of a read-out field, found by its caption.
+    QString Value(const QString& caption) const;
+
+    bool normalized = false, showAreas = true, showResults = true, showGrid = true;
+
+protected:
+    // The shared controls: NU and Grid in `graph`, Show, Results and Set Limits in `area`.
+    void AddSpectrumControls(QMenu* graph, QMenu* area);
+    // The chart look and the band colours and patterns of the option set.
+    void ApplyBandLook(const config::ChartLook& chart, const config::BandAreaLook& bands,
+                       int footColour);
+    // Fills the area of each enabled band from its scan, shown while areas are shown.
+    void DrawBands(const spectrum::BandTable& table,
+                   const std::function<double(std::ptrdiff_t)>& frequency,
+                   const std::function<double(std::ptrdiff_t)>& value);
+    // The grid at its stored place, the ratio read-outs.
+    void ShowResults(const spectrum::BandTable& table, bool visible, int left, int top);
+    void ShowRatios(const spectrum::SpectrumRatios& ratios);
+    // X axis from `automatic` (0 .. highest) or the manual limits.
+    void SetXAxis(bool automatic, double minimum, double maximum, double highest);
+    // Y axis: manual limits, or the automatic range lo..hi.
+    void SetYAxis(bool automatic, double minimum, double maximum, double lo, double hi);
+    // The X axis dialog on the window's own limits; true after OK.
+    bool EditXAxis(bool& automatic, double& minimum, double& maximum);
+    // Where the results grid was dropped.
+    virtual void ResultsMoved(QPoint position) = 0;
+    // The frequency under the mouse, with the cursor line moved there; nullopt outside the
+    // plot (the line is then hidden).
+    std::optional<double> CursorAt(QMouseEvent* event);
+
+    QCustomPlot* chart_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPTextElement* foot_ = nullptr;
+    std::array<QCPGraph*, config::kBandCount> bandGraphs_{};
+    ResultsGrid* grid_ = nullptr;
+    std::unique_ptr<CursorLine> cursor_;
+    ValuePanel* ratios_ = nullptr;
+    ValuePanel* readout_ = nullptr;
+    QWidget* cursorBox_ = nullptr;  // "Cursor Position" around the read-out
+    QWidget* panel_ = nullptr;      // right of the chart: ratios, cursor read-out, own controls
+    TSmDlgForm* indexDialog_ = nullptr;
+
+private:
+    TAreaDlgForm* areaDialog_ = nullptr;
+    TXscDlgForm* xDialog_ = nullptr;
+};
+
+}  // namespace mirel::app
