@@ -26,17 +26,25 @@ void ResultsGrid::Fill(const std::vector<std::array<std::string, 6>>& rows) {
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(rows[size_t(r)][size_t(c)]));
-            if (r == 0) item->setFont(QFont(font().family(), font().pointSize(), QFont::Bold));
+            if (r == 0) {
+                QFont bold = font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
             setItem(r, c, item);
         }
     }
     // Columns at least as wide as the old grid's, wider where a text needs it.
     const int widths[] = {42, 80, 80, 80, 80, 80};
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics header(bold);
     for (int c = 0; c < 6; ++c) {
         int w = widths[c];
-        for (const auto& row : rows)
-            w = std::max(
-                w, fontMetrics().horizontalAdvance(QString::fromStdString(row[size_t(c)])) + 8);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const QString text = QString::fromStdString(rows[r][size_t(c)]);
+            w = std::max(w, (r == 0 ? header : fontMetrics()).horizontalAdvance(text) + 12);
+        }
         setColumnWidth(c, w);
     }
     const int rowHeight = verticalHeader()->defaultSectionSize();
