@@ -81,10 +81,9 @@ private slots:
                      QStringLiteral("30")};
         }
         const std::pair<AnalysisKind, const char*> windows[] = {
-            {AnalysisKind::kStatistics, "stats"},
-            {AnalysisKind::kSegmented, "segstats"},
-            {AnalysisKind::kTrend, "trend"},
-            {AnalysisKind::kHistogram, "histogram"}};
+            {AnalysisKind::kStatistics, "stats"}, {AnalysisKind::kSegmented, "segstats"},
+            {AnalysisKind::kTrend, "trend"},      {AnalysisKind::kHistogram, "histogram"},
+            {AnalysisKind::kFFT, "fft"},          {AnalysisKind::kAR, "ar"}};
         for (const auto& [kind, command] : windows) {
             form->SwitchTo(kind);
             QVERIFY(form->Analysis());
