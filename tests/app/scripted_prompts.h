@@ -2,6 +2,7 @@
 // Answers the program's modal prompts from a script and records what was asked.
 
 #include <QDialog>
+#include <QPrinter>
 #include <QQueue>
 #include <QStringList>
 #include <functional>
@@ -69,6 +70,26 @@ public:
         openedDocuments << path;
         return openDocumentWorks;
     }
+
+    // Printing: the print dialog's answer (it may set up the printer, e.g. a PDF file and a
+    // page range); the preview paints at once into the printer when `previewPdf` names a
+    // file.
+    std::function<bool(QPrinter&)> printDialog;
+    QString previewPdf;
+    QStringList previewTitles;
+    int printerSetups = 0;
+    bool PrintDialog(QWidget*, QPrinter& printer) override {
+        return printDialog && printDialog(printer);
+    }
+    void PrintPreview(QWidget*, QPrinter& printer, const QString& title,
+                      const std::function<void(QPrinter*)>& paint) override {
+        previewTitles << title;
+        if (previewPdf.isEmpty()) return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(previewPdf);
+        paint(&printer);
+    }
+    void PrinterSetup(QWidget*, QPrinter&) override { ++printerSetups; }
 };
 
 }  // namespace mirel::test

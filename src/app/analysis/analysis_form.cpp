@@ -11,10 +11,12 @@
 #include <functional>
 
 #include "app/analysis/window_table.h"
+#include "app/reports/report_commands.h"
 #include "app/widgets/chart_export.h"
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/files/atomic_write.h"
+#include "core/model/range_info.h"
 
 namespace mirel::app {
 
@@ -53,9 +55,22 @@ void TAnalysisForm::Build(const QString& caption) {
         if (QCustomPlot* chart = Chart()) CopyChartToClipboard(*chart);
     });
     fileMenu_->addSeparator();
-    for (const char* item : {"&Print", "Print Pre&view", "Prin&t Slide", "P&rinter Setup..."}) {
-        fileMenu_->addAction(QString::fromLatin1(item))->setEnabled(false);  // printing comes later
-    }
+    add(fileMenu_, "PrintForm1", QStringLiteral("&Print"), [this] { PrintClick(); });
+    add(fileMenu_, "FilePrintItem", QStringLiteral("Print Pre&view"), [this] { PreviewClick(); });
+    add(fileMenu_, "PrintPreview1", QStringLiteral("Prin&t Slide"), [this] {
+        if (QCustomPlot* chart = Chart()) {
+            reports::PrintSlide(this, prompts_, host_.Printer(), *chart,
+                                QString::fromStdString(model::RecordingName(session_.recording)));
+        }
+    });
+    add(fileMenu_, "FilePrintSetupItem", QStringLiteral("P&rinter Setup..."), [this] {
+        reports::PrinterSetup(this, prompts_, host_.Printer());
+        if (QCustomPlot* chart = Chart()) chart->replot();
+    });
+    add(fileMenu_, "SaveAsPdf1", QStringLiteral("Save as P&DF..."), [this] {
+        reports::SaveAsPdf(this, prompts_, BuildReport(),
+                           QString::fromStdString(session_.recording.ResultsDir));
+    });
     fileMenu_->addSeparator();
     add(fileMenu_, "Close1", QStringLiteral("Clo&se"), [this] { host_.Timedomainplot1Click(); });
     add(fileMenu_, "FileExitItem", QStringLiteral("E&xit"), [this] { host_.ExitProgram(); });
@@ -83,8 +98,8 @@ void TAnalysisForm::Build(const QString& caption) {
     const std::tuple<const char*, const char*, const char*, std::function<void()>> tools[] = {
         {"SbSaveAs", "Save As", "Save As", [this] { FileSaveAsItemClick(); }},
         {"SbExit", "Exit", "Exit", [this] { host_.ExitProgram(); }},
-        {"sbPreview", "Preview", "Print Preview", nullptr},  // printing comes later
-        {"SbPrint", "Print", "Print", nullptr},
+        {"sbPreview", "Preview", "Print Preview", [this] { PreviewClick(); }},
+        {"SbPrint", "Print", "Print", [this] { PrintClick(); }},
         {"SbOpen", "Open", "Open", [this] { host_.OpenRecording(); }},
     };
     for (const auto& [name, text, hint, run] : tools) {
@@ -222,6 +237,16 @@ void TAnalysisForm::Opcija() {
 void TAnalysisForm::SetOptionSet(int set) {
     session_.config.CurrentOptionSet = static_cast<uint8_t>(set);
     Opcija();
+}
+
+void TAnalysisForm::PrintClick() {
+    const reports::Report report = BuildReport();
+    reports::PrintWithDialog(this, prompts_, host_.Printer(), report);
+}
+
+void TAnalysisForm::PreviewClick() {
+    const reports::Report report = BuildReport();
+    reports::PreviewReport(this, prompts_, host_.Printer(), report);
 }
 
 void TAnalysisForm::FileSaveAsItemClick() {

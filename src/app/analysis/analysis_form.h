@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/analysis/window_context.h"
+#include "app/reports/report.h"
 
 class QCustomPlot;
 class QCPLayerable;
@@ -50,6 +51,11 @@ public:
     void FileSaveAsItemClick();
     // The window's chart, or nullptr when it has none on screen.
     virtual QCustomPlot* Chart() const { return nullptr; }
+    // The window's printed report, built from its run and charts.
+    virtual reports::Report BuildReport() const = 0;
+    // Print (the print dialog, then the printer) and Print Preview of the report.
+    void PrintClick();
+    void PreviewClick();
 
 protected:
     // The window's result file: its dialog filter and its text.

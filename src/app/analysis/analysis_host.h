@@ -1,6 +1,8 @@
 #pragma once
 // The windows the user switches between, and the host operations an analysis window calls.
 
+class QPrinter;
+
 namespace mirel::app {
 
 enum class AnalysisKind { kTimeDiagram, kStatistics, kSegmented, kTrend, kHistogram, kAR, kFFT };
@@ -18,6 +20,8 @@ public:
     virtual void ExitProgram() = 0;
     virtual void ShowHelp() = 0;
     virtual void ShowAbout() = 0;
+    // The program's printer: its choice and set-up last while the program runs.
+    virtual QPrinter& Printer() = 0;
 };
 
 }  // namespace mirel::app

@@ -103,6 +103,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::FilePrintItem, "FilePrintItem", "Print Pre&view"},
               {&MainActions::PrintPreview1, "PrintPreview1", "Prin&t Slide"},
               {&MainActions::FilePrintSetupItem, "FilePrintSetupItem", "P&rinter Setup..."},
+              {&MainActions::SaveAsPdf1, "SaveAsPdf1", "Save as P&DF..."},
               {nullptr, nullptr, nullptr}});
     a.DefaultInputFormat1 = file->addMenu(QStringLiteral("Default Input File Format"));
     a.DefaultInputFormat1->setObjectName(QStringLiteral("DefaultInputFormat1"));

@@ -5,8 +5,10 @@
 
 #include <QMainWindow>
 #include <QSet>
+#include <memory>
 
 #include "app/analysis/window_context.h"
+#include "app/reports/report.h"
 #include "app/shell/main_actions.h"
 #include "app/shell/recent_files.h"
 #include "core/files/loader.h"
@@ -67,6 +69,10 @@ public:
     void ExitProgram() override { FileExit(); }
     void ShowHelp() override { HelpContents1Click(); }
     void ShowAbout() override { About2Click(); }
+    ~TMainForm() override;
+    QPrinter& Printer() override;
+    // The time diagram's printed report.
+    reports::Report BuildReport() const;
     // The open analysis window, or nullptr on the time diagram.
     TAnalysisForm* Analysis() const { return analysis_; }
     // Makes option set 1..3 current and applies it.
@@ -97,6 +103,7 @@ private:
     int PeriSoftChannel(const QString& path);
     LoadResult Load(const QString& path, const files::LoadOptions& options);
     void ConnectActions();
+    void ConnectPrinting();
     // Removes the open analysis window (it is deleted once its event handler returns).
     void ReleaseAnalysis();
     // The working signal for the filter state, then the chart refilled. A filter frequency at
@@ -141,6 +148,7 @@ private:
     bool closing_ = false;
     bool lastLoadSucceeded_ = false;
     TAnalysisForm* analysis_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace mirel::app

@@ -1,4 +1,5 @@
 #include "app/spectrum/ar_form.h"
+#include "app/reports/report_builders.h"
 
 #include <qcustomplot.h>
 
@@ -201,6 +202,10 @@ std::optional<std::string> TARAnForm::ResultTextOfKind(int filterIndex) const {
 
 std::string TARAnForm::ResultText() const {
     return *ResultTextOfKind(ResultFilterIndex());
+}
+
+reports::Report TARAnForm::BuildReport() const {
+    return reports::ArReport(session_, run_, chart_);
 }
 
 }  // namespace mirel::app

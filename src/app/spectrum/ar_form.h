@@ -20,6 +20,7 @@ public:
     ~TARAnForm() override;
 
     void Opcija() override;
+    reports::Report BuildReport() const override;
     void NarisiFFT() override;
     void XAxisScaleClick();
     void YAxisScaleClick();

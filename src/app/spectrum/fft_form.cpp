@@ -1,4 +1,5 @@
 #include "app/spectrum/fft_form.h"
+#include "app/reports/report_builders.h"
 
 #include <qcustomplot.h>
 
@@ -391,6 +392,10 @@ void TFFTAnForm::ResultSaved() {
     prompts_.Beep();
     prompts_.Message(this, MessageKind::Information,
                      QString::fromLatin1(spectrum::kLogScaleNotice));
+}
+
+reports::Report TFFTAnForm::BuildReport() const {
+    return reports::FftReport(session_, run_, chart_);
 }
 
 }  // namespace mirel::app

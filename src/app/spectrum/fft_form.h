@@ -22,6 +22,7 @@ public:
     ~TFFTAnForm() override;
 
     void Opcija() override;
+    reports::Report BuildReport() const override;
     void NarisiFFT() override;
     void XAxisScaleClick();
     void YAxisScaleClick();

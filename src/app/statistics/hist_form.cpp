@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/reports/report_builders.h"
 #include "app/statistics/stat_dialogs.h"
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
@@ -308,6 +309,10 @@ QString THistForm::ResultFilter() const {
 
 std::string THistForm::ResultText() const {
     return statistics::HistogramFileText(run_, QLocale().decimalPoint().at(0).toLatin1());
+}
+
+reports::Report THistForm::BuildReport() const {
+    return reports::HistogramReport(session_, run_, chart_);
 }
 
 }  // namespace mirel::app

@@ -37,6 +37,7 @@ public:
     ~THistForm() override;
 
     void Opcija() override;
+    reports::Report BuildReport() const override;
     // Computes the histogram for the current class interval and fills chart, table, labels.
     void IzracunajHist();
     // Applies the view flags to the series, table, buttons and menu checks.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/reports/report_builders.h"
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
@@ -352,6 +353,10 @@ std::string TSegStatForm::ResultText() const {
     statistics::SegmentedRun run = run_;
     run.ttest = memory_.ttest;  // the t-test shown, which may come from an earlier window
     return statistics::SegmentedStatisticsFileText(run, QLocale().decimalPoint().at(0).toLatin1());
+}
+
+reports::Report TSegStatForm::BuildReport() const {
+    return reports::SegmentedReport(run_, memory_.ttest, chart_);
 }
 
 }  // namespace mirel::app

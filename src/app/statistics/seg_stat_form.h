@@ -31,6 +31,7 @@ public:
     ~TSegStatForm() override;
 
     void Opcija() override;
+    reports::Report BuildReport() const override;
     void NarisiGraf();
     void Chart1MouseMove(QMouseEvent* event);
     void Chart1MouseDown(QMouseEvent* event);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "app/reports/report_builders.h"
 #include "app/statistics/stat_dialogs.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/numeric_edit.h"
@@ -127,6 +128,10 @@ QString TStatForm::ResultFilter() const {
 
 std::string TStatForm::ResultText() const {
     return statistics::StatisticsFileText(run_, LocaleSeparator());
+}
+
+reports::Report TStatForm::BuildReport() const {
+    return reports::StatisticsReport(session_, run_);
 }
 
 }  // namespace mirel::app

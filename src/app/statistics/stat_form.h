@@ -21,6 +21,7 @@ public:
     TStatForm(WindowContext& context, QWidget* parent = nullptr);
 
     void Opcija() override;
+    reports::Report BuildReport() const override;
     // Writes every value label.
     void NarisiStat();
     void DecimalPlaces1Click();

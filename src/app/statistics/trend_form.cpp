@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/reports/report_builders.h"
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
@@ -222,6 +223,10 @@ QString TTrendForm::ResultFilter() const {
 
 std::string TTrendForm::ResultText() const {
     return statistics::TrendFileText(run_);
+}
+
+reports::Report TTrendForm::BuildReport() const {
+    return reports::TrendReport(run_, chart_);
 }
 
 }  // namespace mirel::app

@@ -26,6 +26,7 @@ public:
     ~TTrendForm() override;
 
     void Opcija() override;
+    reports::Report BuildReport() const override;
     void NarisiTrend();
     void Chart1MouseMove(QMouseEvent* event);
     void sbValuesClick(bool on);

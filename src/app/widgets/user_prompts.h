@@ -4,8 +4,10 @@
 // tests answer with a scripted implementation instead of running modal loops.
 
 #include <QString>
+#include <functional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace mirel::app {
@@ -37,6 +39,14 @@ public:
 
     // Opens a document (the help) with the desktop's viewer; false when that failed.
     virtual bool OpenDocument(const QString& path) = 0;
+
+    // Printing. The print dialog sets the printer, its page range and copies; false when
+    // cancelled. The preview shows the pages `paint` draws into the printer it is given
+    // (and prints them from there). The set-up changes the printer's page set-up.
+    virtual bool PrintDialog(QWidget* parent, QPrinter& printer) = 0;
+    virtual void PrintPreview(QWidget* parent, QPrinter& printer, const QString& title,
+                              const std::function<void(QPrinter*)>& paint) = 0;
+    virtual void PrinterSetup(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
@@ -53,6 +63,10 @@ public:
                          const QString& defaultSuffix) override;
     int Exec(QDialog& dialog) override;
     bool OpenDocument(const QString& path) override;
+    bool PrintDialog(QWidget* parent, QPrinter& printer) override;
+    void PrintPreview(QWidget* parent, QPrinter& printer, const QString& title,
+                      const std::function<void(QPrinter*)>& paint) override;
+    void PrinterSetup(QWidget* parent, QPrinter& printer) override;
 };
 
 // "Desc|pat|Desc|pat" as the name filters of a QFileDialog (the descriptions end with

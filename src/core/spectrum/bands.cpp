@@ -99,4 +99,27 @@ std::string BandRows(const BandTable& table, const char* eol) {
     return text;
 }
 
+std::vector<std::string> ReportBandLines(const BandTable& table) {
+    using format::FormatFixed;
+    using format::FormatFixedWidth;
+    const auto pad = [](std::string text, size_t width) {
+        if (text.size() < width) text.append(width - text.size(), ' ');
+        return text;
+    };
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < table.bands.size(); ++k) {
+        const BandPower& p = table.bands[k];
+        if (!p.band.enabled) continue;
+        lines.push_back(
+            pad(kBandNames[k], 7) + FormatFixed(p.band.lowHz, 3) + " - " +
+            FormatFixed(p.band.highHz, 3) + FormatFixedWidth(p.maxFreq, 13, 3) +
+            FormatFixedWidth(p.area, 13, 3) + FormatFixedWidth(p.areaNu, 13, 3) +
+            FormatFixedWidth(table.sumAbs != 0.0 ? 100.0 * p.area / table.sumAbs : std::nan(""), 13,
+                             2));
+    }
+    lines.push_back(pad("Total", 7 + 13 + 13) + FormatFixedWidth(table.sumAbs, 13, 3) +
+                    FormatFixedWidth(table.sumNu, 13, 3) + pad("", 10) + "100");
+    return lines;
+}
+
 }  // namespace mirel::spectrum

@@ -104,4 +104,9 @@ std::string RatioLines(const SpectrumRatios& ratios, const char* eol);
 // sum to 0.
 std::string BandRows(const BandTable& table, const char* eol);
 
+// The band table of the printed reports: per enabled band its name padded to 7, the range
+// ("0.040 - 0.150"), the maximum's frequency, the area and the normalized area (3 decimals
+// in 13) and the per cent of the total (2 decimals in 13); then the total line.
+std::vector<std::string> ReportBandLines(const BandTable& table);
+
 }  // namespace mirel::spectrum

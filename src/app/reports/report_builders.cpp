@@ -1,0 +1,328 @@
+#include "app/reports/report_builders.h"
+
+#include <qcustomplot.h>
+
+#include <QLocale>
+#include <algorithm>
+#include <cctype>
+
+#include "app/reports/report_charts.h"
+#include "app/widgets/colours.h"
+#include "core/format/number_format.h"
+#include "core/model/range_info.h"
+#include "core/spectrum/bands.h"
+#include "core/statistics/report_lines.h"
+#include "core/statistics/value_sheets.h"
+
+namespace mirel::app::reports {
+
+namespace {
+
+using format::FormatFixed;
+using format::FormatFixedWidth;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString Upper(const std::string& text) {
+    return Q(text).toUpper();
+}
+
+// A fixed number with the locale's decimal separator ("%w.df" when width > 0).
+QString Number(double value, int decimals, int width = 0) {
+    std::string text =
+        width > 0 ? FormatFixedWidth(value, width, decimals) : FormatFixed(value, decimals);
+    const char separator = QLocale().decimalPoint().at(0).toLatin1();
+    if (separator != '.') std::replace(text.begin(), text.end(), '.', separator);
+    return Q(text);
+}
+
+Report Frame(const QString& title, const QString& recordingName) {
+    Report r;
+    r.title = title;
+    r.recordingName = recordingName;
+    r.logo = LogoChart();
+    r.pages.emplace_back();
+    return r;
+}
+
+// The rows of a value sheet's `group` as a report column.
+std::vector<ValueBlock::Row> Column(const format::ValueSheet& sheet, int group) {
+    std::vector<ValueBlock::Row> rows;
+    for (const format::ValueRow& row : sheet.rows) {
+        if (row.group == group) rows.push_back({Q(row.caption), Q(row.text), Q(row.unit)});
+    }
+    return rows;
+}
+
+TextLines Monospace(const QStringList& lines) {
+    TextLines t;
+    t.lines = lines;
+    t.monospace = true;
+    t.pointSize = 8;
+    return t;
+}
+
+// A table under its heading, rows 1..20 on the first page and the rest on a second one.
+void AddSplitTable(Report& report, const QString& heading, const std::vector<std::string>& rows) {
+    QStringList first{heading}, second{heading};
+    for (size_t i = 0; i < rows.size(); ++i)
+        (int(i) < kRowsOnFirstPage ? first : second) << Q(rows[i]);
+    report.pages[0].elements.push_back(Monospace(first));
+    if (rows.size() > size_t(kRowsOnFirstPage)) {
+        report.pages.emplace_back();
+        report.pages[1].elements.push_back(Monospace(second));
+    }
+    LabelPages(report);
+}
+
+// The ratio fields, the band table and its note of both spectrum reports.
+void AddSpectrumResults(Page& page, const spectrum::BandTable& bands,
+                        const spectrum::SpectrumRatios& ratios, bool logarithmic,
+                        const QString& powerTitle, const QString& note) {
+    QStringList fields;
+    if (ratios.lfHf) {
+        fields << QStringLiteral("LF/HF= ") + Number(*ratios.lfHf, 4)
+               << QStringLiteral("LF/(LF+HF)= ") + Number(*ratios.lfShare, 4)
+               << QStringLiteral("HF/(LF+HF)= ") + Number(*ratios.hfShare, 4);
+    }
+    const auto ccv = [&](const std::optional<double>& v) {
+        return logarithmic ? QStringLiteral("n.c.")
+                           : (v ? Number(*v, 4) : QStringLiteral("n.c.")) + QStringLiteral(" %");
+    };
+    fields << QStringLiteral("CCV LF= ") + ccv(ratios.ccvLf)
+           << QStringLiteral("CCV HF= ") + ccv(ratios.ccvHf);
+    TextLines row;
+    const qsizetype ratioCount = fields.size() - 2;
+    if (ratioCount > 0) row.lines << fields.mid(0, ratioCount).join(QStringLiteral("     "));
+    row.lines << fields.mid(ratioCount).join(QStringLiteral("     "));
+    page.elements.push_back(row);
+    QStringList table{QStringLiteral("%1%2%3%4%5")
+                          .arg(QStringLiteral("Range (Hz)"), -20)
+                          .arg(QStringLiteral("max. Freq. (Hz)"), 13)
+                          .arg(powerTitle, 16)
+                          .arg(QStringLiteral("Power (n.u.)"), 14)
+                          .arg(QStringLiteral("%"), 10)};
+    if (!logarithmic) {
+        for (const std::string& line : spectrum::ReportBandLines(bands)) table << Q(line);
+    }
+    page.elements.push_back(Monospace(table));
+    if (!note.isEmpty()) {
+        TextLines n;
+        n.lines << QStringLiteral("Note:") << note;
+        page.elements.push_back(n);
+    }
+}
+
+ChartElement Copy(QCustomPlot* chart, double heightMm = 75) {
+    return {Borrowed(chart), heightMm, 760, 330};
+}
+
+ChartElement Hidden(std::shared_ptr<QCustomPlot> chart, double heightMm = 55) {
+    return {std::move(chart), heightMm, 760, 300};
+}
+
+// The hidden time diagram of the analysed stretch of a spectrum window.
+ChartElement RangeDiagram(const session::Session& session, double from, double to) {
+    double lo = 0, hi = 0;
+    TimeDiagramYRange(session.recording, lo, hi);
+    return Hidden(TimeDiagramChart(session, from, to, lo, hi));
+}
+
+}  // namespace
+
+Report TimeDiagramReport(const session::Session& session, QCustomPlot* diagram, int page,
+                         int pages) {
+    const model::Recording& rec = session.recording;
+    const model::RangeInfo range = model::TakeRangeInfo(rec);
+    Report r = Frame(QStringLiteral("TIME DIAGRAM"), Q(range.name));
+    Page& p = r.pages[0];
+    if (rec.Zoomed) {
+        p.elements.push_back(TextLines{{QStringLiteral("Zoomed Data")}, false, true});
+        p.elements.push_back(Copy(diagram, 70));
+        double lo = 0, hi = 0;
+        TimeDiagramYRange(rec, lo, hi);
+        auto overview = TimeDiagramChart(session, 0.0, rec.RecordDuration, lo, hi);
+        // Thin bars mark the zoomed stretch on the whole recording.
+        const auto look = config::ReadSettings<config::TimeDiagramLook>(session.config);
+        for (const double t : {rec.RangeTmin, rec.RangeTmax}) {
+            auto* mark = new QCPItemStraightLine(overview.get());
+            mark->setPen(QPen(ToolkitColour(look.cursor), 2));
+            mark->point1->setCoords(t, lo);
+            mark->point2->setCoords(t, hi);
+        }
+        overview->replot();
+        p.elements.push_back(TextLines{{QStringLiteral("All Data")}, false, true});
+        p.elements.push_back(Hidden(overview, 55));
+    } else {
+        p.elements.push_back(Copy(diagram, 80));
+        static constexpr const char* kRows[] = {"Patient Name", "ID           ", "Date of Birth",
+                                                "Weight",       "Height",        "Sex",
+                                                "Physician",    "Assistant"};
+        ValueBlock patient{QStringLiteral("Patient Record"), {{}}};
+        for (size_t i = 0; i < std::size(kRows); ++i)
+            patient.columns[0].push_back(
+                {QString::fromLatin1(kRows[i]), {}, Q(rec.PatientRecord[i])});
+        p.elements.push_back(patient);
+        p.elements.push_back(TextLines{{QStringLiteral("Note:"), Q(rec.PatientRecord[8]),
+                                        Q(rec.PatientRecord[9]), Q(rec.PatientRecord[10])}});
+    }
+    ValueBlock info{QStringLiteral("File Info"), {{}, {}}};
+    info.columns[0] = {{QStringLiteral("Name"), Upper(range.fileName), {}},
+                       {QStringLiteral("Size"), Q(rec.FileSizeText), QStringLiteral("bytes")},
+                       {QStringLiteral("Created -  Date"), Q(rec.FileDateText), {}},
+                       {QStringLiteral("Time"), Q(rec.FileTimeText), {}}};
+    info.columns[1] = {
+        {QStringLiteral("Duration"), Number(rec.RecordDuration, 3, 10), QStringLiteral("s")},
+        {QStringLiteral("Page"), QStringLiteral("%1 / %2").arg(page).arg(pages), {}},
+        {QStringLiteral("Zoom  from"), Number(rec.RangeTmin, 3, 10), QStringLiteral("s")},
+        {QStringLiteral("to"), Number(rec.RangeEnd, 3, 10), QStringLiteral("s")}};
+    p.elements.push_back(info);
+    return r;
+}
+
+Report StatisticsReport(const session::Session& session, const statistics::StatisticsRun& run) {
+    using namespace statistics;
+    Report r = Frame(QStringLiteral("SUMMARY STATISTICS"), Q(run.range.name));
+    const char separator = QLocale().decimalPoint().at(0).toLatin1();
+    const format::ValueSheet sheet = StatisticsSheet(run, separator);
+    Page& p = r.pages[0];
+    p.elements.push_back(ValueBlock{QStringLiteral("All Data"),
+                                    {Column(sheet, kAllDataLeft), Column(sheet, kAllDataRight)}});
+    p.elements.push_back(
+        ValueBlock{QStringLiteral("Segmented Data"), {Column(sheet, kSegmentedData)}});
+    p.elements.push_back(ValueBlock{QStringLiteral("File Info"), {Column(sheet, kFileInfo)}});
+    double lo = 0, hi = 0;
+    TimeDiagramYRange(session.recording, lo, hi);
+    auto chart = TimeDiagramChart(session, run.range.rangeTmin, run.range.rangeTmax, lo, hi, true);
+    chart->setBackground(Qt::white);  // printed without the panel gradient
+    p.elements.push_back(Hidden(chart, 70));
+    return r;
+}
+
+Report SegmentedReport(const statistics::SegmentedRun& run, const statistics::TTestState& shown,
+                       QCustomPlot* chart) {
+    const statistics::StatResults& s = run.results;
+    const int x = run.settings.decimalsExtended;
+    Report r = Frame(QStringLiteral("SEGMENTED STATISTICS"), Q(run.range.name));
+    Page& p = r.pages[0];
+    p.elements.push_back(Copy(chart, 80));
+    ValueBlock values{QString(), {{}, {}}};
+    values.columns[0] = {
+        {QStringLiteral("Seg. Length"), QString::number(run.range.segmentLength),
+         QStringLiteral("s")},
+        {QStringLiteral("No. of Seg."), Number(s.segmentCount, 0), {}},
+        {QStringLiteral("SDANN"), Number(s.sdann, x), QStringLiteral("PU")},
+        {QStringLiteral("SDNN Index"), Number(s.sdnnIndex, x), QStringLiteral("PU")}};
+    if (shown.shown) {
+        values.columns[1] = {{QStringLiteral("T Value"), Number(shown.t, 6), {}},
+                             {QStringLiteral("Group 1"), QString::number(shown.group1 + 1), {}},
+                             {QStringLiteral("Group 2"), QString::number(shown.group2 + 1), {}}};
+    } else {
+        values.columns[1] = {{QStringLiteral("t-test was not performed"), {}, {}},
+                             {QStringLiteral("Group 1"), {}, {}},
+                             {QStringLiteral("Group 2"), {}, {}}};
+    }
+    p.elements.push_back(values);
+    const QString heading = QStringLiteral("%1%2%3%4%5%6%7")
+                                .arg(QStringLiteral("No."), 3)
+                                .arg(QStringLiteral("Time"), 12)
+                                .arg(QStringLiteral("Mean"), 14)
+                                .arg(QStringLiteral("Std. Dev."), 14)
+                                .arg(QStringLiteral("Std. Err."), 14)
+                                .arg(QStringLiteral("95 % Conf. I."), 14)
+                                .arg(QStringLiteral("99 % Conf. I."), 14);
+    AddSplitTable(r, heading, statistics::SegmentReportLines(run));
+    return r;
+}
+
+Report TrendReport(const statistics::TrendRun& run, QCustomPlot* chart) {
+    const int x = run.settings.decimalsExtended;
+    Report r = Frame(QStringLiteral("TREND ANALYSIS"), Q(run.range.name));
+    Page& p = r.pages[0];
+    p.elements.push_back(Copy(chart, 80));
+    const QString heading = QStringLiteral("%1%2%3%4%5%6")
+                                .arg(QStringLiteral("from"), 10)
+                                .arg(QStringLiteral("to"), 10)
+                                .arg(QStringLiteral("Coef. A"), 16)
+                                .arg(QStringLiteral("Coef. B"), 16)
+                                .arg(QStringLiteral("R\u00b2"), 16)
+                                .arg(QStringLiteral("SEE"), 16);
+    QStringList fits{heading, Q(statistics::TrendFitReportLine(0.0, run.range.recordDuration,
+                                                               run.trend.whole, x))};
+    if (run.range.zoomed) {
+        fits << Q(statistics::TrendFitReportLine(run.range.rangeTmin, run.range.rangeTmax,
+                                                 run.trend.range, x));
+    }
+    p.elements.push_back(Monospace(fits));
+    const QString table = QStringLiteral("%1%2%3%4%5%6%7")
+                              .arg(QStringLiteral("No."), 3)
+                              .arg(QStringLiteral("from"), 10)
+                              .arg(QStringLiteral("to"), 10)
+                              .arg(QStringLiteral("Coef. A"), 16)
+                              .arg(QStringLiteral("Coef. B"), 16)
+                              .arg(QStringLiteral("R\u00b2"), 16)
+                              .arg(QStringLiteral("SEE"), 16);
+    AddSplitTable(r, table, statistics::TrendReportLines(run));
+    return r;
+}
+
+Report HistogramReport(const session::Session& session, const statistics::HistogramRun& run,
+                       QCustomPlot* chart) {
+    const statistics::HistogramResult& h = run.histogram;
+    const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
+    Report r = Frame(QStringLiteral("HISTOGRAM ANALYSIS"), Q(run.range.name));
+    Page& p = r.pages[0];
+    p.elements.push_back(RangeDiagram(session, run.range.rangeTmin, run.range.rangeTmax));
+    p.elements.push_back(Copy(chart, 75));
+    const QString pu = QStringLiteral("PU");
+    ValueBlock values{QString(), {{}, {}}};
+    values.columns[0] = {{QStringLiteral("Class Interval"), Number(h.classInterval, x, 10), pu},
+                         {QStringLiteral("Mean"), Number(h.mean, x, 10), pu},
+                         {QStringLiteral("Std. Deviation"), Number(h.SD, x, 10), pu},
+                         {QStringLiteral("Std. Error"), Number(h.SE, x, 10), pu},
+                         {QStringLiteral("Mode"), Number(h.mode, b, 10), pu},
+                         {QStringLiteral("Median"), Number(h.median, b, 10), pu}};
+    values.columns[1] = {
+        {QStringLiteral("F(x) Upper"), Number(h.gaussPeak, x, 14), {}},
+        {QStringLiteral("Uncertainty"), Number(h.uncertainty, x, 14), pu},
+        {QStringLiteral("Dispersion"), Number(h.dispersion, x, 14), {}},
+        {QStringLiteral("Skeweness"), Number(h.skewness, x, 14), {}},
+        {QStringLiteral("Kurtosis"), Number(h.kurtosis, x, 14), {}},
+        {QStringLiteral("Variability Index"), Number(h.variabilityIndex, x, 14), {}}};
+    p.elements.push_back(values);
+    return r;
+}
+
+Report FftReport(const session::Session& session, const spectrum::FftRun& run, QCustomPlot* chart) {
+    Report r = Frame(QStringLiteral("FFT SPECTRUM"), Upper(run.range.fileName));
+    Page& p = r.pages[0];
+    const double duration = double(run.analysedCount) * double(run.range.samplePeriod);
+    p.elements.push_back(
+        RangeDiagram(session, run.range.rangeTmin, run.range.rangeTmin + duration));
+    p.elements.push_back(Copy(chart, 85));
+    const QString power = run.settings.spectrumKind == 3 ? QStringLiteral("Power (ms x ms)")
+                                                         : QStringLiteral("   Power (ms)  ");
+    QString note;
+    if (run.logarithmic) {
+        note = QStringLiteral("Power is NOT calculated (logaritmic scale)");
+    } else if (run.settings.areaSource == 1) {
+        note = QStringLiteral("Power is calculated from the Smoothed Spectrum");
+    }
+    AddSpectrumResults(p, run.bands, run.ratios, run.logarithmic, power, note);
+    return r;
+}
+
+Report ArReport(const session::Session& session, const spectrum::ArRun& run, QCustomPlot* chart) {
+    Report r = Frame(QStringLiteral("Autoregressive Spectrum"), Upper(run.range.fileName));
+    Page& p = r.pages[0];
+    const double duration = double(run.modelledCount) * double(run.range.samplePeriod);
+    p.elements.push_back(
+        RangeDiagram(session, run.range.rangeTmin, run.range.rangeTmin + duration));
+    p.elements.push_back(Copy(chart, 85));
+    AddSpectrumResults(p, run.bands, run.ratios, false, QStringLiteral("Power (ms xms)"), {});
+    return r;
+}
+
+}  // namespace mirel::app::reports

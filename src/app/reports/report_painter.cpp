@@ -1,0 +1,182 @@
+#include "app/reports/report_painter.h"
+
+#include <qcustomplot.h>
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QPrinter>
+
+#include "app/shell/system_info.h"
+#include "core/files/atomic_write.h"
+
+namespace mirel::app::reports {
+
+namespace {
+
+// Lays out one page from the top of its paint rectangle, in device pixels.
+class PageWriter {
+public:
+    PageWriter(QCPPainter& painter, const QPagedPaintDevice& device)
+        : painter_(painter),
+          dpi_(device.logicalDpiY()),
+          width_(device.width()),
+          height_(device.height()) {}
+
+    double Mm(double mm) const { return mm * dpi_ / 25.4; }
+
+    void Frame(const Report& report, const Page& page, const QDateTime& printed) {
+        if (report.logo) Draw(ChartElement{report.logo, 12, 591, 40});
+        y_ += Mm(1);
+        Line(QStringLiteral("pulsoria"), Font(18, true), Qt::AlignLeft);
+        Line(QStringLiteral("Mirel(5) - %1 / %2")
+                 .arg(QString::fromLatin1(kApplicationTitle), BuildVersionText()),
+             Font(9, true), Qt::AlignLeft);
+        y_ += Mm(2);
+        QFont title = Font(13, true);
+        title.setUnderline(true);
+        Line(report.title, title, Qt::AlignHCenter);
+        const double top = y_;
+        Line(report.recordingName, Font(10, false), Qt::AlignLeft);
+        if (!page.label.isEmpty()) {
+            y_ = top;
+            Line(page.label, Font(9, false), Qt::AlignRight);
+        }
+        y_ += Mm(3);
+        // The footer at the bottom edge.
+        painter_.setFont(Font(8, false));
+        painter_.drawText(
+            QRectF(0, height_ - Mm(5), width_, Mm(5)), Qt::AlignLeft | Qt::AlignBottom,
+            QStringLiteral("Printed   ") + QLocale().toString(printed, QLocale::ShortFormat));
+    }
+
+    void Element(const reports::Element& element) {
+        std::visit([this](const auto& e) { Draw(e); }, element);
+        y_ += Mm(3);
+    }
+
+private:
+    QFont Font(double points, bool bold, bool monospace = false) const {
+        QFont f = monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                            : QFont(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        return f;
+    }
+
+    void Line(const QString& text, const QFont& font, Qt::Alignment align) {
+        painter_.setFont(font);
+        const double h = QFontMetricsF(font, painter_.device()).lineSpacing();
+        painter_.drawText(QRectF(0, y_, width_, h), align | Qt::AlignVCenter, text);
+        y_ += h;
+    }
+
+    void Draw(const TextLines& t) {
+        const QFont font = Font(t.pointSize, t.bold, t.monospace);
+        for (const QString& line : t.lines) Line(line, font, Qt::AlignLeft);
+    }
+
+    void Draw(const ValueBlock& b) {
+        if (!b.title.isEmpty()) Line(b.title, Font(10, true), Qt::AlignLeft);
+        const QFont font = Font(9, false);
+        painter_.setFont(font);
+        const double h = QFontMetricsF(font, painter_.device()).lineSpacing();
+        const double columnWidth = b.columns.empty() ? width_ : width_ / double(b.columns.size());
+        size_t rows = 0;
+        for (size_t c = 0; c < b.columns.size(); ++c) {
+            const double x = double(c) * columnWidth;
+            double y = y_;
+            for (const ValueBlock::Row& row : b.columns[c]) {
+                painter_.drawText(QRectF(x, y, columnWidth * 0.42, h), Qt::AlignLeft, row.caption);
+                painter_.drawText(QRectF(x + columnWidth * 0.42, y, columnWidth * 0.43, h),
+                                  Qt::AlignRight, row.value);
+                painter_.drawText(QRectF(x + columnWidth * 0.87, y, columnWidth * 0.13, h),
+                                  Qt::AlignLeft, row.unit);
+                y += h;
+            }
+            rows = std::max(rows, b.columns[c].size());
+        }
+        y_ += h * double(rows);
+    }
+
+    void Draw(const ChartElement& c) {
+        if (!c.chart) return;
+        const QRectF rect(0, y_, width_, Mm(c.heightMm));
+        // Recorded at screen resolution, so the chart's fonts keep their size against its
+        // lines, then played back scaled to the page.
+        QPicture picture;
+        {
+            QCPPainter recorder(&picture);
+            recorder.setMode(QCPPainter::pmVectorized);
+            recorder.setMode(QCPPainter::pmNoCaching);
+            c.chart->toPainter(&recorder, c.logicalWidth, c.logicalHeight);
+        }
+        painter_.save();
+        painter_.translate(rect.topLeft());
+        // A picture plays back at the device's resolution: scale what is left.
+        const double playback = double(painter_.device()->logicalDpiX()) / picture.logicalDpiX();
+        painter_.scale(rect.width() / (c.logicalWidth * playback),
+                       rect.height() / (c.logicalHeight * playback));
+        painter_.drawPicture(0, 0, picture);
+        painter_.restore();
+        y_ += rect.height();
+    }
+
+    QCPPainter& painter_;
+    double dpi_;
+    double width_, height_;
+    double y_ = 0;
+};
+
+void SetA4(QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(20, 15, 21.5, 18), QPageLayout::Millimeter));
+}
+
+}  // namespace
+
+void PaintReport(const Report& report, QPagedPaintDevice& device, const QDateTime& printed) {
+    SetA4(device);
+    QCPPainter painter(&device);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) device.newPage();
+        PageWriter page(painter, device);
+        page.Frame(report, report.pages[i], printed);
+        for (const Element& e : report.pages[i].elements) page.Element(e);
+    }
+}
+
+void PrintReport(const Report& report, QPrinter& printer, const QDateTime& printed) {
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    PaintReport(
+        PrintedPages(report, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, copies),
+        printer, printed);
+}
+
+QByteArray ReportPdf(const Report& report, const QDateTime& printed) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setCreator(QString::fromLatin1(kApplicationTitle));
+        writer.setTitle(report.title);
+        PaintReport(report, writer, printed);
+    }
+    return bytes;
+}
+
+void SaveReportPdf(const Report& report, const QString& path, const QDateTime& printed) {
+    const QByteArray pdf = ReportPdf(report, printed);
+    files::WriteFileAtomically(path.toStdString(),
+                               std::string(pdf.constData(), size_t(pdf.size())));
+}
+
+}  // namespace mirel::app::reports
