@@ -1,0 +1,155 @@
+// Printed reports: the page list rules, each window's report rendered to PDF and read back
+// as text, the two-page split, printing through the print dialog and the preview.
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <cmath>
+
+#include "app/analysis/analysis_form.h"
+#include "app/reports/report.h"
+#include "app/reports/report_painter.h"
+#include "core/files/ldf_writer.h"
+#include "main_window_fixture.h"
+
+using mirel::app::AnalysisKind;
+using mirel::test::Act;
+namespace reports = mirel::app::reports;
+
+namespace {
+
+// The text of a PDF, as pdftotext reads it (pages separated by form feeds).
+QString PdfText(const QString& path) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000)) return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+    return int(PdfText(path).count(QChar('\f')));
+}
+
+}  // namespace
+
+class ReportsTest : public QObject, public mirel::test::MainWindowFixture {
+    Q_OBJECT
+
+private:
+    // `n` samples at 0.5 s of a slow wave; 5 s segments.
+    void LoadFixture(int n) {
+        std::vector<float> v(size_t(n), 0.0f);
+        for (int i = 0; i < n; ++i) v[size_t(i)] = float(100 + 20 * std::sin(0.05 * i) + i % 3);
+        const QString path = dir->filePath(QStringLiteral("rec01.ldf"));
+        mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
+        Store("segments.length", 5);
+        form->Opcija();
+        QVERIFY(form->LoadFile(path));
+    }
+
+    QString Render(const reports::Report& report, const QString& name) {
+        const QString path = dir->filePath(name);
+        reports::SaveReportPdf(report, path, QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+        return path;
+    }
+
+private slots:
+    void init() {
+        Prepare();
+        Start(QSize(1100, 700));
+    }
+    void cleanup() { Finish(); }
+
+    void pageRangesAndCopies() {
+        reports::Report report;
+        for (const char* label : {"one", "two", "three"})
+            report.pages.push_back({QString::fromLatin1(label), {}});
+        const auto labels = [](const reports::Report& r) {
+            QStringList out;
+            for (const auto& page : r.pages) out << page.label;
+            return out;
+        };
+        QCOMPARE(labels(reports::PrintedPages(report, 2, 3, 2)),
+                 (QStringList{"two", "three", "two", "three"}));
+        QCOMPARE(labels(reports::PrintedPages(report, 0, 0, 1)),
+                 (QStringList{"one", "two", "three"}));
+        QCOMPARE(labels(reports::ExtractReportPages(report, 3, 9)), QStringList{"three"});
+        QVERIFY(reports::MergeReportFiles({}).pages.empty());
+    }
+
+    void everyWindowsReportReadsBack() {
+        LoadFixture(200);  // 100 s: 20 segments of 5 s
+        const QString diagram = PdfText(Render(form->BuildReport(), QStringLiteral("td.pdf")));
+        QVERIFY2(diagram.contains(QStringLiteral("TIME DIAGRAM")), qPrintable(diagram));
+        QVERIFY(diagram.contains(QStringLiteral("Patient Record")));
+        QVERIFY(diagram.contains(QStringLiteral("Printed")));
+        QVERIFY(diagram.contains(QStringLiteral("Mirel(5) - Mirel5 / Ver.")));
+        const std::pair<AnalysisKind, QStringList> windows[] = {
+            {AnalysisKind::kStatistics,
+             {"SUMMARY STATISTICS", "All Data", "No. of Samples", "File Info"}},
+            {AnalysisKind::kSegmented,
+             {"SEGMENTED STATISTICS", "SDNN Index", "t-test was not performed"}},
+            {AnalysisKind::kTrend, {"TREND ANALYSIS", "Coef. A"}},
+            {AnalysisKind::kHistogram, {"HISTOGRAM ANALYSIS", "F(x) Upper", "Variability Index"}},
+            {AnalysisKind::kFFT, {"FFT SPECTRUM", "REC01.LDF", "CCV LF=", "max. Freq. (Hz)"}},
+            {AnalysisKind::kAR, {"Autoregressive Spectrum", "Power (ms xms)", " LF"}},
+        };
+        for (const auto& [kind, texts] : windows) {
+            form->SwitchTo(kind);
+            QVERIFY(form->Analysis());
+            const QString path = Render(form->Analysis()->BuildReport(), QStringLiteral("r.pdf"));
+            const QString text = PdfText(path);
+            for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
+            QCOMPARE(PdfPages(path), 1);  // 20 segments still fit on one page
+            QVERIFY(!text.contains(QStringLiteral("Page 1/")));
+        }
+    }
+
+    void tablesPastTwentyRowsGoToPageTwo() {
+        LoadFixture(210);  // 21 segments
+        for (const AnalysisKind kind : {AnalysisKind::kSegmented, AnalysisKind::kTrend}) {
+            form->SwitchTo(kind);
+            const QString path = Render(form->Analysis()->BuildReport(), QStringLiteral("two.pdf"));
+            QCOMPARE(PdfPages(path), 2);
+            const QStringList pages = PdfText(path).split(QChar('\f'));
+            QVERIFY(pages[0].contains(QStringLiteral("Page 1/2")));
+            QVERIFY(pages[1].contains(QStringLiteral("Page 2/2")));
+            QVERIFY(pages[1].contains(QRegularExpression(QStringLiteral("\\n\\s*21 "))));
+        }
+    }
+
+    void printAndPreviewGoThroughThePrompts() {
+        LoadFixture(210);
+        form->SwitchTo(AnalysisKind::kSegmented);
+        const QString printed = dir->filePath(QStringLiteral("printed.pdf"));
+        prompts->printDialog = [&printed](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 2);
+            printer.setCopyCount(2);
+            return true;
+        };
+        Act(form->Analysis(), "SbPrint")->trigger();
+        QCOMPARE(PdfPages(printed), 2);  // page 2, twice
+        QVERIFY(!PdfText(printed).contains(QStringLiteral("Page 1/2")));
+
+        prompts->previewPdf = dir->filePath(QStringLiteral("preview.pdf"));
+        Act(form->Analysis(), "sbPreview")->trigger();
+        QCOMPARE(prompts->previewTitles.last(), QStringLiteral("SEGMENTED STATISTICS"));
+        QCOMPARE(PdfPages(prompts->previewPdf), 1);  // the first page only
+
+        prompts->previewPdf.clear();
+        Act(form->Analysis(), "PrintPreview1")->trigger();
+        QCOMPARE(prompts->previewTitles.last(),
+                 QStringLiteral("Print Preview / Data File = rec01.ldf"));
+
+        const QString pdf = dir->filePath(QStringLiteral("saved.pdf"));
+        prompts->files.enqueue({pdf, 1});
+        Act(form->Analysis(), "SaveAsPdf1")->trigger();
+        QCOMPARE(PdfPages(pdf), 2);
+    }
+};
+
+QTEST_MAIN(ReportsTest)
+#include "reports_test.moc"
