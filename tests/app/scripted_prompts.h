@@ -90,6 +90,16 @@ public:
         paint(&printer);
     }
     void PrinterSetup(QWidget*, QPrinter&) override { ++printerSetups; }
+
+    // Colour and folder choices, taken in order; an empty queue cancels.
+    QQueue<QColor> colours;
+    QQueue<QString> folders;
+    QColor ChooseColour(QWidget*, const QColor&) override {
+        return colours.isEmpty() ? QColor() : colours.dequeue();
+    }
+    QString ChooseFolder(QWidget*, const QString&) override {
+        return folders.isEmpty() ? QString() : folders.dequeue();
+    }
 };
 
 }  // namespace mirel::test

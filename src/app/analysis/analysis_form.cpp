@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/analysis/window_table.h"
+#include "app/preferences/preference_pages.h"
 #include "app/reports/report_commands.h"
 #include "app/widgets/chart_export.h"
 #include "app/widgets/user_prompts.h"
@@ -86,6 +87,11 @@ void TAnalysisForm::Build(const QString& caption) {
     }
     preferences_ = optionsMenu_->addAction(QStringLiteral("Preferences"));
     preferences_->setObjectName(QStringLiteral("Preferences1"));
+    connect(preferences_, &QAction::triggered, this, [this] {
+        if (!host_.EditPreferences(PreferencePageOf(kind_))) return;
+        SetOptionSet(config::kCustomSet);
+        if (QCustomPlot* chart = Chart()) chart->replot();
+    });
 
     analyseMenu_ = menuBar()->addMenu(QStringLiteral("A&nalyse"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -230,8 +236,7 @@ void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
 void TAnalysisForm::Opcija() {
     const int set = session_.config.CurrentOptionSet;
     for (int i = 0; i < 3; ++i) optionSetItems_[size_t(i)]->setChecked(set == i + 1);
-    // The preferences dialog is not part of this build yet.
-    preferences_->setEnabled(false);
+    preferences_->setEnabled(set == config::kCustomSet);
 }
 
 void TAnalysisForm::SetOptionSet(int set) {

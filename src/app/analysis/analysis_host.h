@@ -22,6 +22,8 @@ public:
     virtual void ShowAbout() = 0;
     // The program's printer: its choice and set-up last while the program runs.
     virtual QPrinter& Printer() = 0;
+    // The preferences dialog on `page`; true after OK (the Custom set is then current).
+    virtual bool EditPreferences(int page) = 0;
 };
 
 }  // namespace mirel::app

@@ -72,7 +72,7 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
 
     // Commands whose windows and dialogs are not part of this build yet.
     const MainActions& a = actions_;
-    notYetBuilt_ = {a.Preferences1, a.System1};
+    notYetBuilt_ = {};
     for (const MainActions::Analysis& analysis : a.Analyses) {
         if (!AnalysisWindow(analysis.kind)->create)
             notYetBuilt_ << analysis.item << analysis.button;
@@ -92,6 +92,7 @@ void TMainForm::ConnectActions() {
     connect(a.PatientRecord1, &QAction::triggered, this, &TMainForm::sbPatientClick);
     connect(a.sbPatient, &QAction::triggered, this, &TMainForm::sbPatientClick);
     ConnectPrinting();
+    ConnectPreferences();
     connect(a.FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
     connect(a.SbExit, &QAction::triggered, this, &TMainForm::FileExit);
     connect(a.Standard1, &QAction::triggered, this, [this] { SetOptionSet(config::kStandardSet); });

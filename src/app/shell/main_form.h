@@ -27,6 +27,7 @@ class TFiltDlgForm;
 class TTsegDlgForm;
 class TYAxisDlgForm;
 class StartPanel;
+class TDesktopForm;
 class TimeDiagramView;
 class UserPrompts;
 
@@ -71,6 +72,11 @@ public:
     void ShowAbout() override { About2Click(); }
     ~TMainForm() override;
     QPrinter& Printer() override;
+    bool EditPreferences(int page) override;
+    // "&System": folders, save-on-exit mode and binary-file parameters; a loaded recording
+    // is read again with the new parameters.
+    void System1Click();
+    TDesktopForm* Preferences() const { return desktop_; }
     // The time diagram's printed report.
     reports::Report BuildReport() const;
     // The open analysis window, or nullptr on the time diagram.
@@ -104,6 +110,7 @@ private:
     LoadResult Load(const QString& path, const files::LoadOptions& options);
     void ConnectActions();
     void ConnectPrinting();
+    void ConnectPreferences();
     // Removes the open analysis window (it is deleted once its event handler returns).
     void ReleaseAnalysis();
     // The working signal for the filter state, then the chart refilled. A filter frequency at
@@ -149,6 +156,9 @@ private:
     bool lastLoadSucceeded_ = false;
     TAnalysisForm* analysis_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    TDesktopForm* desktop_ = nullptr;
+    // Reads the loaded file again through the staging loader (a failure keeps it).
+    void ReloadRecording();
 };
 
 }  // namespace mirel::app

@@ -7,7 +7,6 @@ class QCheckBox;
 
 namespace mirel::app {
 
-
 class TYAxisDlgForm : public CheckedDialog {
     Q_OBJECT
 public:

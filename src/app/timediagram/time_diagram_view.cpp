@@ -126,19 +126,22 @@ QVector<double> TimeDiagramView::SegmentLines() const {
 }
 
 void TimeDiagramView::Opcija() {
-    const auto look = config::ReadSettings<config::TimeDiagramLook>(state_.config);
+    ApplyLook(config::ReadSettings<config::TimeDiagramLook>(state_.config));
+    const bool grid = config::ReadSettings<config::TimeDiagramSettings>(state_.config).grid;
+    chart_->xAxis->grid()->setVisible(grid);
+    chart_->yAxis->grid()->setVisible(grid);
+    readouts_->TsegLabel->setText(QString::number(state_.recording.SegmentLength));
+    UpdateAxes();
+}
+
+void TimeDiagramView::ApplyLook(const config::TimeDiagramLook& look) {
     ApplyChartLook(*chart_, look, title_);
     series_->setPen(QPen(ToolkitColour(look.series), look.wideSeriesPen ? 2 : 1));
     segments_->setPen(QPen(ToolkitColour(look.segmentLine), 1));
     cursorLine_->SetPen(QPen(ToolkitColour(look.cursor), 1));
     markerLines_[0]->SetPen(QPen(ToolkitColour(look.marker1), 2));
     markerLines_[1]->SetPen(QPen(ToolkitColour(look.marker2), 2));
-    const bool grid = config::ReadSettings<config::TimeDiagramSettings>(state_.config).grid;
-    chart_->xAxis->grid()->setVisible(grid);
-    chart_->yAxis->grid()->setVisible(grid);
     readouts_->ApplyColours(look, state_.recording.ShowSegments);
-    readouts_->TsegLabel->setText(QString::number(state_.recording.SegmentLength));
-    UpdateAxes();
 }
 
 void TimeDiagramView::Series1AfterDrawValues() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "core/config/settings.h"
 #include "core/session/session.h"
 
 class QCustomPlot;
@@ -33,6 +34,8 @@ public:
     void Refill();
     // Applies the current option set: chart look, series pen, grid, Y axis, swatches.
     void Opcija();
+    // The colours and pens of a time-diagram look (also the preferences' live preview).
+    void ApplyLook(const config::TimeDiagramLook& look);
     // The chart title, "Data File: " and the name.
     void SetTitle(const QString& name);
     // Axes from the recording's view and Y axis settings, then a full redraw.

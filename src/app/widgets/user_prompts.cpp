@@ -1,6 +1,7 @@
 #include "app/widgets/user_prompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -175,6 +176,14 @@ void QtUserPrompts::PrintPreview(QWidget* parent, QPrinter& printer, const QStri
 void QtUserPrompts::PrinterSetup(QWidget* parent, QPrinter& printer) {
     QPageSetupDialog dialog(&printer, parent);
     dialog.exec();
+}
+
+QColor QtUserPrompts::ChooseColour(QWidget* parent, const QColor& initial) {
+    return QColorDialog::getColor(initial, parent);
+}
+
+QString QtUserPrompts::ChooseFolder(QWidget* parent, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Select Folder"), start);
 }
 
 }  // namespace mirel::app

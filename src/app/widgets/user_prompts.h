@@ -3,6 +3,7 @@
 // file dialogs, modal dialogs and opening documents. The program uses QtUserPrompts;
 // tests answer with a scripted implementation instead of running modal loops.
 
+#include <QColor>
 #include <QString>
 #include <functional>
 
@@ -47,6 +48,11 @@ public:
     virtual void PrintPreview(QWidget* parent, QPrinter& printer, const QString& title,
                               const std::function<void(QPrinter*)>& paint) = 0;
     virtual void PrinterSetup(QWidget* parent, QPrinter& printer) = 0;
+
+    // The colour dialog preset with `initial`; an invalid colour when cancelled.
+    virtual QColor ChooseColour(QWidget* parent, const QColor& initial) = 0;
+    // The folder browser starting at `start`; empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& start) = 0;
 };
 
 // The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
@@ -67,6 +73,8 @@ public:
     void PrintPreview(QWidget* parent, QPrinter& printer, const QString& title,
                       const std::function<void(QPrinter*)>& paint) override;
     void PrinterSetup(QWidget* parent, QPrinter& printer) override;
+    QColor ChooseColour(QWidget* parent, const QColor& initial) override;
+    QString ChooseFolder(QWidget* parent, const QString& start) override;
 };
 
 // "Desc|pat|Desc|pat" as the name filters of a QFileDialog (the descriptions end with
