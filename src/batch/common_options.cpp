@@ -26,6 +26,11 @@ void AddSettingsOptions(CLI::App& command, CommonOptions& options) {
                        "common slot (repeatable; `settings` lists the names)");
 }
 
+void AddPdfOption(CLI::App& command, CommonOptions& options) {
+    command.add_option("--pdf", options.pdf,
+                       "Also write the window's printed report as a PDF file");
+}
+
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command
         .add_option("--format", options.format,
@@ -110,12 +115,15 @@ void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const st
 }
 
 void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs) {
-    if (options.output.empty() || options.output == "-") return;
-    for (const auto& input : inputs) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(options.output, input, ec)) {
-            throw Error("-o " + options.output + " is the input file " + input +
-                        ": the recording would be replaced. Choose another output file.");
+    for (const auto& [flag, output] :
+         {std::pair<std::string, std::string>{"-o", options.output}, {"--pdf", options.pdf}}) {
+        if (output.empty() || output == "-") continue;
+        for (const auto& input : inputs) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(output, input, ec)) {
+                throw Error(flag + " " + output + " is the input file " + input +
+                            ": the recording would be replaced. Choose another output file.");
+            }
         }
     }
 }

@@ -23,6 +23,7 @@ struct CommonOptions {
     int moorColumn = 1;             // --moor-column K (1..8)
     int periSoftChannel = 1;        // --perisoft-channel K (1..8)
     std::string filter;             // --filter low|band|high ("" = no filter)
+    std::string pdf;                // --pdf FILE: the window's printed report as PDF
 };
 
 // Adds --settings and --set.
@@ -30,6 +31,8 @@ void AddSettingsOptions(CLI::App& command, CommonOptions& options);
 
 // Adds the common options to a subcommand.
 void AddCommonOptions(CLI::App& command, CommonOptions& options);
+// Adds --pdf to an analysis subcommand.
+void AddPdfOption(CLI::App& command, CommonOptions& options);
 
 // Settings from --settings (or the factory values) with the --set overrides applied, and
 // their effect on the recording. Throws mirel::Error on a malformed --set.
@@ -43,7 +46,7 @@ void LoadWithRange(const CommonOptions& options, session::Session& state, const 
 // range of fewer than two samples is refused.
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file);
 
-// Refuses an -o that is one of the input files (compared as files, not as names).
+// Refuses an -o or --pdf that is one of the input files (compared as files, not as names).
 void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs);
 
 // Writes `text` to the -o file (through a temporary file) or, for none or "-", to `out`.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "batch/common_options.h"
+#include "batch/pdf_report.h"
 #include "core/model/errors.h"
 #include "core/spectrum/spectrum_files.h"
 
@@ -63,12 +64,13 @@ void Refuse(const std::string& file, const std::optional<std::string>& why) {
     if (why) throw Error(file + ": " + *why);
 }
 
-std::string Fft(const SpectrumOptions& o, const session::Session& state) {
-    const config::ConfigStore& store = state.config;
+std::string Fft(const SpectrumOptions& o, session::Session& state) {
+    config::ConfigStore& store = state.config;
     auto settings = config::ReadSettings<config::FftSettings>(store);
-    settings.scaleKind = o.log ? 2 : 1;  // linear unless asked, as the window opens
     if (!o.window.empty()) settings.window = WindowIndex(o.window);
     if (!o.kind.empty()) settings.spectrumKind = SpectrumKind(o.kind);
+    config::WriteSettings(store, settings);  // also for the window of --pdf
+    settings.scaleKind = o.log ? 2 : 1;      // linear unless asked, as the window opens
     Refuse(o.file, spectrum::FftRefusal(state.recording, false));
     const auto run = spectrum::RunFftSpectrum(state.recording, settings,
                                               config::ReadSettings<config::BandSettings>(store));
@@ -79,10 +81,11 @@ std::string Fft(const SpectrumOptions& o, const session::Session& state) {
     return *text;
 }
 
-std::string Ar(const SpectrumOptions& o, const session::Session& state) {
-    const config::ConfigStore& store = state.config;
+std::string Ar(const SpectrumOptions& o, session::Session& state) {
+    config::ConfigStore& store = state.config;
     auto settings = config::ReadSettings<config::ArSettings>(store);
     if (o.order) settings.order = *o.order;
+    config::WriteSettings(store, settings);  // also for the window of --pdf
     Refuse(o.file, spectrum::ArRefusal(state.recording, false));
     const auto run = spectrum::RunArSpectrum(state.recording, settings,
                                              config::ReadSettings<config::BandSettings>(store));
@@ -90,22 +93,29 @@ std::string Ar(const SpectrumOptions& o, const session::Session& state) {
                                 FileKind(o, config::ReadSettings<config::ArView>(store).saveKind));
 }
 
-using Writer = std::string (*)(const SpectrumOptions&, const session::Session&);
+using Writer = std::string (*)(const SpectrumOptions&, session::Session&);
 
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, Writer writer,
-                     const std::shared_ptr<SpectrumOptions>& options) {
+                     const std::shared_ptr<SpectrumOptions>& options, app::AnalysisKind kind) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("file", options->file, "Recording file")->required();
     AddCommonOptions(*command, options->common);
     command->add_flag("--table", options->table, "Write the band table (file kind 2)");
     command->add_flag("--no-header", options->noHeader,
                       "Write the band table without its header (file kind 3)");
-    command->callback([options, writer] {
+    AddPdfOption(*command, options->common);
+    command->callback([options, writer, kind] {
         RefuseOutputOverInputs(options->common, {options->file});
+        if (options->log && !options->common.pdf.empty()) {
+            throw Error(
+                "--pdf: the window opens on the linear scale and reports it; leave out "
+                "--log.");
+        }
         auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
         WriteOutput(options->common, writer(*options, *state), std::cout);
+        if (!options->common.pdf.empty()) WriteReportPdf(*state, kind, options->common.pdf);
     });
     return command;
 }
@@ -114,13 +124,15 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, W
 
 void AddSpectrumCommands(CLI::App& app) {
     auto fft = std::make_shared<SpectrumOptions>();
-    CLI::App* f = AddCommand(app, "fft", "FFT spectrum of the analysis range", Fft, fft);
+    CLI::App* f = AddCommand(app, "fft", "FFT spectrum of the analysis range", Fft, fft,
+                             app::AnalysisKind::kFFT);
     f->add_flag("--log", fft->log,
                 "Logarithmic scale (reference fft.log_reference, span fft.log_span)");
     f->add_option("--window", fft->window, "Window: rectangular, hanning, hamming, flattop, ...");
     f->add_option("--kind", fft->kind, "Spectrum: amplitude, rms or power");
     auto ar = std::make_shared<SpectrumOptions>();
-    AddCommand(app, "ar", "Autoregressive (Burg) spectrum of the analysis range", Ar, ar)
+    AddCommand(app, "ar", "Autoregressive (Burg) spectrum of the analysis range", Ar, ar,
+               app::AnalysisKind::kAR)
         ->add_option("--order", ar->order, "Model order 1..100")
         ->check(CLI::Range(1, spectrum::kArMaxOrder));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "batch/common_options.h"
+#include "batch/pdf_report.h"
 #include "core/format/number_format.h"
 #include "core/statistics/result_files.h"
 #include "core/statistics/runs.h"
@@ -70,7 +71,7 @@ std::string Histogram(const StatisticsOptions& o, const session::Session& state,
 }
 
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, Writer writer,
-                     std::shared_ptr<StatisticsOptions> options) {
+                     std::shared_ptr<StatisticsOptions> options, app::AnalysisKind kind) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("file", options->file, "Recording file")->required();
     AddCommonOptions(*command, options->common);
@@ -80,13 +81,29 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, W
         ->delimiter(',')
         ->expected(2)
         ->check(CLI::Range(0, 10));
-    command->callback([options, writer] {
+    AddPdfOption(*command, options->common);
+    command->callback([options, writer, kind] {
         RefuseOutputOverInputs(options->common, {options->file});
         auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
-        WriteOutput(options->common, writer(*options, *state, SettingsOf(*options, state->config)),
-                    std::cout);
+        const auto settings = SettingsOf(*options, state->config);
+        WriteOutput(options->common, writer(*options, *state, settings), std::cout);
+        if (options->common.pdf.empty()) return;
+        // The window reads the settings the options chose.
+        config::WriteSettings(state->config, settings);
+        if (options->classInterval) {
+            config::UpdateSettings<config::HistogramSettings>(
+                state->config, [&](auto& h) { h.classInterval = *options->classInterval; });
+        }
+        std::optional<statistics::TTestState> ttest;
+        if (options->ttest.size() == 2) {
+            ttest = statistics::RunSegmentedStatistics(
+                        state->recording, settings,
+                        std::pair{options->ttest[0] - 1, options->ttest[1] - 1})
+                        .ttest;
+        }
+        WriteReportPdf(*state, kind, options->common.pdf, ttest);
     });
     return command;
 }
@@ -95,16 +112,18 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, W
 
 void AddStatisticsCommands(CLI::App& app) {
     AddCommand(app, "stats", "Summary statistics of the analysis range", Stats,
-               std::make_shared<StatisticsOptions>());
+               std::make_shared<StatisticsOptions>(), app::AnalysisKind::kStatistics);
     auto seg = std::make_shared<StatisticsOptions>();
-    AddCommand(app, "segstats", "Statistics of the time segments", SegStats, seg)
+    AddCommand(app, "segstats", "Statistics of the time segments", SegStats, seg,
+               app::AnalysisKind::kSegmented)
         ->add_option("--ttest", seg->ttest, "t-test between segments G1,G2 (from 1)")
         ->delimiter(',')
         ->expected(2);
     AddCommand(app, "trend", "Least-squares trends of the recording, range and segments", Trend,
-               std::make_shared<StatisticsOptions>());
+               std::make_shared<StatisticsOptions>(), app::AnalysisKind::kTrend);
     auto hist = std::make_shared<StatisticsOptions>();
-    AddCommand(app, "histogram", "Class counts and distribution statistics", Histogram, hist)
+    AddCommand(app, "histogram", "Class counts and distribution statistics", Histogram, hist,
+               app::AnalysisKind::kHistogram)
         ->add_option("--class-interval", hist->classInterval, "Class interval in PU");
 }
 

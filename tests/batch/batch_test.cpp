@@ -285,3 +285,36 @@ TEST(BatchSpectra, RangesTooShortAndOrdersTooHigh) {
 }
 
 }  // namespace
+
+#ifdef MIREL5_HAS_REPORTS
+namespace {
+
+TEST(BatchPdf, TheWindowsReportOffscreen) {
+    mirel::test::TempDir dir;
+    const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
+    const std::tuple<const char*, const char*, const char*> commands[] = {
+        {"stats", "", "SUMMARY STATISTICS"},
+        {"segstats", "--ttest 1,2", "T Value"},
+        {"histogram", "", "HISTOGRAM ANALYSIS"},
+        {"fft", "--kind power", "Power (ms x ms)"},
+        {"ar", "--order 12", "Autoregressive Spectrum"}};
+    for (const auto& [command, extra, text] : commands) {
+        const auto pdf = (dir / "report.pdf").string();
+        const BatchRun run = Batch(std::string(command) + " " + demo + " " + extra + " -o " +
+                                   (dir / "out.txt").string() + " --pdf " + pdf);
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(mirel::test::ReadBytes(pdf).rfind("%PDF", 0), 0u) << command;
+        FILE* pipe = popen(("pdftotext " + pdf + " -").c_str(), "r");
+        std::string content;
+        std::array<char, 4096> buffer;
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+            content.append(buffer.data(), n);
+        pclose(pipe);
+        EXPECT_NE(content.find(text), std::string::npos) << command << "\n" << content;
+    }
+    EXPECT_NE(Batch("fft " + demo + " --log --pdf " + (dir / "x.pdf").string()).status, 0);
+    EXPECT_NE(Batch("stats " + demo + " --pdf " + demo).status, 0);  // over the recording
+}
+
+}  // namespace
+#endif

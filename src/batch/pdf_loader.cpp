@@ -1,0 +1,30 @@
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "batch/pdf_report.h"
+#include "core/model/errors.h"
+
+namespace mirel::batch {
+
+void WriteReportPdf(session::Session& session, app::AnalysisKind kind, const std::string& path,
+                    const std::optional<statistics::TTestState>& ttest) {
+    std::error_code ec;
+    const auto module =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kReportModule;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        throw Error("--pdf: the report module " + module.string() +
+                    " cannot be loaded (this build may have no desktop program): " + dlerror());
+    }
+    const auto entry = reinterpret_cast<ReportEntry>(dlsym(handle, kReportEntry));
+    if (!entry) throw Error("--pdf: " + module.string() + " has no report entry.");
+    char error[1024] = "";
+    if (entry(&session, int(kind), path.c_str(), ttest ? &*ttest : nullptr, error, sizeof error) !=
+        0) {
+        throw Error(std::string("--pdf ") + path + ": " + error);
+    }
+    // The module stays loaded: the toolkit it started is torn down at exit.
+}
+
+}  // namespace mirel::batch
