@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,9 +94,22 @@ void TAnalysisForm::Build(const QString& caption) {
         if (QCustomPlot* chart = Chart()) chart->replot();
     });
 
+    // The standard keys; the main window's own are hidden with its menu bar meanwhile.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"FileOpenItem", QKeySequence::Open},
+        {"FileSaveAsItem", QKeySequence::Save},
+        {"PrintForm1", QKeySequence::Print},
+        {"Close1", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"FileExitItem", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    for (const auto& [name, key] : keys) {
+        if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) a->setShortcut(key);
+    }
+
     analyseMenu_ = menuBar()->addMenu(QStringLiteral("A&nalyse"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, "HelpContents1", QStringLiteral("Help Contents"), [this] { host_.ShowHelp(); });
+    add(help, "HelpContents1", QStringLiteral("Help Contents"), [this] {
+        host_.ShowHelp();
+    })->setShortcut(QKeySequence::HelpContents);
     add(help, "About2", QStringLiteral("About"), [this] { host_.ShowAbout(); });
 
     tools_ = addToolBar(QStringLiteral("Tools"));

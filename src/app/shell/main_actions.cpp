@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
@@ -123,10 +124,18 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.RecentFilesMenu->setObjectName(QStringLiteral("RecentFiles"));
     file->addSeparator();
     AddItems(file, a, {{&MainActions::FileExitItem, "FileExitItem", "E&xit"}});
+    a.FileOpenItem->setShortcut(QKeySequence::Open);
+    a.FileSaveAsItem->setShortcut(QKeySequence::Save);
+    a.PrintForm1->setShortcut(QKeySequence::Print);
+    a.FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     AddItems(bar->addMenu(QStringLiteral("&Graph")), a,
              {{&MainActions::Zoom1, "Zoom1", "&Zoom"},
               {&MainActions::Unzoom1, "Unzoom1", "&Unzoom"},
+              {&MainActions::ZoomIn1, "ZoomIn1", "Zoom &In"},
+              {&MainActions::ZoomOut1, "ZoomOut1", "Zoom &Out"},
+              {&MainActions::Back1, "Back1", "&Back"},
+              {&MainActions::SetMarkers1, "SetMarkers1", "Set &Markers..."},
               {&MainActions::Yscale1, "Yscale1", "&Y Axis Scale"},
               {&MainActions::Grid1, "Grid1", "Grid"},
               {nullptr, nullptr, nullptr},
@@ -134,6 +143,11 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::TimeSegments1, "TimeSegments1", "Set Time Segments"}});
     a.Grid1->setCheckable(true);
     a.ShowTimeSegments1->setCheckable(true);
+    // Standard keys: the zoom pair, Home for the whole recording, Back as in a browser.
+    a.ZoomIn1->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+    a.ZoomOut1->setShortcut(QKeySequence(Qt::Key_Minus));
+    a.Unzoom1->setShortcut(QKeySequence(Qt::Key_Home));
+    a.Back1->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)});
 
     AddItems(bar->addMenu(QStringLiteral("Fil&ter")), a,
              {{&MainActions::FilterON1, "FilterON1", "On"},
@@ -168,6 +182,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     AddItems(bar->addMenu(QStringLiteral("&Help")), a,
              {{&MainActions::HelpContents1, "HelpContents1", "Help Contents"},
               {&MainActions::About2, "About2", "About"}});
+    a.HelpContents1->setShortcut(QKeySequence::HelpContents);
 
     a.ToolBar = window.addToolBar(QStringLiteral("Tools"));
     a.ToolBar->setObjectName(QStringLiteral("ToolBar"));

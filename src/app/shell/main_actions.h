@@ -33,6 +33,10 @@ struct MainActions {
     // Graph.
     QAction* Zoom1 = nullptr;
     QAction* Unzoom1 = nullptr;
+    QAction* ZoomIn1 = nullptr;
+    QAction* ZoomOut1 = nullptr;
+    QAction* Back1 = nullptr;
+    QAction* SetMarkers1 = nullptr;
     QAction* Yscale1 = nullptr;
     QAction* Grid1 = nullptr;
     QAction* ShowTimeSegments1 = nullptr;

@@ -8,6 +8,7 @@
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
+#include "core/model/range_info.h"
 #include "core/timediagram/butterworth.h"
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@ void TMainForm::Narisi() {
     {
         WaitCursor wait;
         timediagram::UpdateWorkingSignal(rec);
+        diagram_->SetTitle(
+            QString::fromStdString(model::WithFilter(rec.DisplayName, model::FilterText(rec))));
         diagram_->Narisi();
     }
 }
@@ -51,13 +54,45 @@ void TMainForm::Zoom1Click() {
                                         "button.\r\n3. Click the Zoom icon."));
         return;
     }
+    history_.Push(state_.recording);
     state_.recording.SetViewFromMarkers();
     memory_.ttest = {};  // its segments belong to the previous range
     diagram_->UpdateAxes();
 }
 
+void TMainForm::ShowView(double from, double to, bool remember) {
+    model::Recording& rec = state_.recording;
+    if (!loaded_ || rec.SampleCount == 0) return;
+    if (remember) history_.Push(rec);
+    timediagram::ShowTimes(rec, from, to);
+    memory_.ttest = {};
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::ZoomBy(double factor) {
+    const model::Recording& rec = state_.recording;
+    const auto span = timediagram::ZoomedAround(rec, (rec.ViewTmin + rec.ViewTmax) / 2.0, factor);
+    ShowView(span.from, span.to);
+}
+
+void TMainForm::Back1Click() {
+    if (!loaded_ || !history_.Back(state_.recording)) return;
+    memory_.ttest = {};
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::SetMarkers1Click() {
+    model::Recording& rec = state_.recording;
+    markerDialog_->Marker1Edit->SetValue(rec.Marker1Time);
+    markerDialog_->Marker2Edit->SetValue(rec.Marker2Time);
+    if (prompts_.Exec(*markerDialog_) != QDialog::Accepted) return;
+    diagram_->PlaceMarkerAt(1, markerDialog_->Marker1Edit->Value());
+    diagram_->PlaceMarkerAt(2, markerDialog_->Marker2Edit->Value());
+}
+
 void TMainForm::Unzoom1Click() {
     model::Recording& rec = state_.recording;
+    if (rec.Zoomed) history_.Push(rec);
     rec.ResetView();
     memory_.ttest = {};
     actions_.sbShowSeg->setChecked(

@@ -63,6 +63,7 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
     yAxisDialog_ = new TYAxisDlgForm(prompts_, this);
     segmentDialog_ = new TTsegDlgForm(prompts_, this);
     filterDialog_ = new TFiltDlgForm(prompts_, this);
+    markerDialog_ = new TMarkerDlgForm(prompts_, this);
 
     progress_ = new QProgressBar(this);
     progress_->setMinimum(0);
@@ -106,6 +107,11 @@ void TMainForm::ConnectActions() {
     for (QAction* unzoom : {a.Unzoom1, a.SbUnzoom}) {
         connect(unzoom, &QAction::triggered, this, &TMainForm::Unzoom1Click);
     }
+    connect(a.ZoomIn1, &QAction::triggered, this, [this] { ZoomBy(0.5); });
+    connect(a.ZoomOut1, &QAction::triggered, this, [this] { ZoomBy(2.0); });
+    connect(a.Back1, &QAction::triggered, this, &TMainForm::Back1Click);
+    connect(a.SetMarkers1, &QAction::triggered, this, &TMainForm::SetMarkers1Click);
+    connect(diagram_, &TimeDiagramView::viewRequested, this, &TMainForm::ShowView);
     for (QAction* y : {a.Yscale1, a.sbYScale}) {
         connect(y, &QAction::triggered, this, &TMainForm::Yscale1Click);
     }

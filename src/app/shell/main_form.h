@@ -13,6 +13,7 @@
 #include "app/shell/recent_files.h"
 #include "core/files/loader.h"
 #include "core/session/session.h"
+#include "core/timediagram/navigation.h"
 
 class QProgressBar;
 class QStackedWidget;
@@ -24,6 +25,7 @@ class TPatientDlgForm;
 class TPeriSDlgForm;
 class TTXTFileDlgForm;
 class TFiltDlgForm;
+class TMarkerDlgForm;
 class TTsegDlgForm;
 class TYAxisDlgForm;
 class StartPanel;
@@ -53,6 +55,13 @@ public:
     // Time diagram commands.
     void Zoom1Click();
     void Unzoom1Click();
+    // Shows from..to through the same path as Zoom (markers, analysis range, t-test
+    // cleared); `remember` keeps the view left for Back1Click.
+    void ShowView(double from, double to, bool remember = true);
+    void ZoomBy(double factor);
+    void Back1Click();
+    // "Set Markers...": the two marker times typed.
+    void SetMarkers1Click();
     void Yscale1Click();
     void TimeSegments1Click();
     void ShowTimeSegments1Click();
@@ -149,6 +158,8 @@ private:
     TYAxisDlgForm* yAxisDialog_ = nullptr;
     TTsegDlgForm* segmentDialog_ = nullptr;
     TFiltDlgForm* filterDialog_ = nullptr;
+    TMarkerDlgForm* markerDialog_ = nullptr;
+    timediagram::ViewHistory history_;
     RecentFiles recent_;
     QSet<QAction*> notYetBuilt_;  // commands whose windows and dialogs come later
     bool loaded_ = false;

@@ -197,6 +197,8 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     RebuildRecentMenu();
     startPanel_->hide();
     diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
+    diagram_->ClearCursor();
+    history_.Clear();  // views of another recording
     diagram_->Refill();
     diagram_->show();
     UpdateCaption();

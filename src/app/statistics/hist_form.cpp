@@ -210,7 +210,7 @@ void THistForm::IzracunajHist() {
     const int N = h.classCount;
     values_->Show(statistics::HistogramSheet(run_));
     title_->setText(QStringLiteral("Histogram of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(model::RecordingName(rec)),
+                        .arg(QString::fromStdString(model::TitleName(rec)),
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeEnd, 2)));
     chart_->xAxis->setRange(h.classLower - h.classInterval / 2, h.classUpper - h.classInterval / 2);
 

@@ -210,7 +210,7 @@ void TSegStatForm::Opcija() {
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     title_->setText(QStringLiteral("Segmented Statistics of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(model::RecordingName(rec)),
+                        .arg(QString::fromStdString(model::TitleName(rec)),
                              Fixed(rec.RangeTmin, 2), Fixed(rec.RangeTmax, 2)));
     const auto look = config::ReadSettings<config::SegmentedLook>(session_.config);
     ApplyChartLook(*chart_, look, title_);

@@ -123,7 +123,7 @@ void TTrendForm::Opcija() {
     title_->setText(
         QStringLiteral(
             "Trend Analysis of %1 from %2 to %3 s\nCurvefit Equation: Linear  Y = A + B*X")
-            .arg(QString::fromStdString(model::RecordingName(rec)), Fixed(rec.RangeTmin, 2),
+            .arg(QString::fromStdString(model::TitleName(rec)), Fixed(rec.RangeTmin, 2),
                  Fixed(rec.RangeTmax, 2)));
     const auto view = config::ReadSettings<config::TrendView>(session_.config);
     if (!measurement_) {

@@ -71,4 +71,20 @@ TFiltDlgForm::TFiltDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
     AddChecked(HighPassEdit, QStringLiteral("Invalid High Pass Frequency Entry!"));
 }
 
+TMarkerDlgForm::TMarkerDlgForm(UserPrompts& prompts, QWidget* parent)
+    : CheckedDialog(prompts, parent) {
+    setWindowTitle(QStringLiteral("Set Markers"));
+    setMinimumWidth(260);
+    Marker1Edit = new NumericEdit(0, 1e9, 3, 20, this);
+    Marker2Edit = new NumericEdit(0, 1e9, 3, 20, this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Marker 1 (s)"), Marker1Edit);
+    form->addRow(QStringLiteral("Marker 2 (s)"), Marker2Edit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    AddButtons(layout);
+    AddChecked(Marker1Edit, QStringLiteral("Invalid Marker 1 entry!"));
+    AddChecked(Marker2Edit, QStringLiteral("Invalid Marker 2 entry!"));
+}
+
 }  // namespace mirel::app

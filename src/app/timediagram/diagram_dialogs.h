@@ -35,4 +35,13 @@ public:
     NumericEdit* HighPassEdit = nullptr;
 };
 
+// "Set Markers": the times of the two markers, in seconds.
+class TMarkerDlgForm : public CheckedDialog {
+    Q_OBJECT
+public:
+    TMarkerDlgForm(UserPrompts& prompts, QWidget* parent = nullptr);
+    NumericEdit* Marker1Edit = nullptr;
+    NumericEdit* Marker2Edit = nullptr;
+};
+
 }  // namespace mirel::app

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRubberBand>
 #include <cmath>
 
 #include "app/timediagram/readout_panel.h"
@@ -16,6 +17,7 @@
 #include "core/config/settings.h"
 #include "core/format/number_format.h"
 #include "core/timediagram/markers.h"
+#include "core/timediagram/navigation.h"
 #include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
@@ -26,7 +28,12 @@ QString Fixed(double value, int decimals) {
     return QString::fromStdString(format::FormatFixed(value, decimals));
 }
 
+constexpr int kDragPixels = 6;  // a right drag shorter than this is a click
+
+// Perfusion read-outs: whole PU, with one decimal below 100 PU (occlusion levels near a few
+// PU would read as 4 or 5 otherwise).
 QString Whole(double value) {
+    if (std::abs(value) < 100.0) return Fixed(value, 1);
     return QString::number(std::llround(value)).left(10);
 }
 
@@ -59,6 +66,9 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     connect(chart_, &QCustomPlot::afterReplot, this, &TimeDiagramView::Series1AfterDrawValues);
     connect(chart_, &QCustomPlot::mouseMove, this, &TimeDiagramView::Chart1MouseMove);
     connect(chart_, &QCustomPlot::mousePress, this, &TimeDiagramView::Chart1MouseDown);
+    connect(chart_, &QCustomPlot::mouseRelease, this, &TimeDiagramView::Chart1MouseUp);
+    connect(chart_, &QCustomPlot::mouseWheel, this, &TimeDiagramView::Chart1Wheel);
+    band_ = new QRubberBand(QRubberBand::Rectangle, chart_);
 
     readouts_ = new ReadoutPanel(this);
     auto* layout = new QHBoxLayout(this);
@@ -87,10 +97,12 @@ void TimeDiagramView::UpdateAxes() {
     model::Recording& rec = state_.recording;
     chart_->xAxis->setRange(rec.ViewTmin, rec.ViewTmax);
     if (rec.YAxisAuto) {
-        // The whole working signal's extent, as taken at every change of the signal.
+        // The working signal's extent: of the shown samples when zoomed, else of all of
+        // them as taken at every change of the signal.
         chart_->yAxis->setTicker(StepDecimalsTicker());
         const bool found = rec.SampleCount > 0;
-        const QCPRange extent(rec.DataMinY, rec.DataMaxY);
+        const QCPRange extent = rec.Zoomed && found ? signal_->Extent(rec.ViewFirst, rec.ViewLast)
+                                                    : QCPRange(rec.DataMinY, rec.DataMaxY);
         if (found && extent.size() > 0) {
             chart_->yAxis->setRange(extent);
         } else {
@@ -168,11 +180,29 @@ QString TimeDiagramView::TimeText(double t) const {
 
 void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
     const model::Recording& rec = state_.recording;
+    const double x = event->position().x();
+    if (drag_ == Drag::kPan && rec.SampleCount > 0) {
+        // The view follows the pointer: the time under it stays under it.
+        const double width = dragTo_ - dragFrom_;
+        const double shift = -(x - dragStartX_) * width / std::max(chart_->axisRect()->width(), 1);
+        if (std::abs(x - dragStartX_) >= 1.0) {
+            const auto span = timediagram::Panned(rec, dragFrom_ + shift - rec.ViewTmin);
+            emit viewRequested(span.from, span.to, !dragMoved_);
+            dragMoved_ = true;
+        }
+        return;
+    }
+    if (drag_ == Drag::kSelect) {
+        const QRect plot = chart_->axisRect()->rect();
+        const int left = int(std::min(dragStartX_, x)), right = int(std::max(dragStartX_, x));
+        band_->setGeometry(QRect(QPoint(left, plot.top()), QPoint(right, plot.bottom())));
+        band_->setVisible(right - left >= kDragPixels);
+    }
     if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) {
         cursorLine_->Hide();
         return;
     }
-    const double t = chart_->xAxis->pixelToCoord(event->position().toPoint().x());
+    const double t = chart_->xAxis->pixelToCoord(x);
     cursorLine_->MoveTo(t);
     readouts_->TempY->setText(Whole(timediagram::ValueAt(rec, t)));
     readouts_->tempT->setText(TimeText(timediagram::IndexAt(rec, t) * double(rec.SamplePeriod)));
@@ -181,11 +211,53 @@ void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
 void TimeDiagramView::Chart1MouseDown(QMouseEvent* event) {
     model::Recording& rec = state_.recording;
     if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) return;
+    dragStartX_ = event->position().x();
+    dragFrom_ = rec.ViewTmin;
+    dragTo_ = rec.ViewTmax;
+    dragMoved_ = false;
+    if (event->button() == Qt::MiddleButton) {
+        drag_ = Drag::kPan;
+        return;
+    }
     int marker = 0;
     if (event->button() == Qt::LeftButton) marker = 1;
-    if (event->button() == Qt::RightButton) marker = 2;
+    if (event->button() == Qt::RightButton) {
+        marker = 2;
+        drag_ = Drag::kSelect;
+    }
     if (marker == 0) return;
-    const double t = chart_->xAxis->pixelToCoord(event->position().toPoint().x());
+    PlaceMarkerAt(marker, chart_->xAxis->pixelToCoord(dragStartX_));
+}
+
+void TimeDiagramView::Chart1MouseUp(QMouseEvent* event) {
+    const Drag drag = drag_;
+    drag_ = Drag::kNone;
+    band_->hide();
+    if (drag != Drag::kSelect || std::abs(event->position().x() - dragStartX_) < kDragPixels)
+        return;
+    emit viewRequested(chart_->xAxis->pixelToCoord(dragStartX_),
+                       chart_->xAxis->pixelToCoord(event->position().x()), true);
+}
+
+void TimeDiagramView::Chart1Wheel(QWheelEvent* event) {
+    const model::Recording& rec = state_.recording;
+    if (rec.SampleCount == 0) return;
+    const QPoint delta = event->angleDelta();
+    const double steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+    if (steps == 0.0) return;
+    event->accept();
+    timediagram::TimeSpan span;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        span = timediagram::Panned(rec, -steps * 0.1 * (rec.ViewTmax - rec.ViewTmin));
+    } else {
+        const double t = chart_->xAxis->pixelToCoord(event->position().x());
+        span = timediagram::ZoomedAround(rec, t, std::pow(0.8, steps));
+    }
+    emit viewRequested(span.from, span.to, true);
+}
+
+void TimeDiagramView::PlaceMarkerAt(int marker, double t) {
+    model::Recording& rec = state_.recording;
     timediagram::PlaceMarker(rec, marker, t);
     if (marker == 1) {
         readouts_->Marker1Y->setText(Whole(rec.Marker1Value));
@@ -198,6 +270,12 @@ void TimeDiagramView::Chart1MouseDown(QMouseEvent* event) {
     markerLines_[size_t(marker - 1)]->MoveTo(t);
     markerPlaced_[size_t(marker - 1)] = true;
     emit markersChanged(BothMarkersPlaced());
+}
+
+void TimeDiagramView::ClearCursor() {
+    cursorLine_->Hide();
+    readouts_->TempY->clear();
+    readouts_->tempT->clear();
 }
 
 void TimeDiagramView::RefreshDifference() {

@@ -15,6 +15,8 @@ class QCustomPlot;
 class QCPGraph;
 class QCPTextElement;
 class QMouseEvent;
+class QRubberBand;
+class QWheelEvent;
 
 namespace mirel::app {
 
@@ -44,9 +46,17 @@ public:
     // Both marker lines are on the chart (placed since the last redraw).
     bool BothMarkersPlaced() const { return markerPlaced_[0] && markerPlaced_[1]; }
 
-    // Mouse handling, also called by tests with chart coordinates.
+    // Mouse handling, also called by tests with chart coordinates. The wheel zooms around
+    // the pointer (with Shift it pans), the middle button drags the view, a drag with the
+    // right button selects a stretch to show; a right click still places marker 2.
     void Chart1MouseMove(QMouseEvent* event);
     void Chart1MouseDown(QMouseEvent* event);
+    void Chart1MouseUp(QMouseEvent* event);
+    void Chart1Wheel(QWheelEvent* event);
+    // Places marker 1 or 2 at time t, as a click there does.
+    void PlaceMarkerAt(int marker, double t);
+    // Clears the cursor line and its read-outs (a new recording).
+    void ClearCursor();
 
     QCustomPlot* Chart() const { return chart_; }
     ReadoutPanel* Readouts() const { return readouts_; }
@@ -58,6 +68,9 @@ signals:
     void redrawn();
     // A marker was placed; `both` when both marker lines are on the chart.
     void markersChanged(bool both);
+    // The user asks for the view from..to; `remember` when the view left goes to "Back"
+    // (once per gesture).
+    void viewRequested(double from, double to, bool remember);
 
 private:
     // Runs after every full redraw of the chart.
@@ -77,6 +90,12 @@ private:
     std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;
     EnvelopeGraph* signal_ = nullptr;  // fills series_ for every redraw
+    // Gestures: the press position and the view when a drag began.
+    enum class Drag { kNone, kPan, kSelect };
+    Drag drag_ = Drag::kNone;
+    double dragStartX_ = 0.0, dragFrom_ = 0.0, dragTo_ = 0.0;
+    bool dragMoved_ = false;
+    QRubberBand* band_ = nullptr;
 };
 
 }  // namespace mirel::app

@@ -55,4 +55,15 @@ void EnvelopeGraph::Fill() {
     graph_.data()->set(points, true);
 }
 
+QCPRange EnvelopeGraph::Extent(int64_t first, int64_t last) const {
+    const int64_t n = std::min<int64_t>(rec_.SampleCount, int64_t(rec_.Samples.size()));
+    first = std::clamp<int64_t>(first, 0, std::max<int64_t>(n - 1, 0));
+    last = std::clamp<int64_t>(last, first, std::max<int64_t>(n - 1, 0));
+    if (n == 0) return QCPRange(0, 0);
+    const std::span<const float> samples(rec_.Samples.data(), size_t(n));
+    const auto extremes = envelope_.Extremes(samples, first, last + 1);
+    const double lo = extremes.min, hi = extremes.max;
+    return QCPRange(lo, hi);
+}
+
 }  // namespace mirel::app

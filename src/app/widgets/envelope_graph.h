@@ -11,6 +11,7 @@
 
 class QCustomPlot;
 class QCPGraph;
+class QCPRange;
 
 namespace mirel::app {
 
@@ -25,6 +26,9 @@ public:
     void Rebuild();
     // Fills the graph for the current time axis range and width (also before every redraw).
     void Fill();
+    // The smallest and largest of samples first..last (from the envelope, so it is quick at
+    // any length).
+    QCPRange Extent(int64_t first, int64_t last) const;
 
 private:
     QCustomPlot& chart_;

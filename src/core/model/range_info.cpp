@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/format/number_format.h"
+
 namespace mirel::model {
 
 std::string RecordingName(const Recording& rec) {
@@ -14,6 +16,7 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.name = RecordingName(rec);
     r.fileName = std::filesystem::path(rec.FileName).filename().string();
     r.moor = rec.MoorLoaded;
+    r.filter = FilterText(rec);
     r.fileSizeText = rec.FileSizeText;
     r.fileDateText = rec.FileDateText;
     r.fileTimeText = rec.FileTimeText;
@@ -27,6 +30,28 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.segmentLength = rec.SegmentLength;
     r.zoomed = rec.Zoomed;
     return r;
+}
+
+std::string FilterText(const Recording& rec) {
+    if (!rec.FilterOn) return {};
+    using format::FormatGeneral;
+    switch (rec.FilterType) {
+        case 0:
+            return "low pass " + FormatGeneral(rec.LowPassHz) + " Hz";
+        case 1:
+            return "band pass " + FormatGeneral(rec.BandLowHz) + "-" + FormatGeneral(rec.BandHighHz) +
+                   " Hz";
+        default:
+            return "high pass " + FormatGeneral(rec.HighPassHz) + " Hz";
+    }
+}
+
+std::string WithFilter(const std::string& name, const std::string& filter) {
+    return filter.empty() ? name : name + " (" + filter + ")";
+}
+
+std::string TitleName(const Recording& rec) {
+    return WithFilter(RecordingName(rec), FilterText(rec));
 }
 
 }  // namespace mirel::model

@@ -14,6 +14,7 @@ struct RangeInfo {
     std::string name;      // DisplayName for Moor files, else the file name without its folder
     std::string fileName;  // the file name without its folder
     bool moor = false;     // loaded through the Moor import
+    std::string filter;    // the filter in force ("low pass 0.5 Hz"), or empty
     std::string fileSizeText, fileDateText, fileTimeText;
     float samplePeriod = 0;
     double recordDuration = 0;
@@ -27,5 +28,13 @@ struct RangeInfo {
 std::string RecordingName(const Recording& rec);
 
 RangeInfo TakeRangeInfo(const Recording& rec);
+
+// The filter in force: "low pass 0.5 Hz", "band pass 0.05-0.5 Hz", "high pass 0.05 Hz";
+// empty without a filter.
+std::string FilterText(const Recording& rec);
+// `name` followed by the filter in parentheses when one is in force.
+std::string WithFilter(const std::string& name, const std::string& filter);
+// The recording's name as titles show it, with its filter.
+std::string TitleName(const Recording& rec);
 
 }  // namespace mirel::model

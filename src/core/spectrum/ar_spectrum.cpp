@@ -167,7 +167,7 @@ std::string ArChartFoot(const ArRun& run) {
 
 std::string ArChartTitle(const ArRun& run) {
     const double duration = double(run.modelledCount) * double(run.range.samplePeriod);
-    return "Analysis from  " + run.range.name + " from " +
+    return "Analysis from  " + model::WithFilter(run.range.name, run.range.filter) + " from " +
            format::FormatFixed(run.range.rangeTmin, 2) + " to " +
            format::FormatFixed(run.range.rangeTmin + duration, 2) + " s";
 }

@@ -214,7 +214,8 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
 }
 
 std::string FftChartTitle(const FftRun& run) {
-    const std::string file = run.range.moor ? run.range.name : Upper(run.range.fileName);
+    const std::string file = model::WithFilter(
+        run.range.moor ? run.range.name : Upper(run.range.fileName), run.range.filter);
     const double duration = double(run.analysedCount) * double(run.range.samplePeriod);
     return std::string("PU ") + SpectrumKindName(run.settings.spectrumKind) + " Spectrum of " +
            file + " from " + format::FormatFixed(run.range.rangeTmin, 2) + " to " +
