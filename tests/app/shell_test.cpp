@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/analysis/analysis_form.h"
+#include "app/analysis/window_table.h"
 #include "app/shell/main_form.h"
 #include "app/shell/registry.h"
 #include "app/shell/start_panel.h"
@@ -38,6 +40,27 @@ void WriteText(const QString& path, const QByteArray& text) {
 QByteArray ReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Menu items of `window`'s menus that share a mnemonic letter with an earlier item, as
+// "Menu: &A / &B".
+QStringList SharedMnemonics(const QWidget& window) {
+    QStringList shared;
+    for (const QMenu* menu : window.findChildren<QMenu*>()) {
+        QMap<QChar, QString> seen;
+        for (const QAction* a : menu->actions()) {
+            const QString text = a->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (a->isSeparator() || amp < 0 || amp + 1 >= text.size()) continue;
+            const QChar letter = text.at(amp + 1).toLower();
+            if (seen.contains(letter)) {
+                shared << menu->title() + QStringLiteral(": ") + seen[letter] +
+                              QStringLiteral(" / ") + text;
+            }
+            seen.insert(letter, text);
+        }
+    }
+    return shared;
 }
 
 QByteArray Lines(int count, const QByteArray& value) {
@@ -71,6 +94,27 @@ private:
 private slots:
     void init() { Prepare(); }
     void cleanup() { Finish(); }
+
+    void keysAndMnemonics() {
+        Start();
+        QVERIFY(form->LoadFile(Demo()));
+        QCOMPARE(SharedMnemonics(*form).join(";"), QString());
+        QTest::keyClick(form.get(), Qt::Key_Plus);
+        QVERIFY(state->recording.Zoomed);
+        QTest::keyClick(form.get(), Qt::Key_Home);
+        QVERIFY(!state->recording.Zoomed);
+        QStringList shared;
+        for (const auto& row : mirel::app::AnalysisWindows()) {
+            form->SwitchTo(row.kind);
+            QVERIFY(form->Analysis());
+            shared << SharedMnemonics(*form->Analysis());
+        }
+        QCOMPARE(shared.join(";"), QString());
+        QTest::keyClick(form->Analysis(), Qt::Key_W, Qt::ControlModifier);  // close
+        QVERIFY(!form->Analysis());
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        QVERIFY(!prompts->openedDocuments.isEmpty() || !prompts->messages.isEmpty());
+    }
 
     void settingsStayInTheTestsOwnFolder() {
         const QSettings settings(QStringLiteral("Pulsoria"), QStringLiteral("Mirel5"));

@@ -74,7 +74,7 @@ void TAnalysisForm::Build(const QString& caption) {
                            QString::fromStdString(session_.recording.ResultsDir));
     });
     fileMenu_->addSeparator();
-    add(fileMenu_, "Close1", QStringLiteral("Clo&se"), [this] { host_.Timedomainplot1Click(); });
+    add(fileMenu_, "Close1", QStringLiteral("Cl&ose"), [this] { host_.Timedomainplot1Click(); });
     add(fileMenu_, "FileExitItem", QStringLiteral("E&xit"), [this] { host_.ExitProgram(); });
 
     optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));

@@ -166,7 +166,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::Custom2, "Custom2", "&Custom"},
               {nullptr, nullptr, nullptr},
               {&MainActions::Preferences1, "Preferences1", "Preferences"},
-              {&MainActions::System1, "System1", "&System"}});
+              {&MainActions::System1, "System1", "S&ystem"}});
     for (QAction* set : {a.Standard1, a.Presentation2, a.Custom2}) set->setCheckable(true);
 
     QMenu* analyse = bar->addMenu(QStringLiteral("A&nalyse"));

@@ -147,7 +147,7 @@ void TFFTAnForm::BuildControls() {
     AddToggles(graph,
                {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
                 {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {line_}},
-                {"sbSmootPlot", "Smooth", "Smoothed Spectrum", "&Smooth", &showSmooth, {smooth_}}},
+                {"sbSmootPlot", "Smooth", "Smoothed Spectrum", "Smoo&th", &showSmooth, {smooth_}}},
                redraw);
     connect(graph->addAction(QStringLiteral("Set &Index")), &QAction::triggered, this,
             &TFFTAnForm::SetIndexClick);

@@ -69,14 +69,14 @@ void TSpectrumForm::AddSpectrumControls(QMenu* graph, QMenu* area) {
     const auto redraw = [this] { NarisiFFT(); };
     AddToggles(
         graph,
-        {{"sbNU", "NU", "Units - Absolute/Normalized", "&Normalized Units", &normalized, {}}},
+        {{"sbNU", "NU", "Units - Absolute/Normalized", "Normali&zed Units", &normalized, {}}},
         redraw);
     AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, redraw);
     AddToggles(area,
                {{"sbAreaPlot", "Area", "Area", "&Show", &showAreas, {}},
                 {"sbRes", "Results", "Show Results", "&Results", &showResults, {}}},
                redraw);
-    for (QAction* limits : {area->addAction(QStringLiteral("&Set Limits")),
+    for (QAction* limits : {area->addAction(QStringLiteral("Set &Limits")),
                             AddTool(QStringLiteral("SpeedButton9"), QStringLiteral("Area Limits"),
                                     QStringLiteral("Area Limits"))}) {
         connect(limits, &QAction::triggered, this, &TSpectrumForm::AreaLimitsClick);
