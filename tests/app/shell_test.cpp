@@ -3,14 +3,17 @@
 #include <qcustomplot.h>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
 #include "app/analysis/window_table.h"
+#include "app/help/help_window.h"
 #include "app/shell/main_form.h"
 #include "app/shell/registry.h"
 #include "app/shell/start_panel.h"
@@ -112,8 +115,9 @@ private slots:
         QCOMPARE(shared.join(";"), QString());
         QTest::keyClick(form->Analysis(), Qt::Key_W, Qt::ControlModifier);  // close
         QVERIFY(!form->Analysis());
-        QTest::keyClick(form.get(), Qt::Key_F1);
-        QVERIFY(!prompts->openedDocuments.isEmpty() || !prompts->messages.isEmpty());
+        form->SwitchTo(mirel::app::AnalysisKind::kFFT);
+        QTest::keyClick(form->Analysis(), Qt::Key_F1);  // help from an analysis window
+        QVERIFY(form->Help() && form->Help()->isVisible());
     }
 
     void settingsStayInTheTestsOwnFolder() {
@@ -307,14 +311,25 @@ private slots:
 
     void helpAndAbout() {
         Start();
+        // The help is built in: it opens without a help folder and without a browser.
         form->Actions().HelpContents1->trigger();
-        QCOMPARE(prompts->messages.value(0),
-                 QStringLiteral("Pulsoria Mirel help file is NOT installed on this computer!"));
-        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("help")));
-        WriteText(File("help/index.html"), "<html></html>");
-        form->Actions().HelpContents1->trigger();
-        QCOMPARE(prompts->openedDocuments.value(0), File("help/index.html"));
-        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY(prompts->messages.isEmpty());
+        mirel::app::THelpForm* help = form->Help();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("Contents")));
+        QCOMPARE(help->Contents()->count(), 9);
+        help->Search(QStringLiteral("SDANN"));
+        QStringList found;
+        for (int i = 0; i < help->Contents()->count(); ++i) {
+            if (!help->Contents()->item(i)->isHidden()) found << help->Contents()->item(i)->text();
+        }
+        QCOMPARE(found, QStringList{QStringLiteral("Statistics and Segmented Statistics")});
+        help->ShowPage(QStringLiteral("statistics.html"));
+        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("RMSSD")));
+        help->Browser()->backward();
+        QVERIFY(help->Browser()->source().toString().endsWith(QStringLiteral("index.html")));
+        help->Browser()->forward();
+        QVERIFY(help->Browser()->source().toString().endsWith(QStringLiteral("statistics.html")));
         form->Actions().About2->trigger();
         QCOMPARE(prompts->dialogTitles.value(0), QStringLiteral("About Mirel5"));
     }

@@ -1,5 +1,7 @@
 #include "app/shell/main_form.h"
 
+#include "app/help/help_window.h"
+
 #include <qcustomplot.h>
 #include <QCloseEvent>
 #include <QDir>
@@ -304,11 +306,10 @@ void TMainForm::Timedomainplot1Click() {
 }
 
 void TMainForm::HelpContents1Click() {
-    const QString help = QDir(QString::fromStdString(state_.recording.ProgramDir))
-                             .filePath(QStringLiteral("help/index.html"));
-    if (QFileInfo::exists(help) && prompts_.OpenDocument(help)) return;
-    prompts_.Message(this, MessageKind::Information,
-                     QStringLiteral("Pulsoria Mirel help file is NOT installed on this computer!"));
+    if (!help_) help_ = new THelpForm(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void TMainForm::About2Click() {

@@ -30,6 +30,7 @@ class TTsegDlgForm;
 class TYAxisDlgForm;
 class StartPanel;
 class TDesktopForm;
+class THelpForm;
 class TimeDiagramView;
 class UserPrompts;
 
@@ -78,6 +79,7 @@ public:
     void OpenRecording() override;
     void ExitProgram() override { FileExit(); }
     void ShowHelp() override { HelpContents1Click(); }
+    THelpForm* Help() const { return help_; }
     void ShowAbout() override { About2Click(); }
     ~TMainForm() override;
     QPrinter& Printer() override;
@@ -168,6 +170,7 @@ private:
     TAnalysisForm* analysis_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     TDesktopForm* desktop_ = nullptr;
+    THelpForm* help_ = nullptr;
     // Reads the loaded file again through the staging loader (a failure keeps it).
     void ReloadRecording();
 };

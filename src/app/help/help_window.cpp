@@ -1,0 +1,123 @@
+#include "app/help/help_window.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// The help pages are a resource of the library: it has to be pulled in by name.
+static void InitHelpResource() {
+    Q_INIT_RESOURCE(help);
+}
+
+namespace mirel::app {
+
+namespace {
+
+struct HelpPage {
+    const char* file;
+    const char* title;
+};
+
+constexpr HelpPage kPages[] = {
+    {"index.html", "Contents"},
+    {"opening.html", "Opening recordings"},
+    {"timediagram.html", "The time diagram"},
+    {"statistics.html", "Statistics and Segmented Statistics"},
+    {"trend_histogram.html", "Trend and Histogram"},
+    {"spectra.html", "FFT and autoregressive spectra"},
+    {"files.html", "Result files, pictures and reports"},
+    {"settings.html", "Settings and preferences"},
+    {"batch.html", "The batch tool"},
+};
+
+QString PageText(const char* file) {
+    QFile f(QStringLiteral(":/help/") + QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(f.readAll()));
+    return document.toPlainText();
+}
+
+}  // namespace
+
+THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InitHelpResource();
+    setObjectName(QStringLiteral("HelpForm"));
+    setWindowTitle(QStringLiteral("Mirel5 Help"));
+    resize(980, 720);
+
+    browser_ = new QTextBrowser(this);
+    browser_->setSearchPaths({QStringLiteral(":/help")});
+    browser_->setOpenExternalLinks(true);
+    contents_ = new QListWidget(this);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Search"));
+    search_->setClearButtonEnabled(true);
+    for (const HelpPage& p : kPages) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(p.title), contents_);
+        item->setData(Qt::UserRole, QString::fromLatin1(p.file));
+        texts_ << PageText(p.file);
+    }
+    connect(contents_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ShowPage(item->data(Qt::UserRole).toString()); });
+    connect(contents_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ShowPage(item->data(Qt::UserRole).toString()); });
+    connect(search_, &QLineEdit::textChanged, this, &THelpForm::Search);
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        // The next place of the words on the page shown, from the top again at the end.
+        if (!browser_->find(search_->text())) {
+            browser_->moveCursor(QTextCursor::Start);
+            browser_->find(search_->text());
+        }
+    });
+
+    auto* tools = new QToolBar(this);
+    QAction* back = tools->addAction(QStringLiteral("Back"), browser_, &QTextBrowser::backward);
+    QAction* forward =
+        tools->addAction(QStringLiteral("Forward"), browser_, &QTextBrowser::forward);
+    tools->addAction(QStringLiteral("Contents"), this, [this] { ShowPage(); });
+    back->setObjectName(QStringLiteral("HelpBack"));
+    forward->setObjectName(QStringLiteral("HelpForward"));
+    back->setShortcut(QKeySequence::Back);
+    forward->setShortcut(QKeySequence::Forward);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(search_);
+    leftLayout->addWidget(contents_);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(left);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({240, 740});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tools);
+    layout->addWidget(splitter, 1);
+    ShowPage();
+}
+
+void THelpForm::ShowPage(const QString& page) {
+    browser_->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+}
+
+void THelpForm::Search(const QString& words) {
+    const QStringList terms = words.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < contents_->count(); ++i) {
+        bool all = true;
+        for (const QString& t : terms) all = all && texts_[i].contains(t, Qt::CaseInsensitive);
+        contents_->item(i)->setHidden(!all);
+    }
+}
+
+}  // namespace mirel::app
