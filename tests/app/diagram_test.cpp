@@ -230,11 +230,18 @@ private slots:
 
     void picturesToFileAndClipboard() {
         LoadRamp(1000, 0.5f);
-        prompts->files.enqueue({dir->filePath(QStringLiteral("chart.bmp")), 1});
-        form->Actions().SaveAsBMP1->trigger();
-        QFile bmp(dir->filePath(QStringLiteral("chart.bmp")));
-        QVERIFY(bmp.open(QIODevice::ReadOnly));
-        QCOMPARE(bmp.read(2), QByteArray("BM"));
+        // The kind follows the extension, else the chosen filter (PNG first).
+        const std::tuple<const char*, int, QByteArray> pictures[] = {
+            {"chart.bmp", 1, "BM"},          {"chart.png", 1, "\x89PNG"},
+            {"chart.svg", 1, "<?xml"},       {"chart.pdf", 1, "%PDF"},
+            {"chart-by-filter", 3, "<?xml"}, {"chart-default", 1, "\x89PNG"}};
+        for (const auto& [name, filter, magic] : pictures) {
+            prompts->files.enqueue({dir->filePath(QString::fromLatin1(name)), filter});
+            form->Actions().SaveAsBMP1->trigger();
+            QFile file(dir->filePath(QString::fromLatin1(name)));
+            QVERIFY2(file.open(QIODevice::ReadOnly), name);
+            QVERIFY2(file.read(magic.size()) == magic, name);
+        }
         form->Actions().CopytoClipboard1->trigger();
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
