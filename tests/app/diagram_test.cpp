@@ -1,8 +1,10 @@
 // The time diagram: markers, read-outs, zoom, Y axis, segments, filters and pictures.
 
 #include <qcustomplot.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSettings>

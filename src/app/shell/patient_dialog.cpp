@@ -11,8 +11,8 @@ TPatientDlgForm::TPatientDlgForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PatientDlgForm"));
     setWindowTitle(QStringLiteral("Patient Record"));
     auto* form = new QFormLayout;
-    const char* captions[] = {"Patient Name:", "ID:",  "Date of Birth:", "Weight:",
-                              "Height:",       "Sex:", "Physician:",     "Assistant:"};
+    const char* captions[] = {"Patient Name:", "ID:",  "Date of Birth:", "Weight (kg):",
+                              "Height (cm):",  "Sex:", "Physician:",     "Assistant:"};
     for (int i = 0; i < model::kPatientRecordLines; ++i) {
         Edits[size_t(i)] = new QLineEdit(this);
         Edits[size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));

@@ -2,6 +2,8 @@
 
 #include <QDialogButtonBox>
 #include <QLayout>
+#include <QPushButton>
+#include <algorithm>
 
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
@@ -14,17 +16,26 @@ CheckedDialog::CheckedDialog(UserPrompts& prompts, QWidget* parent)
 void CheckedDialog::AddChecked(NumericEdit* edit, const QString& message) {
     checked_.emplace_back(edit, message);
     connect(edit, &NumericEdit::invalidEntry, this, [this, edit, message] {
-        if (isVisible()) Check(edit, message);
+        // Leaving the field for Cancel is not an entry to complain about.
+        if (isVisible() && !checking_ && !(cancel_ && cancel_->hasFocus())) Check(edit, message);
     });
 }
 
 bool CheckedDialog::Check(NumericEdit* edit, const QString& message) {
     if (!edit->isEnabled() || edit->IsValid()) return true;
+    checking_ = true;  // one message per entry, whatever the focus does meanwhile
     prompts_.Beep();
     prompts_.Message(this, MessageKind::Error, message);
     edit->setFocus();
     edit->selectAll();
+    checking_ = false;
     return false;
+}
+
+void CheckedDialog::showEvent(QShowEvent* event) {
+    // The title bar shows the whole title: its text, the window buttons and some room.
+    setMinimumWidth(std::max(minimumWidth(), fontMetrics().horizontalAdvance(windowTitle()) + 140));
+    QDialog::showEvent(event);
 }
 
 void CheckedDialog::OKBtnClick() {
@@ -36,6 +47,7 @@ void CheckedDialog::OKBtnClick() {
 
 void CheckedDialog::AddButtons(QLayout* layout) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    cancel_ = buttons->button(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CheckedDialog::OKBtnClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

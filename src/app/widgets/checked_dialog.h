@@ -20,6 +20,8 @@ public:
     void OKBtnClick();
 
 protected:
+    // Wide enough for the title.
+    void showEvent(QShowEvent* event) override;
     UserPrompts& Prompts() { return prompts_; }
     void AddChecked(NumericEdit* edit, const QString& message);
     void AddButtons(QLayout* layout);
@@ -29,6 +31,8 @@ private:
 
     UserPrompts& prompts_;
     std::vector<std::pair<NumericEdit*, QString>> checked_;
+    QWidget* cancel_ = nullptr;
+    bool checking_ = false;
 };
 
 }  // namespace mirel::app

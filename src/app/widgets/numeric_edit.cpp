@@ -1,5 +1,6 @@
 #include "app/widgets/numeric_edit.h"
 
+#include <QFocusEvent>
 #include <cmath>
 
 #include "core/format/number_format.h"
@@ -37,7 +38,12 @@ int NumericEdit::TextAsInteger() const {
 
 void NumericEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (isEnabled() && !IsValid()) emit invalidEntry();
+    // Only when the user moves on to another control: a message box taking the focus, or
+    // the dialog closing, is not the user leaving the field.
+    const Qt::FocusReason reason = event->reason();
+    const bool movedOn = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                         reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    if (movedOn && isEnabled() && !IsValid()) emit invalidEntry();
 }
 
 }  // namespace mirel::app
