@@ -61,6 +61,30 @@ private:
         return (View()->Readouts()->*label)->text();
     }
 
+    void Wheel(double t, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QCustomPlot* chart = View()->Chart();
+        const QPointF pos(chart->xAxis->coordToPixel(t), chart->axisRect()->center().y());
+        QWheelEvent event(pos, chart->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        View()->Chart1Wheel(&event);
+    }
+
+    // A press at t1, a move to t2 and a release there with `button`.
+    void Drag(double t1, double t2, Qt::MouseButton button) {
+        QCustomPlot* chart = View()->Chart();
+        const double y = chart->axisRect()->center().y();
+        const QPointF a(chart->xAxis->coordToPixel(t1), y), b(chart->xAxis->coordToPixel(t2), y);
+        QMouseEvent press(QEvent::MouseButtonPress, a, chart->mapToGlobal(a), button, button,
+                          Qt::NoModifier);
+        View()->Chart1MouseDown(&press);
+        QMouseEvent move(QEvent::MouseMove, b, chart->mapToGlobal(b), Qt::NoButton, button,
+                         Qt::NoModifier);
+        View()->Chart1MouseMove(&move);
+        QMouseEvent release(QEvent::MouseButtonRelease, b, chart->mapToGlobal(b), button,
+                            Qt::NoButton, Qt::NoModifier);
+        View()->Chart1MouseUp(&release);
+    }
+
 private slots:
     void tickLabelsCarryTheDecimalsOfTheirStep() {
         const std::pair<QVector<double>, int> cases[] = {
@@ -89,6 +113,73 @@ private slots:
         Start(QSize(1000, 700));
     }
     void cleanup() { Finish(); }
+
+    void navigationWheelPanSelectAndBack() {
+        LoadRamp(1000, 0.5f);  // 500 s
+        Wheel(100.0, 1);       // zoom in by 0.8: 100 s stays under the pointer
+        QVERIFY(Rec().Zoomed);
+        QVERIFY(std::abs(Rec().ViewTmin - 20.0) < 1.0);
+        QVERIFY(std::abs(Rec().ViewTmax - 420.0) < 1.0);
+        QCOMPARE(Rec().RangeFirst, Rec().ViewFirst);
+        Wheel(100.0, -1, Qt::ShiftModifier);  // pan right by a tenth of the width
+        QVERIFY(std::abs(Rec().ViewTmin - 60.0) < 1.0);
+        Drag(200.0, 300.0, Qt::RightButton);  // select a stretch
+        QVERIFY(std::abs(Rec().ViewTmin - 200.0) < 1.0);
+        QVERIFY(std::abs(Rec().ViewTmax - 300.0) < 1.0);
+        // The Y axis follows the shown samples (sample k holds k).
+        QVERIFY(std::abs(View()->Chart()->yAxis->range().lower - 399.0) < 2.0);
+        Drag(250.0, 230.0, Qt::MiddleButton);  // the view follows the pointer: +20 s
+        QVERIFY(std::abs(Rec().ViewTmin - 220.0) < 1.5);
+        form->Actions().Back1->trigger();  // before the pan
+        QVERIFY(std::abs(Rec().ViewTmin - 200.0) < 1.0);
+        form->Actions().Back1->trigger();
+        form->Actions().Back1->trigger();
+        form->Actions().Back1->trigger();
+        QVERIFY(!Rec().Zoomed);
+        form->Actions().ZoomIn1->trigger();
+        QVERIFY(std::abs(Rec().ViewTmin - 125.0) < 1.0);
+        form->Actions().Unzoom1->trigger();
+        QVERIFY(!Rec().Zoomed);
+    }
+
+    void typedMarkersAndOneDecimalBelowHundred() {
+        LoadRamp(1000, 0.1f);  // sample k holds k: 5 s reads 49
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TMarkerDlgForm&>(d);
+            dlg.Marker1Edit->setText(QStringLiteral("5"));
+            dlg.Marker2Edit->setText(QStringLiteral("60"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        form->Actions().SetMarkers1->trigger();
+        QVERIFY(View()->BothMarkersPlaced());
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::Marker1Y), QStringLiteral("49.0"));
+        QCOMPARE(Readout(&mirel::app::ReadoutPanel::Marker2Y), QStringLiteral("599"));
+        form->Actions().Zoom1->trigger();
+        QVERIFY(std::abs(Rec().ViewTmin - 5.0) < 0.11);
+    }
+
+    void anInvalidEntryGivesOneMessage() {
+        LoadRamp(100, 0.5f);
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TYAxisDlgForm&>(d);
+            dlg.show();
+            dlg.CheckAuto->setChecked(false);
+            dlg.MaxEdit->setText(QStringLiteral("abc"));
+            // A message box or the dialog closing takes the focus: no message.
+            QFocusEvent popup(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(dlg.MaxEdit, &popup);
+            dlg.OKBtnClick();  // one message, the field selected for the correction
+            const bool selected = dlg.MaxEdit->selectedText() == QStringLiteral("abc");
+            QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);  // the user moves on
+            QApplication::sendEvent(dlg.MaxEdit, &tab);
+            dlg.hide();
+            return selected ? int(QDialog::Rejected) : -1;
+        };
+        form->Actions().Yscale1->trigger();
+        QCOMPARE(prompts->messages, (QStringList{QStringLiteral("Invalid MAXIMUM entry!"),
+                                                 QStringLiteral("Invalid MAXIMUM entry!")}));
+    }
 
     void cursorAndMarkersReadTheSamples() {
         LoadRamp(1000, 0.5f);
