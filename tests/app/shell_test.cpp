@@ -98,6 +98,17 @@ private slots:
     void init() { Prepare(); }
     void cleanup() { Finish(); }
 
+    void startPanelListsTheSampleRecordings() {
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Samples")));
+        QVERIFY(QFile::copy(Demo(), File("Samples/demo.ldf")));
+        Start();
+        QLabel* samples = form->Start()->Samples();
+        QVERIFY(samples->text().contains(QStringLiteral("demo.ldf")));
+        emit samples->linkActivated(File("Samples/demo.ldf"));
+        QCOMPARE(state->recording.SampleCount, 18000);
+        QVERIFY(!form->Start()->isVisible());
+    }
+
     void keysAndMnemonics() {
         Start();
         QVERIFY(form->LoadFile(Demo()));

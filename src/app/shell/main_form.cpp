@@ -56,6 +56,12 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
     diagram_->hide();
 
     startPanel_ = new StartPanel(central);
+    startPanel_->ListSamples(QDir(QString::fromStdString(state_.recording.ProgramDir))
+                                 .filePath(QStringLiteral("Samples")));
+    connect(startPanel_, &StartPanel::sampleChosen, this, [this](const QString& path) {
+        LoadFile(path);
+        Timedomainplot1Click();
+    });
     startPanel_->show();
 
     // Dialogs are created once and reused.

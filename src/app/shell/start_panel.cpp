@@ -1,6 +1,8 @@
 #include "app/shell/start_panel.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -44,6 +46,12 @@ StartPanel::StartPanel(QWidget* parent) : QFrame(parent) {
     layout->addWidget(memory_);
     layout->addWidget(load_);
     layout->addSpacing(10);
+    samples_ = Line(QString(), 0, false, this, "SampleRecordings");
+    samples_->setTextFormat(Qt::RichText);
+    samples_->hide();
+    connect(samples_, &QLabel::linkActivated, this, &StartPanel::sampleChosen);
+    layout->addWidget(samples_);
+    layout->addSpacing(10);
     layout->addWidget(Line(QString::fromLatin1(kMakerLogo), 16, true, this, "LogoLabel"));
     layout->addWidget(Line(QStringLiteral("https://pulsoria.example"), 0, false, this));
     Fill();
@@ -53,6 +61,20 @@ StartPanel::StartPanel(QWidget* parent) : QFrame(parent) {
 void StartPanel::Fill() {
     memory_->setText(PhysicalMemoryLine());
     load_->setText(QStringLiteral("Memory in Use: ") + MemoryLoadText());
+}
+
+void StartPanel::ListSamples(const QString& folder) {
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral("*.ldf"), QStringLiteral("*.prn")}, QDir::Files, QDir::Name);
+    QStringList links;
+    for (const QFileInfo& f : files) {
+        links << QStringLiteral("<a href=\"%1\">%2</a>")
+                     .arg(f.absoluteFilePath().toHtmlEscaped(), f.fileName().toHtmlEscaped());
+    }
+    samples_->setText(QStringLiteral("<b>Sample recordings</b><br>") +
+                      links.join(QStringLiteral("<br>")));
+    samples_->setVisible(!links.isEmpty());
+    adjustSize();
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {

@@ -14,10 +14,18 @@ public:
     explicit StartPanel(QWidget* parent = nullptr);
     // Refreshes the memory lines.
     void Fill();
+    // Lists the recordings of `folder` (the program folder's Samples) as links.
+    void ListSamples(const QString& folder);
+    QLabel* Samples() const { return samples_; }
+
+signals:
+    // A sample recording was chosen.
+    void sampleChosen(const QString& path);
 
 private:
     QLabel* memory_ = nullptr;
     QLabel* load_ = nullptr;
+    QLabel* samples_ = nullptr;
 };
 
 class AboutDialog : public QDialog {
