@@ -176,15 +176,15 @@ void TAnalysisForm::AddToggles(QMenu* menu, const std::vector<ViewToggle>& toggl
     for (const ViewToggle& spec : toggles) {
         bool* flag = spec.flag;
         Toggle toggle{spec,
-                      AddTool(QString::fromLatin1(spec.name), QString::fromLatin1(spec.caption),
-                              QString::fromLatin1(spec.hint), true),
+                      AddTool(QString::fromLatin1(spec.name), QString::fromUtf8(spec.caption),
+                              QString::fromUtf8(spec.hint), true),
                       nullptr};
         connect(toggle.button, &QAction::triggered, this, [flag, redraw](bool on) {
             *flag = on;
             redraw();
         });
         if (menu && spec.item) {
-            toggle.item = menu->addAction(QString::fromLatin1(spec.item));
+            toggle.item = menu->addAction(QString::fromUtf8(spec.item));
             toggle.item->setCheckable(true);
             toggle.item->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Item"));
             connect(toggle.item, &QAction::triggered, this, [flag, redraw] {

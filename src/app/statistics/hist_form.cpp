@@ -74,6 +74,7 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
         label->setText(QString::fromLatin1(text));
         label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         label->setPadding(QMargins(2, 1, 2, 1));
+        label->setClipToAxisRect(true);
         markerLabels_ << label;
     }
     cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
@@ -210,8 +211,8 @@ void THistForm::IzracunajHist() {
     const int N = h.classCount;
     values_->Show(statistics::HistogramSheet(run_));
     title_->setText(QStringLiteral("Histogram of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(model::TitleName(rec)),
-                             Fixed(rec.RangeTmin, 2), Fixed(rec.RangeEnd, 2)));
+                        .arg(QString::fromStdString(model::TitleName(rec)), Fixed(rec.RangeTmin, 2),
+                             Fixed(rec.RangeEnd, 2)));
     chart_->xAxis->setRange(h.classLower - h.classInterval / 2, h.classUpper - h.classInterval / 2);
 
     QVector<double> keys, heights;
@@ -234,7 +235,8 @@ void THistForm::IzracunajHist() {
     markers_->setData(mx, my);
     for (int i = 0; i < markerLabels_.size(); ++i)
         markerLabels_[i]->position->setCoords(mx[i], my[i]);
-    chart_->yAxis->setRange(0, 1.2 * std::max(h.top, 1.0));
+    // Room above the highest marker for its label, inside the plot.
+    chart_->yAxis->setRange(0, 1.32 * std::max(h.top, 1.0));
 
     // The class table: lower edge (0 when negative) and raw count.
     table_->setRowCount(N + 2);

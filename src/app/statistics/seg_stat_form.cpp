@@ -53,7 +53,7 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
     }
     const statistics::StatResults& r = run_.results;
     chart_ = NewChart(this, QStringLiteral("ChartEBars"), title_);
-    chart_->legend->setVisible(true);
+    PlaceLegendBelow(*chart_);
 
     // Series2: every sample of the recording.
     source_ = chart_->addGraph();
@@ -139,19 +139,19 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
     AddToggles(
         show,
         {{"sbError",
-          "m+/-s",
+          "Mean \u00b1 SD",
           "mean +/- std",
           "&Mean +/- STD",
           &showMeanSd,
           {meanCentre_, meanSdWhiskers_}},
          {"sbErrorBar",
-          "m+s",
+          "Mean + SD",
           "mean + std",
           "M&ean +STD",
           &showMeanPlusSd,
           {meanPlusSdBars_, meanPlusSdWhiskers_}},
-         {"sbLine", "m", "mean", "Me&an", &showMean, {mean_}},
-         {"sbSTD", "s", "std", "Standard &Deviation", &showSd, {sd_}},
+         {"sbLine", "Mean", "mean", "Me&an", &showMean, {mean_}},
+         {"sbSTD", "SD", "std", "Standard &Deviation", &showSd, {sd_}},
          {"sbTimeDiagram", "Source", "Time Diagram", "&Time Diagram", &showSource, {source_}},
          {"sbShowSeg",
           "Lines",
@@ -210,8 +210,8 @@ void TSegStatForm::Opcija() {
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
     chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     title_->setText(QStringLiteral("Segmented Statistics of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(model::TitleName(rec)),
-                             Fixed(rec.RangeTmin, 2), Fixed(rec.RangeTmax, 2)));
+                        .arg(QString::fromStdString(model::TitleName(rec)), Fixed(rec.RangeTmin, 2),
+                             Fixed(rec.RangeTmax, 2)));
     const auto look = config::ReadSettings<config::SegmentedLook>(session_.config);
     ApplyChartLook(*chart_, look, title_);
     const int width = look.wideLines ? 2 : 1;

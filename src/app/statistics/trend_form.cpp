@@ -42,7 +42,7 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
             rec, config::ReadSettings<config::StatisticsSettings>(session_.config));
     }
     chart_ = NewChart(this, QStringLiteral("ChartTrend"), title_);
-    chart_->legend->setVisible(true);
+    PlaceLegendBelow(*chart_);
     source_ = chart_->addGraph();
     source_->setName(QStringLiteral("Source                 "));
     sourceSignal_ = new EnvelopeGraph(*chart_, *source_, rec, true);

@@ -28,7 +28,8 @@ QString Fixed(double value, int decimals) {
     return QString::fromStdString(format::FormatFixed(value, decimals));
 }
 
-constexpr int kDragPixels = 6;  // a right drag shorter than this is a click
+constexpr int kDragPixels = 6;              // a right drag shorter than this is a click
+constexpr double kSegmentLinePixels = 4.0;  // the closest segment lines are drawn
 
 // Perfusion read-outs: whole PU, with one decimal below 100 PU (occlusion levels near a few
 // PU would read as 4 or 5 otherwise).
@@ -123,6 +124,15 @@ void TimeDiagramView::NarisiSegmente() {
     std::vector<double> xs;
     if (rec.ShowSegments && rec.SampleCount > 0) {
         xs = timediagram::SegmentLinePositions(rec.RangeTmin, rec.RangeTmax, rec.SegmentLength);
+        // Lines closer than a few pixels would paint the plot over: keep every k-th.
+        const double span = std::max(rec.ViewTmax - rec.ViewTmin, 1e-9);
+        const double pixels = double(rec.SegmentLength) * chart_->axisRect()->width() / span;
+        const auto every = size_t(std::ceil(kSegmentLinePixels / std::max(pixels, 1e-9)));
+        if (every > 1) {
+            std::vector<double> kept;
+            for (size_t i = 0; i < xs.size(); i += every) kept.push_back(xs[i]);
+            xs.swap(kept);
+        }
     }
     // Each line runs from below to above the plot.
     const QCPRange y = chart_->yAxis->range();

@@ -57,4 +57,16 @@ QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement
     return chart;
 }
 
+void PlaceLegendBelow(QCustomPlot& chart) {
+    chart.legend->setVisible(true);
+    chart.axisRect()->insetLayout()->take(chart.legend);
+    auto* row = new QCPLayoutGrid;
+    const int index = chart.plotLayout()->rowCount();
+    chart.plotLayout()->addElement(index, 0, row);
+    row->setMargins(QMargins(5, 0, 5, 5));
+    row->addElement(0, 0, chart.legend);
+    chart.legend->setFillOrder(QCPLegend::foColumnsFirst);
+    chart.plotLayout()->setRowStretchFactor(index, 0.001);
+}
+
 }  // namespace mirel::app

@@ -18,4 +18,8 @@ QSharedPointer<QCPAxisTicker> StepDecimalsTicker(double step = 0);
 // labels with the decimals their step needs.
 QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement*& title);
 
+// Shows the legend in a row below the plot, its entries side by side, so it never hides
+// the data.
+void PlaceLegendBelow(QCustomPlot& chart);
+
 }  // namespace mirel::app
