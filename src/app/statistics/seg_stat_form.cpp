@@ -278,11 +278,14 @@ void TSegStatForm::NarisiGraf() {
     const QVector<QPointF> points = SegmentPoints();
     const bool labels =
         t.shown && !ttestMode_ && t.group1 < points.size() && t.group2 < points.size();
-    const double labelY = top - (top - bottom) / 20;
-    for (auto [label, group] :
-         {std::pair{group1Label_, t.group1}, std::pair{group2Label_, t.group2}}) {
+    // One label a line below the other, so neighbouring groups never overlap; both
+    // inside the plot.
+    const double line = (top - bottom) / 20;
+    for (auto [label, group, row] :
+         {std::tuple{group1Label_, t.group1, 1.0}, std::tuple{group2Label_, t.group2, 2.0}}) {
         label->setVisible(labels);
-        if (labels) label->position->setCoords(points[group].x(), labelY);
+        label->setClipToAxisRect(true);
+        if (labels) label->position->setCoords(points[group].x(), top - row * line);
     }
     values_->Show(statistics::SegmentedSheet(run_, t));
     chart_->replot();
