@@ -7,6 +7,7 @@
 #include "batch/convert_command.h"
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
+#include "batch/porh_command.h"
 #include "batch/settings_command.h"
 #include "batch/spectrum_commands.h"
 #include "batch/statistics_commands.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     mirel::batch::AddGenerateCommand(app);
     mirel::batch::AddStatisticsCommands(app);
     mirel::batch::AddSpectrumCommands(app);
+    mirel::batch::AddPorhCommand(app);
     mirel::batch::AddSettingsCommand(app);
     try {
         app.parse(argc, argv);

@@ -318,3 +318,19 @@ TEST(BatchPdf, TheWindowsReportOffscreen) {
 
 }  // namespace
 #endif
+
+namespace {
+
+TEST(BatchPorh, MeasuresOfTheRealOcclusionAndRefusals) {
+    const std::string real = std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf";
+    const BatchRun run = Batch("porh " + real + " --occlusion 2101.1,2400.3 --smooth 2");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("OCCLUSION RESPONSE\r\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("  Smoothing width = 2 s\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("  Repayment = "), std::string::npos);
+    EXPECT_EQ(Batch("porh " + real + " --find").status, 0);
+    EXPECT_NE(Batch("porh " + real + " --occlusion 2400,2100").status, 0);
+    EXPECT_NE(Batch("porh " + real).status, 0);  // no occlusion given
+}
+
+}  // namespace

@@ -166,6 +166,11 @@ MIREL_FIELDS(SpectrumView, "",  //
              {"spectra.grid", &SpectrumView::grid},
              {"spectra.cross_cursor_horizontal", &SpectrumView::crossCursorHorizontal})
 
+MIREL_FIELDS(ResponseSettings, "",  //
+             {"porh.baseline", &ResponseSettings::baseline},
+             {"porh.response", &ResponseSettings::response},
+             {"porh.smooth", &ResponseSettings::smooth}, {"porh.zero", &ResponseSettings::zero})
+
 MIREL_FIELDS(TimeDiagramLook, "td",  //
              {"td.series_colour", &TimeDiagramLook::series},
              {"td.marker1_colour", &TimeDiagramLook::marker1},
@@ -349,6 +354,7 @@ MIREL_INSTANTIATE(ArSettings)
 MIREL_INSTANTIATE(ArView)
 MIREL_INSTANTIATE(ArAxes)
 MIREL_INSTANTIATE(SpectrumView)
+MIREL_INSTANTIATE(ResponseSettings)
 MIREL_INSTANTIATE(TimeDiagramLook)
 MIREL_INSTANTIATE(StatisticsLook)
 MIREL_INSTANTIATE(SegmentedLook)

@@ -150,6 +150,12 @@ struct SpectrumView {
     bool crossCursorHorizontal = false;  // written as 0 by the apply step
 };
 
+// ---- Occlusion response ----
+
+struct ResponseSettings {
+    double baseline = 120, response = 300, smooth = 1, zero = 60;  // s
+};
+
 // ---- Looks of the option set in force (colours are toolkit colour values) ----
 
 // What every chart has: panel, gradient, back wall, grid and fonts.
