@@ -118,6 +118,8 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_Home);
         QVERIFY(!state->recording.Zoomed);
         QStringList shared;
+        form->Diagram()->PlaceMarkerAt(1, 100.0);  // for the occlusion response
+        form->Diagram()->PlaceMarkerAt(2, 900.0);
         for (const auto& row : mirel::app::AnalysisWindows()) {
             form->SwitchTo(row.kind);
             QVERIFY(form->Analysis());

@@ -78,6 +78,7 @@ void TAnalysisForm::Build(const QString& caption) {
     add(fileMenu_, "FileExitItem", QStringLiteral("E&xit"), [this] { host_.ExitProgram(); });
 
     optionsMenu_ = menuBar()->addMenu(QStringLiteral("&Options"));
+    optionsMenu_->setObjectName(QStringLiteral("OptionsMenu"));
     const char* sets[] = {"Standard1", "Presentation2", "Custom2"};
     const char* setCaptions[] = {"&Standard", "&Presentation", "&Custom"};
     for (int set = 1; set <= 3; ++set) {

@@ -5,7 +5,16 @@ class QPrinter;
 
 namespace mirel::app {
 
-enum class AnalysisKind { kTimeDiagram, kStatistics, kSegmented, kTrend, kHistogram, kAR, kFFT };
+enum class AnalysisKind {
+    kTimeDiagram,
+    kStatistics,
+    kSegmented,
+    kTrend,
+    kHistogram,
+    kAR,
+    kFFT,
+    kPorh
+};
 
 // The main window as an analysis window sees it.
 class AnalysisHost {

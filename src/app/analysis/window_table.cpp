@@ -1,5 +1,6 @@
 #include "app/analysis/window_table.h"
 
+#include "app/occlusion/porh_form.h"
 #include "app/spectrum/ar_form.h"
 #include "app/spectrum/fft_form.h"
 #include "app/statistics/hist_form.h"
@@ -32,6 +33,9 @@ constexpr AnalysisWindowRow kRows[] = {
      Create<TARAnForm>, nullptr, spectrum::ArRefusal},
     {AnalysisKind::kFFT, "FFT1", "&FFT Spectrum", "sbFFT", "FFT", "FFT", Create<TFFTAnForm>,
      nullptr, spectrum::FftRefusal},
+    {AnalysisKind::kPorh, "Porh1", "&Occlusion Response", "sbPORH", "PORH",
+     "Occlusion Response (Marker 1 at the inflation, Marker 2 at the release)", Create<TPorhForm>,
+     nullptr, PorhRefusal},
 };
 
 }  // namespace

@@ -164,6 +164,7 @@ int PreferencePageOf(AnalysisKind kind) {
         case AnalysisKind::kAR:
             return kArPage;
         case AnalysisKind::kTimeDiagram:
+        case AnalysisKind::kPorh:  // its chart takes the time diagram's look
             break;
     }
     return kTimeDiagramPage;

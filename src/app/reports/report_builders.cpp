@@ -325,4 +325,20 @@ Report ArReport(const session::Session& session, const spectrum::ArRun& run, QCu
     return r;
 }
 
+Report OcclusionReport(const occlusion::OcclusionRun& run, QCustomPlot* chart) {
+    Report r = Frame(QStringLiteral("OCCLUSION RESPONSE"), Q(run.range.name));
+    Page& p = r.pages[0];
+    p.elements.push_back(Copy(chart, 90));
+    ValueBlock values{QString(), {{}, {}}};
+    const auto measures = occlusion::Measures(run.result);
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const auto& m = measures[i];
+        values.columns[i < 8 ? 0 : 1].push_back({QString::fromLatin1(m.name),
+                                                 Number(m.value, run.decimals.decimalsExtended),
+                                                 QString::fromLatin1(m.unit)});
+    }
+    p.elements.push_back(values);
+    return r;
+}
+
 }  // namespace mirel::app::reports

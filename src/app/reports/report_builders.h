@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/reports/report.h"
+#include "core/occlusion/porh.h"
 #include "core/session/session.h"
 #include "core/spectrum/ar_spectrum.h"
 #include "core/spectrum/fft_spectrum.h"
@@ -29,5 +30,6 @@ Report HistogramReport(const session::Session& session, const statistics::Histog
                        QCustomPlot* chart);
 Report FftReport(const session::Session& session, const spectrum::FftRun& run, QCustomPlot* chart);
 Report ArReport(const session::Session& session, const spectrum::ArRun& run, QCustomPlot* chart);
+Report OcclusionReport(const occlusion::OcclusionRun& run, QCustomPlot* chart);
 
 }  // namespace mirel::app::reports
