@@ -1,0 +1,86 @@
+// The Occlusion Response window on the real flowmotion recording: opening rules, measures,
+// the settings dialog with its Retry path, Find Occlusion and the result file.
+
+#include <QFile>
+#include <QtTest>
+
+#include "app/occlusion/porh_form.h"
+#include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/numeric_edit.h"
+#include "main_window_fixture.h"
+
+using mirel::app::AnalysisKind;
+using mirel::app::TPorhForm;
+using mirel::test::Act;
+
+class PorhWindowTest : public QObject, public mirel::test::MainWindowFixture {
+    Q_OBJECT
+
+private:
+    TPorhForm* Open(double t1, double t2) {
+        form->Diagram()->PlaceMarkerAt(1, t1);
+        form->Diagram()->PlaceMarkerAt(2, t2);
+        form->SwitchTo(AnalysisKind::kPorh);
+        return dynamic_cast<TPorhForm*>(form->Analysis());
+    }
+
+private slots:
+    void init() {
+        Prepare();
+        Start(QSize(1200, 760));
+        QVERIFY(form->LoadFile(QStringLiteral(MIREL5_FIXTURES "/flowmotion_full_0.1s.ldf")));
+    }
+    void cleanup() { Finish(); }
+
+    void opensOnTheMarkersAndMeasures() {
+        form->SwitchTo(AnalysisKind::kPorh);  // no markers yet
+        QVERIFY(!form->Analysis());
+        QVERIFY(prompts->messages.last().startsWith(QStringLiteral("Place Marker 1")));
+        TPorhForm* porh = Open(2101.1, 2400.3);
+        QVERIFY(porh);
+        QVERIFY(std::abs(porh->Run().result.t1 - 2101.1) < 0.11);
+        QVERIFY(porh->Run().result.peak > 3 * porh->Run().result.baseline);
+        QVERIFY(!porh->Value(QStringLiteral("Peak flux")).isEmpty());
+        const QString path = dir->filePath(QStringLiteral("porh.txt"));
+        prompts->files.enqueue({path, 1});
+        Act(porh, "SbSaveAs")->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("OCCLUSION RESPONSE\r\n"));
+        QVERIFY(text.contains("  Hyperaemic area = "));
+    }
+
+    void settingsDialogRetryAndFind() {
+        TPorhForm* porh = Open(2101.1, 2400.3);
+        QVERIFY(porh);
+        // A response of 1 s is shorter than twice the smoothing: Retry, then 2 s smoothing.
+        prompts->retry << true;
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TResponseDlgForm&>(d);
+            dlg.ResponseEdit->setText(QStringLiteral("1"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TResponseDlgForm&>(d);
+            dlg.ResponseEdit->setText(QStringLiteral("300"));
+            dlg.SmoothEdit->setText(QStringLiteral("2"));
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        porh->ResponseSettingsClick();
+        QVERIFY(prompts->messages.last().contains(QStringLiteral("shorter than twice")));
+        QCOMPARE(Stored("porh.smooth"), 20);
+        QCOMPARE(Stored("porh.response"), 3000);
+        QCOMPARE(porh->Run().result.smoothCount, 20);
+
+        prompts->yesNo << true;
+        Act(porh, "sbFindOcclusion")->trigger();
+        QVERIFY(prompts->questions.last().startsWith(QStringLiteral("Occlusion found from")));
+        QVERIFY(std::abs(porh->Run().result.t2 - 2400.3) < 5.0);
+    }
+};
+
+QTEST_MAIN(PorhWindowTest)
+#include "porh_window_test.moc"
