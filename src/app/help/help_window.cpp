@@ -31,6 +31,7 @@ constexpr HelpPage kPages[] = {
     {"statistics.html", "Statistics and Segmented Statistics"},
     {"trend_histogram.html", "Trend and Histogram"},
     {"spectra.html", "FFT and autoregressive spectra"},
+    {"occlusion.html", "Occlusion response"},
     {"files.html", "Result files, pictures and reports"},
     {"settings.html", "Settings and preferences"},
     {"batch.html", "The batch tool"},
