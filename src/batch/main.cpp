@@ -11,6 +11,7 @@
 #include "batch/settings_command.h"
 #include "batch/spectrum_commands.h"
 #include "batch/statistics_commands.h"
+#include "batch/summary_command.h"
 #include "core/model/errors.h"
 #include "core/model/process_memory.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     mirel::batch::AddStatisticsCommands(app);
     mirel::batch::AddSpectrumCommands(app);
     mirel::batch::AddPorhCommand(app);
+    mirel::batch::AddSummaryCommands(app, exitCode);
     mirel::batch::AddSettingsCommand(app);
     try {
         app.parse(argc, argv);

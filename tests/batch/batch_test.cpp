@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tests/core/binary_bytes.h"
@@ -331,6 +333,66 @@ TEST(BatchPorh, MeasuresOfTheRealOcclusionAndRefusals) {
     EXPECT_EQ(Batch("porh " + real + " --find").status, 0);
     EXPECT_NE(Batch("porh " + real + " --occlusion 2400,2100").status, 0);
     EXPECT_NE(Batch("porh " + real).status, 0);  // no occlusion given
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of CSV line `row` (0 = header) of a summary table.
+std::vector<std::string> SummaryRow(const std::string& table, size_t row) {
+    std::istringstream in(table);
+    std::string line;
+    for (size_t i = 0; i <= row && std::getline(in, line); ++i) {
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells(1);
+    for (const char ch : line) {
+        if (ch == ',') {
+            cells.emplace_back();
+        } else if (ch != '"') {
+            cells.back() += ch;
+        }
+    }
+    return cells;
+}
+
+TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {
+    mirel::test::TempDir dir;
+    const std::string fixtures = MIREL5_FIXTURES;
+    std::filesystem::copy(fixtures + "/labchart_bp_0.1s.ldf", dir / "a.ldf");
+    std::filesystem::copy(fixtures + "/table_lf.prn", dir / "b.prn");
+    std::filesystem::copy(fixtures + "/moor_40hz.txt", dir / "c.txt");
+    mirel::test::WriteBytes(dir / "d.ldf", "xx");
+    const std::string files = (dir / "a.ldf").string() + " " + (dir / "b.prn").string() + " " +
+                              (dir / "c.txt").string() + " " + (dir / "d.ldf").string();
+    const BatchRun all = Batch("summary " + files);
+    EXPECT_EQ(all.status >> 8, 1);  // one recording failed
+    const auto header = SummaryRow(all.out, 0);
+    EXPECT_EQ(header.front(), "file");
+    EXPECT_EQ(header.back(), "error");
+    EXPECT_NE(std::find(header.begin(), header.end(), "lf_hf_fft"), header.end());
+    EXPECT_TRUE(SummaryRow(all.out, 3)[1] == "5");  // the Moor export
+    const auto broken = SummaryRow(all.out, 4);
+    EXPECT_NE(broken.back().find("too short"), std::string::npos) << broken.back();
+
+    // The mean is the Statistics window's, to its last digit.
+    const BatchRun stats = Batch("stats " + (dir / "a.ldf").string() + " --decimals 2,10");
+    const auto mean = SummaryRow(
+        all.out, 1)[size_t(std::find(header.begin(), header.end(), "mean_PU") - header.begin())];
+    const size_t at = stats.out.find("Mean             =");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(stats.out.substr(at + 18, 30)), std::stod(mean), 1e-9);
+
+    const BatchRun jobs = Batch("summary " + files + " --jobs 2");
+    EXPECT_EQ(jobs.out, all.out);
+    const auto part1 = (dir / "p1.csv").string(), part2 = (dir / "p2.csv").string();
+    Batch("summary " + files + " --shard 1/2 -o " + part1);
+    Batch("summary " + files + " --shard 2/2 -o " + part2);
+    const BatchRun merged = Batch("merge " + part2 + " " + part1);
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(merged.out, all.out);
+    EXPECT_NE(Batch("summary " + files + " --shard 3/2").status >> 8, 0);
 }
 
 }  // namespace

@@ -4,10 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace mirel::spectral {
 
 namespace {
+
+// FFTW's planner is one per process and not thread-safe: making and destroying plans
+// (not executing them) takes this lock, so analyses may run on several threads.
+std::mutex& PlannerLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 // An FFTW plan over buffers of its own, remade when the length (or kind) changes.
 struct Plan {
@@ -20,7 +28,10 @@ struct Plan {
     fftw_complex* cout = nullptr;
 
     void Reset() {
-        if (plan) fftw_destroy_plan(plan);
+        if (plan) {
+            const std::lock_guard<std::mutex> guard(PlannerLock());
+            fftw_destroy_plan(plan);
+        }
         fftw_free(in);
         fftw_free(out);
         fftw_free(cin);
@@ -56,6 +67,7 @@ void RunRealFft(Plan& p, std::span<const double> in) {
         p.n = n;
         p.in = fftw_alloc_real(size_t(n));
         p.cout = fftw_alloc_complex(size_t(n) / 2 + 1);
+        const std::lock_guard<std::mutex> guard(PlannerLock());
         p.plan = fftw_plan_dft_r2c_1d(n, p.in, p.cout, FFTW_ESTIMATE);
     }
     std::copy(in.begin(), in.end(), p.in);
@@ -98,6 +110,7 @@ void ComplexFft::Forward(std::span<const double> re, std::span<const double> im,
         p.n = n;
         p.cin = fftw_alloc_complex(size_t(n));
         p.cout = fftw_alloc_complex(size_t(n));
+        const std::lock_guard<std::mutex> guard(PlannerLock());
         p.plan = fftw_plan_dft_1d(n, p.cin, p.cout, FFTW_FORWARD, FFTW_ESTIMATE);
     }
     for (int32_t j = 0; j < n; ++j) {
@@ -122,6 +135,7 @@ struct Dct::Impl {
             p.kind = kind;
             p.in = fftw_alloc_real(size_t(n));
             p.out = fftw_alloc_real(size_t(n));
+            const std::lock_guard<std::mutex> guard(PlannerLock());
             p.plan = fftw_plan_r2r_1d(n, p.in, p.out, inverse ? FFTW_REDFT01 : FFTW_REDFT10,
                                       FFTW_ESTIMATE);
         }

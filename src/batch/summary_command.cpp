@@ -1,0 +1,184 @@
+#include "batch/summary_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "batch/common_options.h"
+#include "core/config/apply_settings.h"
+#include "core/files/loader.h"
+#include "core/model/errors.h"
+#include "core/summary/summary.h"
+
+namespace mirel::batch {
+
+namespace {
+
+struct SummaryOptions {
+    CommonOptions common;
+    std::vector<std::string> files;
+    int jobs = 1;
+    bool json = false;
+    std::string shard;       // "I/N"
+    std::string occlusions;  // CSV of file name, T1, T2
+};
+
+// The occlusion times by file name (without folder) from a table "name,T1,T2".
+std::map<std::string, std::pair<double, double>> ReadOcclusions(const std::string& path) {
+    std::map<std::string, std::pair<double, double>> times;
+    std::ifstream in(path);
+    if (!in) throw Error("--occlusions " + path + ": the table cannot be read.");
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto fields = summary::CsvFields(line);
+        if (fields.size() < 3) continue;
+        try {
+            times[std::filesystem::path(fields[0]).filename().string()] = {std::stod(fields[1]),
+                                                                           std::stod(fields[2])};
+        } catch (const std::exception&) {
+            if (number > 1) {  // the first line may be a header
+                throw Error("--occlusions " + path + ": line " + std::to_string(number) +
+                            " does not hold a name and two times.");
+            }
+        }
+    }
+    return times;
+}
+
+std::pair<int, int> ParseShard(const std::string& text) {
+    int index = 0, count = 0;
+    char slash = 0;
+    std::istringstream in(text);
+    if (!(in >> index >> slash >> count) || slash != '/' || count < 1 || index < 1 ||
+        index > count) {
+        throw Error("--shard " + text + ": give I/N with 1 <= I <= N.");
+    }
+    return {index, count};
+}
+
+// Returns the number of recordings that failed.
+int Summarize(const SummaryOptions& o) {
+    auto base = std::make_unique<session::Session>();
+    PrepareSettings(o.common, *base);
+    // Rows in the order of the files' paths, sharded or not, so shard tables merge into
+    // the table of all files.
+    std::vector<std::string> files = summary::Shard(o.files, 1, 1);
+    if (!o.shard.empty()) {
+        const auto [index, count] = ParseShard(o.shard);
+        files = summary::Shard(files, index, count);
+    }
+    RefuseOutputOverInputs(o.common, files);
+    const auto occlusions = o.occlusions.empty()
+                                ? std::map<std::string, std::pair<double, double>>()
+                                : ReadOcclusions(o.occlusions);
+    const bool withOcclusion = !o.occlusions.empty();
+    const auto header = summary::SummaryHeader(base->config, withOcclusion);
+
+    std::vector<std::vector<std::string>> rows(files.size());
+    std::atomic<size_t> next{0};
+    std::atomic<int> failed{0};
+    std::mutex progress;
+    const auto work = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            const std::string& file = files[i];
+            std::string status = "ok";
+            try {
+                session::Session s;
+                s.config = base->config;
+                config::ApplyCommonSettings(s.config, s.recording);
+                LoadWithRange(o.common, s, file);
+                const auto name = std::filesystem::path(file).filename().string();
+                const auto it = occlusions.find(name);
+                std::optional<std::pair<double, double>> times;
+                if (it != occlusions.end()) times = it->second;
+                rows[i] = summary::SummaryCells(
+                    s, file, files::EffectiveFormat(file, o.common.format), times, withOcclusion);
+            } catch (const std::exception& e) {
+                rows[i] = summary::ErrorCells(header.size(), file, e.what());
+                status = std::string("failed: ") + e.what();
+                ++failed;
+            }
+            const std::lock_guard<std::mutex> guard(progress);
+            std::cerr << "mirel5-batch summary: " << (i + 1) << "/" << files.size() << " " << file
+                      << ": " << status << "\n";
+        }
+    };
+    const int jobs = std::clamp(o.jobs, 1, 64);
+    std::vector<std::thread> workers;
+    for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+
+    std::string text = o.json ? std::string() : summary::CsvLine(header);
+    for (const auto& row : rows)
+        text += o.json ? summary::JsonLine(header, row) : summary::CsvLine(row);
+    WriteOutput(o.common, text, std::cout);
+    return failed.load();
+}
+
+void Merge(const std::vector<std::string>& parts, const CommonOptions& common) {
+    RefuseOutputOverInputs(common, parts);
+    std::string header;
+    std::vector<std::pair<std::string, std::string>> rows;  // file, line
+    for (const std::string& part : parts) {
+        std::ifstream in(part, std::ios::binary);
+        if (!in) throw Error("merge: " + part + " cannot be read.");
+        std::string line;
+        bool first = true;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            if (first) {
+                first = false;
+                if (header.empty()) {
+                    header = line;
+                } else if (line != header) {
+                    throw Error("merge: " + part + " has other columns than the first table.");
+                }
+                continue;
+            }
+            rows.emplace_back(summary::CsvFields(line).front(), line);
+        }
+    }
+    // In file order, as the table of all files has them.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text = header.empty() ? std::string() : header + "\r\n";
+    for (const auto& [file, line] : rows) text += line + "\r\n";
+    WriteOutput(common, text, std::cout);
+}
+
+}  // namespace
+
+void AddSummaryCommands(CLI::App& app, int& exitCode) {
+    auto o = std::make_shared<SummaryOptions>();
+    CLI::App* summary =
+        app.add_subcommand("summary", "One table row per recording with every analysis's values");
+    summary->add_option("files", o->files, "Recording files")->required();
+    AddCommonOptions(*summary, o->common);
+    summary->add_option("--jobs", o->jobs, "Recordings analysed at once")->check(CLI::Range(1, 64));
+    summary->add_flag("--json", o->json, "JSON lines instead of CSV");
+    summary->add_option("--shard", o->shard, "Take every N-th file from the I-th: I/N");
+    summary->add_option("--occlusions", o->occlusions,
+                        "Table of file name, T1, T2 (s): the occlusion response joins the row");
+    // The exit status is the number of recordings that failed (at most 125).
+    summary->callback([o, &exitCode] { exitCode = std::min(Summarize(*o), 125); });
+
+    auto parts = std::make_shared<std::vector<std::string>>();
+    auto mergeOptions = std::make_shared<CommonOptions>();
+    CLI::App* merge = app.add_subcommand("merge", "Join summary tables of shards into one");
+    merge->add_option("parts", *parts, "Summary tables (CSV)")->required();
+    merge->add_option("-o,--output", mergeOptions->output, "Output file (standard output if none)");
+    merge->callback([parts, mergeOptions] { Merge(*parts, *mergeOptions); });
+}
+
+}  // namespace mirel::batch

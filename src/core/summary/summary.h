@@ -1,0 +1,42 @@
+#pragma once
+// One row per recording for studies of many recordings: the values of the statistics,
+// trend, histogram, FFT and autoregressive windows (and the occlusion response when its
+// times are known), from the same runs as the windows and their result files. Values that
+// cannot be computed are empty cells.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/session/session.h"
+
+namespace mirel::summary {
+
+// The column names, units in the names ("mean_PU", "lf_hf_fft"); the enabled bands of
+// `store` give a group of columns each for both spectra.
+std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool withOcclusion);
+
+// The cells of a loaded recording, in header order.
+std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
+                                      int format,
+                                      const std::optional<std::pair<double, double>>& occlusion,
+                                      bool withOcclusion);
+
+// The row of a recording that failed: its name and the message in the last column.
+std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
+                                    const std::string& message);
+
+// One CSV line (RFC 4180: fields with a comma, quote or line break quoted, quotes
+// doubled), ended by CR LF.
+std::string CsvLine(const std::vector<std::string>& cells);
+// Splits one CSV line (without its line end) into fields.
+std::vector<std::string> CsvFields(const std::string& line);
+// One JSON object per line: header names as keys, numbers as numbers, empty cells as null.
+std::string JsonLine(const std::vector<std::string>& header, const std::vector<std::string>& cells);
+
+// The files of shard `index` of `count` (from 1): every count-th file from the index-th,
+// the files sorted by path.
+std::vector<std::string> Shard(std::vector<std::string> files, int index, int count);
+
+}  // namespace mirel::summary
