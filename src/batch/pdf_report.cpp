@@ -35,6 +35,7 @@ public:
                          const QString&) override {
         return {};
     }
+    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     int Exec(QDialog&) override { return 0; }
     bool OpenDocument(const QString&) override { return false; }
     bool PrintDialog(QWidget*, QPrinter&) override { return false; }

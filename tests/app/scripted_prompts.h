@@ -61,6 +61,10 @@ public:
                          const QString& folder, const QString&) override {
         return OpenFileName(nullptr, filter, filterIndex, folder);
     }
+    QQueue<QStringList> fileLists;
+    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override {
+        return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
+    }
     int Exec(QDialog& dialog) override {
         dialogTitles << dialog.windowTitle();
         if (!dialogActions.isEmpty()) return dialogActions.dequeue()(dialog);

@@ -109,6 +109,23 @@ private slots:
         QVERIFY(!form->Start()->isVisible());
     }
 
+    void batchAnalysisWritesTheSummaryTable() {
+        Start();
+        QVERIFY(form->LoadFile(Demo()));
+        WriteText(File("broken.ldf"), "xx");
+        prompts->fileLists.enqueue({Demo(), File("broken.ldf")});
+        prompts->files.enqueue({File("summary.csv"), 1});
+        form->Actions().BatchAnalysis1->trigger();
+        const QList<QByteArray> lines = ReadText(File("summary.csv")).split('\n');
+        QCOMPARE(lines.size(), 4);  // header, two rows, the end
+        QVERIFY(lines[0].startsWith("file,format,samples"));
+        const QByteArray rows = lines[1] + lines[2];  // in the order of their paths
+        QVERIFY(rows.contains("too short"));
+        QVERIFY(rows.contains(",18000,"));
+        QVERIFY(prompts->messages.last().startsWith(QStringLiteral("1 of 2 recordings")));
+        QCOMPARE(state->recording.SampleCount, 18000);  // the loaded recording stays
+    }
+
     void keysAndMnemonics() {
         Start();
         QVERIFY(form->LoadFile(Demo()));

@@ -105,6 +105,8 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::PrintPreview1, "PrintPreview1", "Prin&t Slide"},
               {&MainActions::FilePrintSetupItem, "FilePrintSetupItem", "P&rinter Setup..."},
               {&MainActions::SaveAsPdf1, "SaveAsPdf1", "Save as P&DF..."},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::BatchAnalysis1, "BatchAnalysis1", "Batch Anal&ysis..."},
               {nullptr, nullptr, nullptr}});
     a.DefaultInputFormat1 = file->addMenu(QStringLiteral("Default Input File Format"));
     a.DefaultInputFormat1->setObjectName(QStringLiteral("DefaultInputFormat1"));

@@ -26,6 +26,7 @@ struct MainActions {
     QAction* PrintPreview1 = nullptr;
     QAction* FilePrintSetupItem = nullptr;
     QAction* SaveAsPdf1 = nullptr;
+    QAction* BatchAnalysis1 = nullptr;
     QMenu* DefaultInputFormat1 = nullptr;
     QList<QAction*> InputFormatItems;  // W0, w1 ... w6
     QMenu* RecentFilesMenu = nullptr;

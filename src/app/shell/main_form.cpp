@@ -102,6 +102,7 @@ void TMainForm::ConnectActions() {
     connect(a.sbPatient, &QAction::triggered, this, &TMainForm::sbPatientClick);
     ConnectPrinting();
     ConnectPreferences();
+    connect(a.BatchAnalysis1, &QAction::triggered, this, &TMainForm::BatchAnalysis1Click);
     connect(a.FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
     connect(a.SbExit, &QAction::triggered, this, &TMainForm::FileExit);
     connect(a.Standard1, &QAction::triggered, this, [this] { SetOptionSet(config::kStandardSet); });
@@ -170,8 +171,9 @@ void TMainForm::UpdateCaption() {
 
 void TMainForm::UpdateActionStates() {
     const MainActions& a = actions_;
-    const QList<QAction*> always = {a.FileOpenItem, a.SbOpen,  a.FilePrintSetupItem, a.FileExitItem,
-                                    a.SbExit,       a.System1, a.HelpContents1,      a.About2};
+    const QList<QAction*> always = {a.FileOpenItem,   a.SbOpen,        a.FilePrintSetupItem,
+                                    a.BatchAnalysis1, a.FileExitItem,  a.SbExit,
+                                    a.System1,        a.HelpContents1, a.About2};
     for (QAction* action : a.ToolBar->actions()) action->setEnabled(loaded_);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {

@@ -87,6 +87,9 @@ public:
     // "&System": folders, save-on-exit mode and binary-file parameters; a loaded recording
     // is read again with the new parameters.
     void System1Click();
+    // "Batch Analysis...": recordings chosen, every analysis of each into one table (CSV),
+    // with progress and a cancel button.
+    void BatchAnalysis1Click();
     TDesktopForm* Preferences() const { return desktop_; }
     // The time diagram's printed report.
     reports::Report BuildReport() const;

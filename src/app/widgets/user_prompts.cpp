@@ -150,6 +150,14 @@ QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const
     return RunFileDialog(dialog, filter, filterIndex);
 }
 
+QStringList QtUserPrompts::OpenFileNames(QWidget* parent, const QString& filter,
+                                         const QString& folder) {
+    QFileDialog dialog(parent, QStringLiteral("Open"), folder);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(NameFilters(filter));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 int QtUserPrompts::Exec(QDialog& dialog) {
     return dialog.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -34,6 +35,9 @@ public:
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  int& filterIndex, const QString& folder,
                                  const QString& defaultSuffix) = 0;
+    // Several existing files; empty when cancelled.
+    virtual QStringList OpenFileNames(QWidget* parent, const QString& filter,
+                                      const QString& folder) = 0;
 
     // Runs a modal dialog; returns QDialog::Accepted or Rejected.
     virtual int Exec(QDialog& dialog) = 0;
@@ -67,6 +71,8 @@ public:
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          int& filterIndex, const QString& folder,
                          const QString& defaultSuffix) override;
+    QStringList OpenFileNames(QWidget* parent, const QString& filter,
+                              const QString& folder) override;
     int Exec(QDialog& dialog) override;
     bool OpenDocument(const QString& path) override;
     bool PrintDialog(QWidget* parent, QPrinter& printer) override;

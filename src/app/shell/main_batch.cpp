@@ -1,0 +1,75 @@
+// "Batch Analysis...": the summary table of many recordings, as `mirel5-batch summary`
+// writes it, with the settings in force, a progress dialog and a cancel button.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include "app/shell/main_form.h"
+#include "app/widgets/user_prompts.h"
+#include "core/config/apply_settings.h"
+#include "core/files/atomic_write.h"
+#include "core/files/loader.h"
+#include "core/model/errors.h"
+#include "core/summary/summary.h"
+
+namespace mirel::app {
+
+void TMainForm::BatchAnalysis1Click() {
+    const model::Recording& rec = state_.recording;
+    QStringList chosen = prompts_.OpenFileNames(this, QString::fromUtf8(files::OpenDialogFilter()),
+                                                QString::fromStdString(rec.DataDir));
+    if (chosen.isEmpty()) return;
+    int filterIndex = 1;
+    const QString output = prompts_.SaveFileName(
+        this, QStringLiteral("Batch Analysis"), QStringLiteral("Summary Table (*.csv)|*.csv"),
+        filterIndex, QString::fromStdString(rec.ResultsDir), QStringLiteral("csv"));
+    if (output.isEmpty()) return;
+
+    std::vector<std::string> paths;
+    for (const QString& f : chosen) paths.push_back(f.toStdString());
+    paths = summary::Shard(paths, 1, 1);  // in the order of their paths
+    const auto header = summary::SummaryHeader(state_.config, false);
+    std::string table = summary::CsvLine(header);
+    QProgressDialog progress(QStringLiteral("Analysing recordings..."), QStringLiteral("Cancel"), 0,
+                             int(paths.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    int failed = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        progress.setValue(int(i));
+        progress.setLabelText(
+            QStringLiteral("Analysing %1").arg(QFileInfo(chosen.value(int(i))).fileName()));
+        QApplication::processEvents();
+        if (progress.wasCanceled()) return;  // nothing is written
+        try {
+            session::Session s;
+            s.config = state_.config;
+            config::ApplyCommonSettings(s.config, s.recording);
+            files::LoadRecording(s.recording, s.staging, paths[i]);
+            table += summary::CsvLine(summary::SummaryCells(
+                s, paths[i], files::EffectiveFormat(paths[i], std::nullopt), std::nullopt, false));
+        } catch (const std::exception& e) {
+            table += summary::CsvLine(summary::ErrorCells(header.size(), paths[i], e.what()));
+            ++failed;
+        }
+    }
+    progress.setValue(int(paths.size()));
+    try {
+        files::WriteFileAtomically(output.toStdString(), table);
+    } catch (const Error& e) {
+        prompts_.Beep();
+        prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+        return;
+    }
+    if (failed > 0) {
+        prompts_.Message(this, MessageKind::Warning,
+                         QStringLiteral("%1 of %2 recordings could not be analysed; the table "
+                                        "names them with the reason.")
+                             .arg(failed)
+                             .arg(paths.size()));
+    }
+}
+
+}  // namespace mirel::app
