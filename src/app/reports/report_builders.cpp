@@ -56,6 +56,14 @@ std::vector<ValueBlock::Row> Column(const format::ValueSheet& sheet, int group) 
     return rows;
 }
 
+// A table heading: each title right-aligned in its width (left-aligned for a negative one).
+QString Heading(std::initializer_list<std::pair<const char*, int>> columns) {
+    QString heading;
+    for (const auto& [title, width] : columns)
+        heading += QStringLiteral("%1").arg(QString::fromUtf8(title), width);
+    return heading;
+}
+
 TextLines Monospace(const QStringList& lines) {
     TextLines t;
     t.lines = lines;
@@ -98,12 +106,9 @@ void AddSpectrumResults(Page& page, const spectrum::BandTable& bands,
     if (ratioCount > 0) row.lines << fields.mid(0, ratioCount).join(QStringLiteral("     "));
     row.lines << fields.mid(ratioCount).join(QStringLiteral("     "));
     page.elements.push_back(row);
-    QStringList table{QStringLiteral("%1%2%3%4%5")
-                          .arg(QStringLiteral("Range (Hz)"), -20)
-                          .arg(QStringLiteral("max. Freq. (Hz)"), 13)
-                          .arg(powerTitle, 16)
-                          .arg(QStringLiteral("Power (n.u.)"), 14)
-                          .arg(QStringLiteral("%"), 10)};
+    QStringList table{Heading({{"Range (Hz)", -20}, {"max. Freq. (Hz)", 13}}) +
+                      QStringLiteral("%1").arg(powerTitle, 16) +
+                      Heading({{"Power (n.u.)", 14}, {"%", 10}})};
     if (!logarithmic) {
         for (const std::string& line : spectrum::ReportBandLines(bands)) table << Q(line);
     }
@@ -225,14 +230,13 @@ Report SegmentedReport(const statistics::SegmentedRun& run, const statistics::TT
                              {QStringLiteral("Group 2"), {}, {}}};
     }
     p.elements.push_back(values);
-    const QString heading = QStringLiteral("%1%2%3%4%5%6%7")
-                                .arg(QStringLiteral("No."), 3)
-                                .arg(QStringLiteral("Time"), 12)
-                                .arg(QStringLiteral("Mean"), 14)
-                                .arg(QStringLiteral("Std. Dev."), 14)
-                                .arg(QStringLiteral("Std. Err."), 14)
-                                .arg(QStringLiteral("95 % Conf. I."), 14)
-                                .arg(QStringLiteral("99 % Conf. I."), 14);
+    const QString heading = Heading({{"No.", 3},
+                                     {"Time", 12},
+                                     {"Mean", 14},
+                                     {"Std. Dev.", 14},
+                                     {"Std. Err.", 14},
+                                     {"95 % Conf. I.", 14},
+                                     {"99 % Conf. I.", 14}});
     AddSplitTable(r, heading, statistics::SegmentReportLines(run));
     return r;
 }
@@ -242,28 +246,16 @@ Report TrendReport(const statistics::TrendRun& run, QCustomPlot* chart) {
     Report r = Frame(QStringLiteral("TREND ANALYSIS"), Q(run.range.name));
     Page& p = r.pages[0];
     p.elements.push_back(Copy(chart, 80));
-    const QString heading = QStringLiteral("%1%2%3%4%5%6")
-                                .arg(QStringLiteral("from"), 10)
-                                .arg(QStringLiteral("to"), 10)
-                                .arg(QStringLiteral("Coef. A"), 16)
-                                .arg(QStringLiteral("Coef. B"), 16)
-                                .arg(QStringLiteral("R\u00b2"), 16)
-                                .arg(QStringLiteral("SEE"), 16);
-    QStringList fits{heading, Q(statistics::TrendFitReportLine(0.0, run.range.recordDuration,
-                                                               run.trend.whole, x))};
+    const QString fitColumns = Heading(
+        {{"from", 10}, {"to", 10}, {"Coef. A", 16}, {"Coef. B", 16}, {"R\u00b2", 16}, {"SEE", 16}});
+    QStringList fits{fitColumns, Q(statistics::TrendFitReportLine(0.0, run.range.recordDuration,
+                                                                  run.trend.whole, x))};
     if (run.range.zoomed) {
         fits << Q(statistics::TrendFitReportLine(run.range.rangeTmin, run.range.rangeTmax,
                                                  run.trend.range, x));
     }
     p.elements.push_back(Monospace(fits));
-    const QString table = QStringLiteral("%1%2%3%4%5%6%7")
-                              .arg(QStringLiteral("No."), 3)
-                              .arg(QStringLiteral("from"), 10)
-                              .arg(QStringLiteral("to"), 10)
-                              .arg(QStringLiteral("Coef. A"), 16)
-                              .arg(QStringLiteral("Coef. B"), 16)
-                              .arg(QStringLiteral("R\u00b2"), 16)
-                              .arg(QStringLiteral("SEE"), 16);
+    const QString table = Heading({{"No.", 3}}) + fitColumns;
     AddSplitTable(r, table, statistics::TrendReportLines(run));
     return r;
 }
@@ -295,13 +287,24 @@ Report HistogramReport(const session::Session& session, const statistics::Histog
     return r;
 }
 
+namespace {
+
+// The page of a spectrum report: the stretch analysed as a time diagram over the spectrum.
+Report SpectrumPage(const QString& title, const session::Session& session,
+                    const model::RangeInfo& range, int32_t samples, QCustomPlot* chart) {
+    Report r = Frame(title, Upper(range.fileName));
+    const double duration = double(samples) * double(range.samplePeriod);
+    r.pages[0].elements.push_back(
+        RangeDiagram(session, range.rangeTmin, range.rangeTmin + duration));
+    r.pages[0].elements.push_back(Copy(chart, 85));
+    return r;
+}
+
+}  // namespace
+
 Report FftReport(const session::Session& session, const spectrum::FftRun& run, QCustomPlot* chart) {
-    Report r = Frame(QStringLiteral("FFT SPECTRUM"), Upper(run.range.fileName));
-    Page& p = r.pages[0];
-    const double duration = double(run.analysedCount) * double(run.range.samplePeriod);
-    p.elements.push_back(
-        RangeDiagram(session, run.range.rangeTmin, run.range.rangeTmin + duration));
-    p.elements.push_back(Copy(chart, 85));
+    Report r =
+        SpectrumPage(QStringLiteral("FFT SPECTRUM"), session, run.range, run.analysedCount, chart);
     const QString power = run.settings.spectrumKind == 3 ? QStringLiteral("Power (ms x ms)")
                                                          : QStringLiteral("   Power (ms)  ");
     QString note;
@@ -310,18 +313,15 @@ Report FftReport(const session::Session& session, const spectrum::FftRun& run, Q
     } else if (run.settings.areaSource == 1) {
         note = QStringLiteral("Power is calculated from the Smoothed Spectrum");
     }
-    AddSpectrumResults(p, run.bands, run.ratios, run.logarithmic, power, note);
+    AddSpectrumResults(r.pages[0], run.bands, run.ratios, run.logarithmic, power, note);
     return r;
 }
 
 Report ArReport(const session::Session& session, const spectrum::ArRun& run, QCustomPlot* chart) {
-    Report r = Frame(QStringLiteral("Autoregressive Spectrum"), Upper(run.range.fileName));
-    Page& p = r.pages[0];
-    const double duration = double(run.modelledCount) * double(run.range.samplePeriod);
-    p.elements.push_back(
-        RangeDiagram(session, run.range.rangeTmin, run.range.rangeTmin + duration));
-    p.elements.push_back(Copy(chart, 85));
-    AddSpectrumResults(p, run.bands, run.ratios, false, QStringLiteral("Power (ms xms)"), {});
+    Report r = SpectrumPage(QStringLiteral("Autoregressive Spectrum"), session, run.range,
+                            run.modelledCount, chart);
+    AddSpectrumResults(r.pages[0], run.bands, run.ratios, false, QStringLiteral("Power (ms xms)"),
+                       {});
     return r;
 }
 

@@ -83,6 +83,8 @@ void TARAnForm::Opcija() {
     });
     normalized = settings_.normalized;
     showResults = view_.showResults;
+    resultsPlace_ = {view_.resultsLeft, view_.resultsTop};
+    saveKind_ = view_.saveKind;
     const auto look = config::ReadSettings<config::ArLook>(store);
     ApplyBandLook(look, look, look.footFont);
     line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
@@ -96,9 +98,8 @@ void TARAnForm::Opcija() {
 void TARAnForm::NarisiFFT() {
     WaitCursor wait;
     settings_.normalized = normalized;
-    view_.showResults = showResults;
     config::WriteSettings(session_.config, settings_);
-    config::WriteSettings(session_.config, view_);
+    StoreView();
     config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
         v.showAreas = showAreas;
         v.grid = showGrid;
@@ -124,7 +125,7 @@ void TARAnForm::NarisiFFT() {
     title_->setVisible(false);  // kept for the report
     foot_->setText(QString::fromStdString(spectrum::ArChartFoot(r)));
     GrafAxe();
-    ShowResults(r.bands, showResults, view_.resultsLeft, view_.resultsTop);
+    ShowResults(r.bands, showResults);
     ShowRatios(r.ratios);
     chart_->replot();
 }
@@ -177,31 +178,16 @@ void TARAnForm::ChartMouseMove(QMouseEvent* event) {
     if (const auto f = CursorAt(event)) readout_->Show(spectrum::ArCursorReadout(run_, *f));
 }
 
-void TARAnForm::ResultsMoved(QPoint position) {
-    view_.resultsLeft = position.x();
-    view_.resultsTop = position.y();
-    config::WriteSettings(session_.config, view_);
-}
-
-QString TARAnForm::ResultFilter() const {
-    return QString::fromLatin1(spectrum::kSpectrumFileFilter);
-}
-
-int TARAnForm::ResultFilterIndex() const {
-    return std::clamp(view_.saveKind, 1, 3);
-}
-
-void TARAnForm::ResultFilterChosen(int filterIndex) {
-    view_.saveKind = filterIndex;
+void TARAnForm::StoreView() {
+    view_.showResults = showResults;
+    view_.resultsLeft = resultsPlace_.x();
+    view_.resultsTop = resultsPlace_.y();
+    view_.saveKind = saveKind_;
     config::WriteSettings(session_.config, view_);
 }
 
 std::optional<std::string> TARAnForm::ResultTextOfKind(int filterIndex) const {
     return spectrum::ArFileText(run_, filterIndex, QLocale().decimalPoint().at(0).toLatin1());
-}
-
-std::string TARAnForm::ResultText() const {
-    return *ResultTextOfKind(ResultFilterIndex());
 }
 
 reports::Report TARAnForm::BuildReport() const {

@@ -32,12 +32,8 @@ public:
     QSpinBox* OrderSpin() const { return orderSpin_; }
 
 protected:
-    QString ResultFilter() const override;
-    std::string ResultText() const override;
-    int ResultFilterIndex() const override;
-    void ResultFilterChosen(int filterIndex) override;
     std::optional<std::string> ResultTextOfKind(int filterIndex) const override;
-    void ResultsMoved(QPoint position) override;
+    void StoreView() override;
 
 private:
     void GrafAxe();

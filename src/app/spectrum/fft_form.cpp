@@ -214,6 +214,8 @@ void TFFTAnForm::Opcija() {
     showLine = view_.showLine;
     showSmooth = view_.showSmooth;
     showResults = view_.showResults;
+    resultsPlace_ = {view_.resultsLeft, view_.resultsTop};
+    saveKind_ = view_.saveKind;
 
     const auto look = config::ReadSettings<config::FftLook>(store);
     ApplyBandLook(look, look, look.footFont);
@@ -260,12 +262,8 @@ void TFFTAnForm::MirrorControls() {
 void TFFTAnForm::NarisiFFT() {
     WaitCursor wait;
     settings_.normalized = normalized;
-    view_.showBars = showBars;
-    view_.showLine = showLine;
-    view_.showSmooth = showSmooth;
-    view_.showResults = showResults;
     config::WriteSettings(session_.config, settings_);
-    config::WriteSettings(session_.config, view_);
+    StoreView();
     config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
         v.showAreas = showAreas;
         v.grid = showGrid;
@@ -310,7 +308,7 @@ void TFFTAnForm::NarisiFFT() {
     title_->setText(QString::fromStdString(spectrum::FftChartTitle(r)));
     foot_->setText(QString::fromStdString(spectrum::FftChartFoot(r)));
     GrafAxe();
-    ShowResults(r.bands, !r.logarithmic && showResults, view_.resultsLeft, view_.resultsTop);
+    ShowResults(r.bands, !r.logarithmic && showResults);
     ShowRatios(r.ratios);
     chart_->replot();
 }
@@ -359,32 +357,20 @@ void TFFTAnForm::ChartMouseMove(QMouseEvent* event) {
         readout_->Show(spectrum::FftCursorReadout(run_, *f, showBars || showLine));
 }
 
-void TFFTAnForm::ResultsMoved(QPoint position) {
-    view_.resultsLeft = position.x();
-    view_.resultsTop = position.y();
-    config::WriteSettings(session_.config, view_);
-}
-
-QString TFFTAnForm::ResultFilter() const {
-    return QString::fromLatin1(spectrum::kSpectrumFileFilter);
-}
-
-int TFFTAnForm::ResultFilterIndex() const {
-    return std::clamp(view_.saveKind, 1, 3);
-}
-
-void TFFTAnForm::ResultFilterChosen(int filterIndex) {
-    view_.saveKind = filterIndex;
+void TFFTAnForm::StoreView() {
+    view_.showBars = showBars;
+    view_.showLine = showLine;
+    view_.showSmooth = showSmooth;
+    view_.showResults = showResults;
+    view_.resultsLeft = resultsPlace_.x();
+    view_.resultsTop = resultsPlace_.y();
+    view_.saveKind = saveKind_;
     config::WriteSettings(session_.config, view_);
 }
 
 std::optional<std::string> TFFTAnForm::ResultTextOfKind(int filterIndex) const {
     return spectrum::FftFileText(run_, axes_, filterIndex,
                                  QLocale().decimalPoint().at(0).toLatin1());
-}
-
-std::string TFFTAnForm::ResultText() const {
-    return ResultTextOfKind(ResultFilterIndex()).value_or(std::string());
 }
 
 void TFFTAnForm::ResultSaved() {

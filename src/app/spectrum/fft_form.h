@@ -37,13 +37,9 @@ public:
     bool showBars = true, showLine = true, showSmooth = false;
 
 protected:
-    QString ResultFilter() const override;
-    std::string ResultText() const override;
-    int ResultFilterIndex() const override;
-    void ResultFilterChosen(int filterIndex) override;
     std::optional<std::string> ResultTextOfKind(int filterIndex) const override;
     void ResultSaved() override;
-    void ResultsMoved(QPoint position) override;
+    void StoreView() override;
 
 private:
     void BuildControls();

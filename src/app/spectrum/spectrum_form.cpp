@@ -14,20 +14,10 @@
 #include "app/widgets/colours.h"
 #include "app/widgets/cursor_line.h"
 #include "app/widgets/value_panel.h"
+#include "core/spectrum/spectrum_files.h"
 #include "core/spectrum/value_sheets.h"
 
 namespace mirel::app {
-
-namespace {
-
-Qt::BrushStyle Pattern(int index) {
-    static constexpr Qt::BrushStyle kStyles[] = {
-        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
-        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    return kStyles[index >= 0 && index < 8 ? index : 0];
-}
-
-}  // namespace
 
 TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowContext& context,
                              QWidget* parent)
@@ -43,7 +33,10 @@ TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowCo
     for (QCPGraph*& band : bandGraphs_) band = chart_->addGraph();
     cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
     grid_ = new ResultsGrid(chart_);
-    grid_->moved = [this](QPoint p) { ResultsMoved(p); };
+    grid_->moved = [this](QPoint p) {
+        resultsPlace_ = p;
+        StoreView();
+    };
 
     panel_ = new QWidget(this);
     auto* layout = new QVBoxLayout(panel_);
@@ -105,7 +98,7 @@ void TSpectrumForm::ApplyBandLook(const config::ChartLook& chart, const config::
     for (size_t k = 0; k < bandGraphs_.size(); ++k) {
         const QColor colour = ToolkitColour(look.colours[k]);
         bandGraphs_[k]->setPen(QPen(colour));
-        bandGraphs_[k]->setBrush(QBrush(colour, Pattern(look.patterns[k])));
+        bandGraphs_[k]->setBrush(QBrush(colour, BrushPattern(look.patterns[k])));
         bandGraphs_[k]->setName(QString::fromLatin1(spectrum::kBandNames[k]).trimmed());
     }
 }
@@ -125,10 +118,27 @@ void TSpectrumForm::DrawBands(const spectrum::BandTable& table,
     }
 }
 
-void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible, int left, int top) {
+void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible) {
     grid_->Fill(spectrum::BandGridRows(table));
     grid_->setVisible(visible);
-    if (visible) grid_->Place(left, top);
+    if (visible) grid_->Place(resultsPlace_.x(), resultsPlace_.y());
+}
+
+QString TSpectrumForm::ResultFilter() const {
+    return QString::fromLatin1(spectrum::kSpectrumFileFilter);
+}
+
+int TSpectrumForm::ResultFilterIndex() const {
+    return std::clamp(saveKind_, 1, 3);
+}
+
+void TSpectrumForm::ResultFilterChosen(int filterIndex) {
+    saveKind_ = filterIndex;
+    StoreView();
+}
+
+std::string TSpectrumForm::ResultText() const {
+    return ResultTextOfKind(ResultFilterIndex()).value_or(std::string());
 }
 
 void TSpectrumForm::ShowRatios(const spectrum::SpectrumRatios& ratios) {

@@ -55,7 +55,7 @@ protected:
                    const std::function<double(std::ptrdiff_t)>& frequency,
                    const std::function<double(std::ptrdiff_t)>& value);
     // The grid at its stored place, the ratio read-outs.
-    void ShowResults(const spectrum::BandTable& table, bool visible, int left, int top);
+    void ShowResults(const spectrum::BandTable& table, bool visible);
     void ShowRatios(const spectrum::SpectrumRatios& ratios);
     // X axis from `automatic` (0 .. highest) or the manual limits.
     void SetXAxis(bool automatic, double minimum, double maximum, double highest);
@@ -63,8 +63,13 @@ protected:
     void SetYAxis(bool automatic, double minimum, double maximum, double lo, double hi);
     // The X axis dialog on the window's own limits; true after OK.
     bool EditXAxis(bool& automatic, double& minimum, double& maximum);
-    // Where the results grid was dropped.
-    virtual void ResultsMoved(QPoint position) = 0;
+    // Writes the window's view settings, with the grid's place and the result file kind.
+    virtual void StoreView() = 0;
+    // The three result files of both spectra; the kind chosen last is preselected.
+    QString ResultFilter() const override;
+    std::string ResultText() const override;
+    int ResultFilterIndex() const override;
+    void ResultFilterChosen(int filterIndex) override;
     // The frequency under the mouse, with the cursor line moved there; nullopt outside the
     // plot (the line is then hidden).
     std::optional<double> CursorAt(QMouseEvent* event);
@@ -79,6 +84,8 @@ protected:
     ValuePanel* readout_ = nullptr;
     QWidget* cursorBox_ = nullptr;  // "Cursor Position" around the read-out
     QWidget* panel_ = nullptr;      // right of the chart: ratios, cursor read-out, own controls
+    QPoint resultsPlace_;           // the results grid's stored left and top
+    int saveKind_ = 1;              // the result file kind chosen last, 1..3
     TSmDlgForm* indexDialog_ = nullptr;
 
 private:

@@ -36,13 +36,6 @@ QString Fixed(double v, int decimals) {
     return QString::fromStdString(format::FormatFixed(v, decimals));
 }
 
-Qt::BrushStyle Pattern(int index) {
-    static constexpr Qt::BrushStyle kStyles[] = {
-        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
-        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    return kStyles[index >= 0 && index < 8 ? index : 0];
-}
-
 }  // namespace
 
 StairLine HistogramLine(const statistics::HistogramResult& h, bool stairs) {
@@ -174,7 +167,7 @@ void THistForm::Opcija() {
         g.setColorAt(1, barColour);
         bars_->setBrush(QBrush(g));
     } else {
-        bars_->setBrush(QBrush(barColour, Pattern(look.barPattern)));
+        bars_->setBrush(QBrush(barColour, BrushPattern(look.barPattern)));
     }
     line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
     gauss_->setPen(QPen(ToolkitColour(look.gauss), look.wideGauss ? 2 : 1));

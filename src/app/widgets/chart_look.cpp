@@ -38,6 +38,13 @@ QBrush PanelBrush(const QColor& start, const QColor& end, int direction) {
     return QBrush(g);
 }
 
+Qt::BrushStyle BrushPattern(int index) {
+    static constexpr Qt::BrushStyle kStyles[] = {
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return kStyles[index >= 0 && index < 8 ? index : 0];
+}
+
 void ApplyChartLook(QCustomPlot& plot, const config::ChartLook& look, QCPTextElement* title) {
     const QColor panel = ToolkitColour(look.panel);
     plot.setBackground(look.gradientVisible ? PanelBrush(ToolkitColour(look.gradientStart), panel,

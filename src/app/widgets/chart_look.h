@@ -16,6 +16,10 @@ namespace mirel::app {
 // left, 6 from bottom left).
 QBrush PanelBrush(const QColor& start, const QColor& end, int direction);
 
+// The brush style of a stored pattern: 0 solid, 1 none, 2 horizontal, 3 vertical, 4
+// diagonal, 5 back diagonal, 6 cross, 7 diagonal cross (solid for other values).
+Qt::BrushStyle BrushPattern(int index);
+
 void ApplyChartLook(QCustomPlot& plot, const config::ChartLook& look, QCPTextElement* title);
 
 }  // namespace mirel::app
