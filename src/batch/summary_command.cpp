@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "batch/common_options.h"
-#include "core/config/apply_settings.h"
 #include "core/files/loader.h"
 #include "core/model/errors.h"
 #include "core/summary/summary.h"
@@ -90,23 +89,16 @@ int Summarize(const SummaryOptions& o) {
     const auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++) {
             const std::string& file = files[i];
-            std::string status = "ok";
-            try {
-                session::Session s;
-                s.config = base->config;
-                config::ApplyCommonSettings(s.config, s.recording);
-                LoadWithRange(o.common, s, file);
-                const auto name = std::filesystem::path(file).filename().string();
-                const auto it = occlusions.find(name);
-                std::optional<std::pair<double, double>> times;
-                if (it != occlusions.end()) times = it->second;
-                rows[i] = summary::SummaryCells(
-                    s, file, files::EffectiveFormat(file, o.common.format), times, withOcclusion);
-            } catch (const std::exception& e) {
-                rows[i] = summary::ErrorCells(header.size(), file, e.what());
-                status = std::string("failed: ") + e.what();
-                ++failed;
-            }
+            const auto it = occlusions.find(std::filesystem::path(file).filename().string());
+            std::optional<std::pair<double, double>> times;
+            if (it != occlusions.end()) times = it->second;
+            std::string error;
+            rows[i] = summary::SummarizeFile(
+                base->config, file, files::EffectiveFormat(file, o.common.format),
+                [&](session::Session& s) { LoadWithRange(o.common, s, file); }, times,
+                withOcclusion, error);
+            if (!error.empty()) ++failed;
+            const std::string status = error.empty() ? "ok" : "failed: " + error;
             const std::lock_guard<std::mutex> guard(progress);
             std::cerr << "mirel5-batch summary: " << (i + 1) << "/" << files.size() << " " << file
                       << ": " << status << "\n";

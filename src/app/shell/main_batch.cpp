@@ -8,7 +8,6 @@
 
 #include "app/shell/main_form.h"
 #include "app/widgets/user_prompts.h"
-#include "core/config/apply_settings.h"
 #include "core/files/atomic_write.h"
 #include "core/files/loader.h"
 #include "core/model/errors.h"
@@ -43,17 +42,12 @@ void TMainForm::BatchAnalysis1Click() {
             QStringLiteral("Analysing %1").arg(QFileInfo(chosen.value(int(i))).fileName()));
         QApplication::processEvents();
         if (progress.wasCanceled()) return;  // nothing is written
-        try {
-            session::Session s;
-            s.config = state_.config;
-            config::ApplyCommonSettings(s.config, s.recording);
-            files::LoadRecording(s.recording, s.staging, paths[i]);
-            table += summary::CsvLine(summary::SummaryCells(
-                s, paths[i], files::EffectiveFormat(paths[i], std::nullopt), std::nullopt, false));
-        } catch (const std::exception& e) {
-            table += summary::CsvLine(summary::ErrorCells(header.size(), paths[i], e.what()));
-            ++failed;
-        }
+        std::string error;
+        table += summary::CsvLine(summary::SummarizeFile(
+            state_.config, paths[i], files::EffectiveFormat(paths[i], std::nullopt),
+            [&](session::Session& s) { files::LoadRecording(s.recording, s.staging, paths[i]); },
+            std::nullopt, false, error));
+        if (!error.empty()) ++failed;
     }
     progress.setValue(int(paths.size()));
     try {

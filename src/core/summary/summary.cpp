@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/config/apply_settings.h"
 #include "core/files/loader.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
@@ -171,6 +172,24 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     }
     c.push_back(error);
     return c;
+}
+
+std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
+                                       int format,
+                                       const std::function<void(session::Session&)>& load,
+                                       const std::optional<std::pair<double, double>>& occlusion,
+                                       bool withOcclusion, std::string& error) {
+    error.clear();
+    try {
+        session::Session s;
+        s.config = store;
+        config::ApplyCommonSettings(s.config, s.recording);
+        load(s);
+        return SummaryCells(s, file, format, occlusion, withOcclusion);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return ErrorCells(SummaryHeader(store, withOcclusion).size(), file, error);
+    }
 }
 
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,

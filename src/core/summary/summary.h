@@ -4,6 +4,7 @@
 // times are known), from the same runs as the windows and their result files. Values that
 // cannot be computed are empty cells.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,15 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
                                       int format,
                                       const std::optional<std::pair<double, double>>& occlusion,
                                       bool withOcclusion);
+
+// Loads `file` into a session of its own with the settings of `store` (`load` reads it,
+// with whatever range or filter the caller wants) and returns its cells; a failure gives the
+// error row and its message in `error`.
+std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
+                                       int format,
+                                       const std::function<void(session::Session&)>& load,
+                                       const std::optional<std::pair<double, double>>& occlusion,
+                                       bool withOcclusion, std::string& error);
 
 // The row of a recording that failed: its name and the message in the last column.
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
