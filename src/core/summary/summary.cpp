@@ -126,9 +126,11 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     const statistics::TrendFit& fit = rec.Zoomed ? trend.trend.range : trend.trend.whole;
     for (double v : {fit.A, fit.B, fit.R2}) c.push_back(Cell(v));
     try {
-        const auto h = statistics::RunHistogram(
-                           rec, config::ReadSettings<config::HistogramSettings>(store), decimals)
-                           .histogram;
+        // The median is the statistics' own: no second sort of the range.
+        const auto h =
+            statistics::RunHistogram(rec, config::ReadSettings<config::HistogramSettings>(store),
+                                     decimals, s.median)
+                .histogram;
         for (double v : {h.mode, h.skewness, h.kurtosis}) c.push_back(Cell(v));
     } catch (const Error&) {
         c.insert(c.end(), 3, std::string());  // more classes than the histogram makes
