@@ -125,15 +125,21 @@ TEST_F(LoaderTest, BinaryFileSetsTheDefaultPeriodAndFindsItsPatientRecord) {
     EXPECT_EQ(rec_.PatientRecord[0], "Jana Novak");
 }
 
+LoadOptions Forced(int format) {
+    LoadOptions options;
+    options.format = format;
+    return options;
+}
+
 TEST_F(LoaderTest, ForcedFormatReadsUnclaimedExtensionsOnly) {
     test::WriteBytes(dir_ / "data.dat", FloatBytes({1.0f, 0.5f, 8.0f}));
-    LoadRecording(rec_, staging_, dir_ / "data.dat", {}, LoadOptions{kLaserDoppler});
+    LoadRecording(rec_, staging_, dir_ / "data.dat", {}, Forced(kLaserDoppler));
     EXPECT_EQ(rec_.SampleCount, 1);
     EXPECT_EQ(rec_.Samples[0], 8.0f);
     // An .ldf read as binary data would give nonsense: refused, naming both formats.
     test::WriteBytes(dir_ / "rec.ldf", FloatBytes({1.0f, 0.5f, 300.0f, 310.0f}));
     try {
-        LoadRecording(rec_, staging_, dir_ / "rec.ldf", {}, LoadOptions{kBinaryData});
+        LoadRecording(rec_, staging_, dir_ / "rec.ldf", {}, Forced(kBinaryData));
         FAIL();
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find("format 1 (Binary Data Files)"), std::string::npos);

@@ -56,7 +56,7 @@ TEST(Settings, ReadingConvertsAndBoundsEachKind) {
         const char* name;
         int32_t stored;
     } raw[] = {{"stat.decimals_basic", 11}, {"stat.decimals_extended", -3}, {"segments.length", 0},
-               {"input.format", 9},         {"hist.class_interval", 5000},  {"hist.show_line", 2},
+               {"input.format", 12},        {"hist.class_interval", 5000},  {"hist.show_line", 2},
                {"ar.normalized", 2},        {"filter.band_low", 5}};
     for (const auto& r : raw) store.Set(Setting(r.name), r.stored);
     const auto stat = ReadSettings<StatisticsSettings>(store);

@@ -111,7 +111,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.DefaultInputFormat1 = file->addMenu(QStringLiteral("Default Input File Format"));
     a.DefaultInputFormat1->setObjectName(QStringLiteral("DefaultInputFormat1"));
     auto* formats = new QActionGroup(a.DefaultInputFormat1);
-    const char* formatNames[] = {"W0", "w1", "w2", "w3", "w4", "w5", "w6"};
+    const char* formatNames[] = {"W0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10"};
     for (int f = 1; f <= files::kInputFormatCount; ++f) {
         QAction* item = MakeAction(a.DefaultInputFormat1, formatNames[f - 1],
                                    QString::fromUtf8(files::InputFormatCaption(f)));

@@ -140,7 +140,7 @@ std::vector<SettingEntry> NamedEntries() {
         Int(C, 102, "perisoft.channel2", -1, 7, "PeriSoft perfusion channel 2 (from 0)"),
         Real(C, 103, "binary.scale", 1000000, -1e6, 1e6, "binary data files: PU per count"),
         Real(C, 104, "binary.sample_time", 10000, 0, 3600, "binary data files: raw interval, s"),
-        {C, 105, "input.format", K::kInteger, 1, 1, 7, OutOfRange::kFactory, "input format 1..7"},
+        {C, 105, "input.format", K::kInteger, 1, 1, 11, OutOfRange::kFactory, "input format 1..11"},
         Int(C, 106, "filter.type", 0, 2, "filter: 0 low pass, 1 band pass, 2 high pass"),
         Real(C, 107, "filter.low_pass", 100, 0.01, 2, "low-pass frequency, Hz"),
         Real(C, 108, "filter.band_low", 100, 0.01, 2, "band-pass lower frequency, Hz"),

@@ -8,7 +8,11 @@
 #include <ctime>
 
 #include "core/files/binary_readers.h"
+#include "core/files/biosig_reader.h"
 #include "core/files/byte_source.h"
+#include "core/files/csv_reader.h"
+#include "core/files/labchart_reader.h"
+#include "core/files/mat_reader.h"
 #include "core/files/moor_reader.h"
 #include "core/files/perisoft_reader.h"
 #include "core/files/table_reader.h"
@@ -27,10 +31,16 @@ constexpr const char* kCaptions[kInputFormatCount] = {
     "Moor\xC2\xAE LDM files (*.txt)",
     "PeriSoft\xC2\xAE ver. 5.0 Compatible Files",
     "Text Table Files",
+    "Biosignal Files (EDF, BDF, GDF)",
+    "MATLAB Files",
+    "LabChart Text Files",
+    "CSV Tables",
 };
 
-constexpr const char* kKeys[kInputFormatCount] = {".bi*", ".ldf", ".mrl", ".tsr",
-                                                  ".txt", ".txt", ".prn"};
+// The reader keys of each format, separated by '|'.
+constexpr const char* kKeys[kInputFormatCount] = {".bi*", ".ldf", ".mrl",     ".tsr",
+                                                  ".txt", ".txt", ".prn",     ".edf|.bdf|.gdf",
+                                                  ".mat", ".txt", ".csv|.tsv"};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -59,8 +69,9 @@ void FileStampTexts(const fs::path& file, std::string& date, std::string& time) 
 }
 
 // Decodes with the reader of `format`; returns the Moor column's name for Moor files.
-std::string Decode(int format, ByteSource& in, const ReaderParams& params,
-                   const LoadOptions& options, StagedRecording& staging, const Progress& progress) {
+std::string Decode(int format, const fs::path& file, ByteSource& in, const ReaderParams& params,
+                   const LoadOptions& options, const ChannelSelection& selection,
+                   StagedRecording& staging, const Progress& progress) {
     std::string columnName;
     switch (format) {
         case kBinaryData:
@@ -82,11 +93,41 @@ std::string Decode(int format, ByteSource& in, const ReaderParams& params,
             DecodePeriSoft(in, options.periSoftChannel, params.defaultSamplePeriod, staging,
                            progress);
             break;
-        default:
+        case kTextTable:
             DecodeTable(in, staging, progress);
+            break;
+        case kBiosignal:
+            DecodeBiosig(file, *selection.channel, staging, progress);
+            break;
+        case kMatlab:
+            DecodeMat(file, selection, staging, progress);
+            break;
+        case kLabChart:
+            DecodeLabChart(in, *selection.channel, staging, progress);
+            break;
+        default:
+            DecodeCsv(in, selection, staging, progress);
             break;
     }
     return columnName;
+}
+
+// The catalogue of a channel-import file; DecodeError when it cannot be read.
+ImportCatalogue Catalogue(const fs::path& file, int format) {
+    switch (format) {
+        case kBiosignal:
+            return ReadBiosigCatalogue(file);
+        case kMatlab:
+            return ReadMatCatalogue(file);
+        case kLabChart: {
+            FileSource in(file);
+            return ReadLabChartCatalogue(in);
+        }
+        default: {
+            FileSource in(file);
+            return ReadCsvCatalogue(in);
+        }
+    }
 }
 
 }  // namespace
@@ -99,16 +140,55 @@ const char* OpenDialogFilter() {
     return "Binary Data Files (*.bi*)|*.bi*|Laser Doppler Files(*.ldf)|*.ldf|Mirel ver 4.0 "
            "Compatible Files (*.mrl)|*.mrl|Tesor Compatible Files (*.tsr)|*.tsr|"
            "Moor\xC2\xAE LDM Compatible Files (*.txt)|*.TXT|PeriSoft\xC2\xAE ver. 5.0 "
-           "Compatible Files (*.TXT)|*.TXT|Text Table Files(*.prn)|*.prn";
+           "Compatible Files (*.TXT)|*.TXT|Text Table Files(*.prn)|*.prn|"
+           "Biosignal Files (EDF, BDF, GDF)|*.edf;*.bdf;*.gdf|MATLAB Files|*.mat|"
+           "LabChart Text Files|*.txt|CSV Tables|*.csv;*.tsv";
+}
+
+bool FormatReadsKey(int format, const std::string& key) {
+    if (format < 1 || format > kInputFormatCount || key.empty()) return false;
+    const std::string_view keys = kKeys[format - 1];
+    for (size_t at = 0; at <= keys.size();) {
+        const size_t end = std::min(keys.find('|', at), keys.size());
+        if (keys.substr(at, end - at) == key) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool IsChannelImport(int format) {
+    return format >= kBiosignal && format <= kCsvTable;
 }
 
 std::string ReaderKey(const fs::path& file) {
     const std::string ext = Lower(file.extension().string());
     if (ext.starts_with(".bi")) return ".bi*";
-    for (const char* key : kKeys) {
-        if (ext == key) return ext;
+    for (int f = 1; f <= kInputFormatCount; ++f) {
+        if (FormatReadsKey(f, ext)) return ext;
     }
     return {};
+}
+
+ImportCatalogue ReadImportCatalogue(const fs::path& file, int format) {
+    try {
+        return Catalogue(file, format);
+    } catch (const FileError&) {
+        throw;
+    } catch (const DecodeError& e) {
+        throw FileError(file, e.what());
+    }
+}
+
+std::string DescribeImportTimes(const fs::path& file, int format, int timeIndex) {
+    try {
+        if (format == kMatlab) return DescribeMatTimes(file, timeIndex);
+        FileSource in(file);
+        return DescribeCsvTimes(in, timeIndex);
+    } catch (const FileError&) {
+        throw;
+    } catch (const DecodeError& e) {
+        throw FileError(file, e.what());
+    }
 }
 
 ReaderParams ReaderParamsOf(const model::Recording& rec) {
@@ -121,13 +201,14 @@ int EffectiveFormat(const fs::path& file, std::optional<int> format) {
     if (key == ".txt") {
         try {
             FileSource in(file);
-            return LooksLikeMoorFile(in) ? kMoorText : kPeriSoftText;
+            if (LooksLikeMoorFile(in)) return kMoorText;
+            return LooksLikeLabChartFile(in) ? kLabChart : kPeriSoftText;
         } catch (const Error&) {
             return kPeriSoftText;  // the load reports why the file cannot be read
         }
     }
     for (int f = 1; f <= kInputFormatCount; ++f) {
-        if (!key.empty() && key == kKeys[f - 1]) return f;
+        if (FormatReadsKey(f, key)) return f;
     }
     return 0;
 }
@@ -142,7 +223,7 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     // Decoding follows the extension: a format chosen for another reader's extension would
     // read the bytes as something they are not. An extension no reader claims takes it.
     const std::string key = ReaderKey(file);
-    if (options.format && !key.empty() && key != kKeys[format - 1]) {
+    if (options.format && !key.empty() && !FormatReadsKey(format, key)) {
         const int own = EffectiveFormat(file, std::nullopt);
         throw FileError(
             file, "the format " + std::to_string(format) + " (" + InputFormatCaption(format) +
@@ -156,7 +237,12 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     FileSource in(file);
     std::string columnName;
     try {
-        columnName = Decode(format, in, ReaderParamsOf(rec), options, staging, progress);
+        ChannelSelection selection;
+        if (IsChannelImport(format)) {
+            selection = CompleteSelection(Catalogue(file, format), options.channels);
+        }
+        columnName =
+            Decode(format, file, in, ReaderParamsOf(rec), options, selection, staging, progress);
         // The working copy needs as much room again; without it nothing is replaced.
         rec.Samples.reserve(staging.samples.size());
     } catch (const EmptyChannelError&) {
@@ -179,8 +265,9 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     const bool moor = format == kMoorText;
     rec.FileName = file.string();
     rec.MoorLoaded = moor;
-    rec.DisplayName =
-        moor ? file.filename().string() + " (ch.=" + columnName + ")" : file.filename().string();
+    if (!moor) columnName = staging.channelName;
+    rec.DisplayName = columnName.empty() ? file.filename().string()
+                                         : file.filename().string() + " (ch.=" + columnName + ")";
     rec.FileSizeText = std::to_string(in.Size());
     FileStampTexts(file, rec.FileDateText, rec.FileTimeText);
     if (!moor) rec.LdfHeaderValue = staging.ldfHeaderValue;

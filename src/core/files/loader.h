@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/files/channel_import.h"
 #include "core/files/staged_recording.h"
 #include "core/model/recording.h"
 
@@ -25,9 +26,13 @@ enum InputFormat : int {
     kMoorText = 5,
     kPeriSoftText = 6,
     kTextTable = 7,
+    kBiosignal = 8,
+    kMatlab = 9,
+    kLabChart = 10,
+    kCsvTable = 11,
 };
 
-inline constexpr int kInputFormatCount = 7;
+inline constexpr int kInputFormatCount = 11;
 
 // Captions of the input formats (menu items), index 0 for format 1.
 const char* InputFormatCaption(int format);
@@ -39,22 +44,39 @@ const char* OpenDialogFilter();
 // every extension beginning with ".bi" gives ".bi*". Empty when no reader takes it.
 std::string ReaderKey(const std::filesystem::path& file);
 
+// Whether the reader of `format` reads files with the reader key `key`.
+bool FormatReadsKey(int format, const std::string& key);
+
+// Formats whose files hold several channels to choose from (and, for some, a time base).
+bool IsChannelImport(int format);
+
 // How to read a file beyond what its extension says.
 struct LoadOptions {
     std::optional<int> format;  // the reader of this input format, else by extension
     int moorColumn = 0;         // Moor text files: 0 for "Column 1"
     int periSoftChannel = 0;    // PeriSoft files: 0 for channel "1"
+    ChannelSelection channels;  // biosignal, MATLAB, LabChart and CSV files
 };
 
 // The input format a file is read with: `format` when given; else by the extension, a
-// .txt file being a Moor export when its first line holds the word "Data", else PeriSoft.
+// .txt file being a Moor export when its first line holds the word "Data", a LabChart
+// export when its header has "Interval=" and "ChannelTitle=" lines, else PeriSoft.
 // 0 when no reader takes the file.
 int EffectiveFormat(const std::filesystem::path& file, std::optional<int> format);
 
+// The channels a file of a channel-import format offers. Throws FileError naming the file.
+ImportCatalogue ReadImportCatalogue(const std::filesystem::path& file, int format);
+
+// For the channel dialog: how the time column `timeIndex` of a MATLAB or CSV file steps
+// ("The time steps are not uniform: resampled at ..."). Throws FileError.
+std::string DescribeImportTimes(const std::filesystem::path& file, int format, int timeIndex);
+
 // Decodes `file` into `staging` and, when it decodes, commits it to `rec`: file identity,
 // BeginLoad, the samples, CompleteLoad, cleared markers and the analysis range of the full
-// view. Throws FileError naming the file and the reason, or EmptyChannelError for a Moor
-// column or PeriSoft channel the file does not have; `rec` is then untouched.
+// view. Afterwards `staging.notes` holds what the user should know about the import (a
+// unit other than PU, interpolated cells, resampling, a later block left out). Throws
+// FileError naming the file and the reason, or EmptyChannelError for a Moor column or
+// PeriSoft channel the file does not have; `rec` is then untouched.
 void LoadRecording(model::Recording& rec, StagedRecording& staging,
                    const std::filesystem::path& file, const Progress& progress = {},
                    const LoadOptions& options = {});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/model/errors.h"
@@ -16,12 +17,16 @@ struct StagedRecording {
     float samplePeriod = 0.0f;
     std::optional<double> defaultSamplePeriod;  // set by readers that establish it
     float ldfHeaderValue = 1.0f;
+    std::string channelName;         // multi-channel files: the channel read
+    std::vector<std::string> notes;  // what the user should know about the import
 
     void Reset() {
         samples.clear();
         samplePeriod = 0.0f;
         defaultSamplePeriod.reset();
         ldfHeaderValue = 1.0f;
+        channelName.clear();
+        notes.clear();
     }
 };
 

@@ -1,9 +1,9 @@
 #include "core/files/text_fields.h"
 
-#include <limits>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace mirel::files {
 
@@ -69,6 +69,63 @@ bool ParseNumber(std::string_view text, double& value) {
     if (ec != std::errc() || ptr != last || !std::isfinite(parsed)) return false;
     value = parsed;
     return true;
+}
+
+bool ParseCell(std::string_view text, bool decimalComma, double& value) {
+    const size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    text = text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
+    if (text.size() == 3 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'a' &&
+        (text[2] | 0x20) == 'n') {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (!decimalComma || text.find(',') == std::string_view::npos) return ParseNumber(text, value);
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return ParseNumber(pointed, value);
+}
+
+void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields) {
+    fields.clear();
+    std::string field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    auto finish = [&] {
+        if (!wasQuoted) {
+            const size_t begin = field.find_first_not_of(" \t");
+            field = begin == std::string::npos
+                        ? std::string()
+                        : field.substr(begin, field.find_last_not_of(" \t") + 1 - begin);
+        }
+        fields.push_back(std::move(field));
+        field.clear();
+        wasQuoted = false;
+    };
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"' && field.find_first_not_of(" \t") == std::string::npos) {
+            field.clear();
+            quoted = wasQuoted = true;
+        } else if (c == separator) {
+            finish();
+        } else if (!wasQuoted) {
+            field += c;
+        }
+    }
+    finish();
 }
 
 namespace {

@@ -25,6 +25,15 @@ long long DigitsOf(std::string_view line);
 // A decimal number filling the whole text (blanks around it allowed). Point as separator.
 bool ParseNumber(std::string_view text, double& value);
 
+// A table cell: a number (with a decimal comma when `decimalComma`), or NaN for an empty
+// cell or "NaN" in any case. False for any other text.
+bool ParseCell(std::string_view text, bool decimalComma, double& value);
+
+// The fields of a line separated by `separator`. A field in double quotes may hold the
+// separator, and "" inside it stands for one quote (RFC 4180). Blanks around fields are
+// trimmed.
+void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields);
+
 // The numbers of a line separated by blanks or tabs; false when a piece is not a number.
 bool SplitNumbers(std::string_view line, std::vector<double>& numbers);
 

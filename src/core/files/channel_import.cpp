@@ -1,0 +1,118 @@
+#include "core/files/channel_import.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/files/staged_recording.h"
+
+namespace mirel::files {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The name without a trailing unit in parentheses or brackets and without blanks around.
+std::string Stem(const std::string& name) {
+    std::string stem = name.substr(0, name.find_first_of("(["));
+    const auto first = stem.find_first_not_of(" \t_");
+    const auto last = stem.find_last_not_of(" \t_");
+    return first == std::string::npos ? std::string() : Lower(stem.substr(first, last - first + 1));
+}
+
+std::string ChannelList(const ImportCatalogue& catalogue) {
+    std::string list;
+    for (size_t i = 0; i < catalogue.channels.size(); ++i) {
+        if (i > 0) list += ", ";
+        list += std::to_string(i + 1) + " \"" + catalogue.channels[i].name + "\"";
+    }
+    return list.empty() ? "none" : list;
+}
+
+}  // namespace
+
+int ResolveChannel(const ImportCatalogue& catalogue, const std::string& text, const char* what) {
+    const auto& channels = catalogue.channels;
+    for (size_t i = 0; i < channels.size(); ++i) {
+        if (channels[i].name == text) return int(i);
+    }
+    for (size_t i = 0; i < channels.size(); ++i) {
+        if (Lower(channels[i].name) == Lower(text)) return int(i);
+    }
+    if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        const size_t k = text.size() <= 9 ? std::stoul(text) : 0;
+        if (k >= 1 && k <= channels.size()) return int(k - 1);
+    }
+    throw DecodeError(std::string("the file has no ") + what + " \"" + text +
+                      "\"; its channels are " + ChannelList(catalogue) + ".");
+}
+
+ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSelection choice) {
+    const int count = int(catalogue.channels.size());
+    if (count == 0) throw DecodeError("the file holds no channel the program can read.");
+    auto check = [&](const std::optional<int>& index, const char* what) {
+        if (index && (*index < 0 || *index >= count)) {
+            throw DecodeError(std::string("the file has no ") + what + " " +
+                              std::to_string(*index + 1) + "; its channels are " +
+                              ChannelList(catalogue) + ".");
+        }
+    };
+    check(choice.channel, "channel");
+    check(choice.timeColumn, "time column");
+    if (catalogue.timeBaseNeeded && !choice.timeColumn && !choice.rate) {
+        if (catalogue.proposedTime && count > 1) {
+            choice.timeColumn = catalogue.proposedTime;
+        } else if (catalogue.proposedRate) {
+            choice.rate = catalogue.proposedRate;
+        } else {
+            throw DecodeError(
+                "the file names no time column and no sampling rate; choose a time column "
+                "or give the sampling rate.");
+        }
+    }
+    if (choice.rate && !(*choice.rate > 0.0)) {
+        throw DecodeError("the sampling rate must be a positive number of Hz.");
+    }
+    if (!choice.channel) {
+        const int time = choice.timeColumn.value_or(-1);
+        choice.channel = time == 0 && count > 1 ? 1 : 0;
+    }
+    if (choice.timeColumn && *choice.timeColumn == *choice.channel) {
+        throw DecodeError("the channel \"" + catalogue.channels[size_t(*choice.channel)].name +
+                          "\" cannot be its own time column.");
+    }
+    return choice;
+}
+
+bool IsPerfusionUnit(const std::string& unit) {
+    std::string u;
+    for (char c : Lower(unit)) {
+        if (c != '.' && c != ' ') u += c;
+    }
+    return u.empty() || u == "pu" || u == "au" || u == "perfusionunits" || u == "perfusionunit" ||
+           u == "arbitraryunits" || u == "bpu" || u == "tpu";
+}
+
+std::string UnitNote(const std::string& channel, const std::string& unit) {
+    if (IsPerfusionUnit(unit)) return {};
+    return "The channel \"" + channel + "\" is in " + unit +
+           ", not in perfusion units; its values are shown as PU.";
+}
+
+bool LooksLikeTimeName(const std::string& name) {
+    const std::string s = Stem(name);
+    return s == "t" || s == "time" || s == "times" || s == "tt" || s == "sec" || s == "seconds" ||
+           s == "time_s" || s == "timestamp" || s == "tvec" || s == "time s";
+}
+
+bool LooksLikeRateName(const std::string& name) {
+    const std::string s = Stem(name);
+    return s == "fs" || s == "rate" || s == "srate" || s == "samplerate" || s == "samplingrate" ||
+           s == "sample_rate" || s == "sampling_rate" || s == "samplingfrequency" || s == "sf";
+}
+
+}  // namespace mirel::files

@@ -1,0 +1,60 @@
+#pragma once
+// What the multi-channel imports (biosignal, MATLAB, LabChart and CSV files) have in common:
+// the list of channels a file offers, the user's choice among them and the resolution of
+// a choice typed as a name or a number.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirel::files {
+
+// One signal (or column, or vector) of a file.
+struct ImportChannel {
+    std::string name;
+    std::string unit;     // empty when the file names none
+    double rate = 0.0;    // Hz; 0 when the file gives no time base of its own
+    int64_t samples = 0;  // 0 when unknown before the whole file is read
+};
+
+// The channels of a file and what it proposes as time base.
+struct ImportCatalogue {
+    std::vector<ImportChannel> channels;
+    // MATLAB and CSV files: a time column (vector) or a sampling rate must be chosen.
+    bool timeBaseNeeded = false;
+    std::optional<int> proposedTime;     // a channel named like a time ("t", "time", ...)
+    std::optional<double> proposedRate;  // Hz: a scalar named like "Fs" (MATLAB)
+    std::string proposedRateName;        // the scalar's name
+};
+
+// The user's choice. Indices are into ImportCatalogue::channels.
+struct ChannelSelection {
+    std::optional<int> channel;     // default: the first channel that is not the time
+    std::optional<int> timeColumn;  // for files that need a time base
+    std::optional<double> rate;     // Hz, for files that need a time base
+};
+
+// The channel a text names: an exact name first, then a name without regard to case, then
+// a number K counting from 1. Throws DecodeError listing the channels when none matches;
+// `what` names the option in the message ("channel", "time column").
+int ResolveChannel(const ImportCatalogue& catalogue, const std::string& text, const char* what);
+
+// The selection the loader reads: `choice` completed with the catalogue's proposals.
+// Throws DecodeError when a file that needs a time base gets neither a time column nor a
+// rate, or when an index lies outside the catalogue.
+ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSelection choice);
+
+// True for the units the program takes as perfusion units ("PU", "pu", "p.u.", "AU", ...)
+// and for a unit the file leaves empty.
+bool IsPerfusionUnit(const std::string& unit);
+
+// The status-bar note for a channel in another unit, empty for a perfusion unit.
+std::string UnitNote(const std::string& channel, const std::string& unit);
+
+// Whether a name looks like a time ("t", "time", "Time (s)", "seconds", ...) or a sampling
+// rate ("Fs", "fs", "rate", "SampleRate", "srate", ...).
+bool LooksLikeTimeName(const std::string& name);
+bool LooksLikeRateName(const std::string& name);
+
+}  // namespace mirel::files

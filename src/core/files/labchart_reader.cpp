@@ -1,0 +1,178 @@
+#include "core/files/labchart_reader.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/files/text_fields.h"
+#include "core/files/text_lines.h"
+#include "core/files/time_base.h"
+#include "core/format/number_format.h"
+#include "core/model/recording.h"
+
+namespace mirel::files {
+
+namespace {
+
+// Header lines are looked for among the first lines only.
+constexpr int kHeaderSearchLines = 60;
+
+struct LabChartHeader {
+    double interval = 0.0;  // s
+    std::vector<std::string> titles;
+    std::vector<std::string> units;
+};
+
+bool IsHeaderLine(const std::string& line) {
+    const size_t tab = line.find('\t');
+    const std::string_view key = std::string_view(line).substr(0, tab);
+    return !key.empty() && key.back() == '=';
+}
+
+std::vector<std::string> Values(const std::string& line) {
+    std::vector<std::string> fields;
+    SplitFields(line, '\t', fields);
+    fields.erase(fields.begin());
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
+// "0.001 s", "1 ms", "0,1 s": the interval in seconds, 0 when unusable.
+double ParseInterval(const std::string& text) {
+    const size_t end = text.find_first_of(" \t");
+    double value = 0.0;
+    if (!ParseCell(text.substr(0, end), true, value) || !std::isfinite(value)) return 0.0;
+    std::string unit = end == std::string::npos ? std::string() : text.substr(end);
+    unit.erase(0, unit.find_first_not_of(" \t"));
+    if (unit.empty() || unit == "s" || unit == "sec") return value;
+    if (unit == "ms") return value * 1e-3;
+    if (unit == "us" || unit == "\xC2\xB5s") return value * 1e-6;
+    if (unit == "min") return value * 60.0;
+    if (unit == "h") return value * 3600.0;
+    return 0.0;
+}
+
+// Reads the header lines up to the first data line, which is left in `line`.
+LabChartHeader ReadHeader(LineReader& reader, std::string& line, bool& haveLine) {
+    LabChartHeader header;
+    bool sawInterval = false;
+    haveLine = false;
+    while (reader.Next(line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (!IsHeaderLine(line)) {
+            haveLine = true;
+            break;
+        }
+        const std::string key = line.substr(0, line.find('\t'));
+        if (key == "Interval=") {
+            sawInterval = true;
+            const auto values = Values(line);
+            header.interval = values.empty() ? 0.0 : ParseInterval(values.front());
+        } else if (key == "ChannelTitle=") {
+            header.titles = Values(line);
+        } else if (key == "UnitName=") {
+            header.units = Values(line);
+        }
+    }
+    if (!sawInterval || header.titles.empty()) {
+        throw DecodeError("it is not a LabChart text export: the header has no " +
+                          std::string(sawInterval ? "\"ChannelTitle=\"" : "\"Interval=\"") +
+                          " line.");
+    }
+    if (!(header.interval > 0.0)) {
+        throw DecodeError("the \"Interval=\" line gives no usable sampling interval.");
+    }
+    header.units.resize(header.titles.size());
+    return header;
+}
+
+}  // namespace
+
+bool LooksLikeLabChartFile(ByteSource& in) {
+    in.Rewind();
+    LineReader reader(in);
+    std::string line;
+    bool interval = false, titles = false;
+    while (reader.LineNumber() < kHeaderSearchLines && reader.Next(line)) {
+        interval = interval || line.starts_with("Interval=");
+        titles = titles || line.starts_with("ChannelTitle=");
+    }
+    in.Rewind();
+    return interval && titles;
+}
+
+ImportCatalogue ReadLabChartCatalogue(ByteSource& in) {
+    in.Rewind();
+    LineReader reader(in);
+    std::string line;
+    bool haveLine = false;
+    const LabChartHeader header = ReadHeader(reader, line, haveLine);
+    ImportCatalogue catalogue;
+    for (size_t i = 0; i < header.titles.size(); ++i) {
+        catalogue.channels.push_back({header.titles[i], header.units[i], 1.0 / header.interval, 0});
+    }
+    return catalogue;
+}
+
+void DecodeLabChart(ByteSource& in, int channel, StagedRecording& out, const Progress& progress) {
+    out.Reset();
+    in.Rewind();
+    LineReader reader(in);
+    std::string line;
+    bool haveLine = false;
+    const LabChartHeader header = ReadHeader(reader, line, haveLine);
+    if (channel < 0 || size_t(channel) >= header.titles.size()) {
+        throw DecodeError("the file has no channel " + std::to_string(channel + 1) + ".");
+    }
+    const int64_t expected =
+        std::max<int64_t>(1, int64_t(in.Size()) / int64_t(8 * (header.titles.size() + 1) + 2));
+    if (progress) progress(0, expected);
+    std::vector<float> values;
+    std::vector<std::string> fields;
+    int timeColumns = -1;  // fields before the first channel, set by the first data line
+    for (; haveLine; haveLine = reader.Next(line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (IsHeaderLine(line)) {
+            out.notes.push_back(
+                "The file holds more than one block; the recording is its first "
+                "block (" +
+                format::GroupThousands(int64_t(values.size())) + " samples, up to line " +
+                std::to_string(reader.LineNumber() - 1) + ").");
+            break;
+        }
+        SplitFields(line, '\t', fields);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].starts_with("#")) {
+                fields.resize(i);  // a comment and whatever follows it
+                break;
+            }
+        }
+        if (timeColumns < 0) {
+            timeColumns = std::max(0, int(fields.size()) - int(header.titles.size()));
+        }
+        const size_t at = size_t(timeColumns + channel);
+        double value = std::nan("");
+        if (at < fields.size() && !ParseCell(fields[at], true, value)) {
+            throw DecodeError("line " + std::to_string(reader.LineNumber()) + ": the cell \"" +
+                              fields[at] + "\" of the channel \"" + header.titles[size_t(channel)] +
+                              "\" is not a number.");
+        }
+        if (values.size() >= size_t(model::kMaxSamples)) {
+            throw DecodeError("the channel holds more than the " +
+                              format::GroupThousands(model::kMaxSamples) +
+                              " samples a recording can have.");
+        }
+        values.push_back(static_cast<float>(value));
+        if (progress && values.size() % 65536 == 0) progress(int64_t(values.size()), expected);
+    }
+    if (values.empty()) throw DecodeError("the file holds no data lines.");
+    out.channelName = header.titles[size_t(channel)];
+    StageSeries(values, nullptr, 1.0 / header.interval, out);
+    if (const std::string note = UnitNote(out.channelName, header.units[size_t(channel)]);
+        !note.empty()) {
+        out.notes.push_back(note);
+    }
+    if (progress) progress(int64_t(out.samples.size()), int64_t(out.samples.size()));
+}
+
+}  // namespace mirel::files

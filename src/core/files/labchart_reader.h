@@ -1,0 +1,26 @@
+#pragma once
+// LabChart text exports. Header lines "Key=<TAB>value<TAB>value..." come first, among them
+// "Interval=<TAB>0.001 s" and "ChannelTitle=<TAB>title<TAB>title..." (and optionally
+// "UnitName="). Data lines follow, TAB-separated: the time (and date) columns, one cell per
+// channel ("NaN" or empty for none) and comment fields starting with '#'. A header line
+// after the data starts the next block; the recording is the first block.
+
+#include "core/files/byte_source.h"
+#include "core/files/channel_import.h"
+#include "core/files/staged_recording.h"
+
+namespace mirel::files {
+
+// True when the first lines hold both an "Interval=" and a "ChannelTitle=" line.
+bool LooksLikeLabChartFile(ByteSource& in);
+
+// The channels from "ChannelTitle=" and "UnitName=", at the rate of "Interval=". Throws
+// DecodeError for a header without them or with an unusable interval.
+ImportCatalogue ReadLabChartCatalogue(ByteSource& in);
+
+// Reads channel `channel` (0 for the first title) of the first block. Cells without a
+// number are interpolated; a later block ends the recording with a note. Throws
+// DecodeError for a cell that is no number, naming its line.
+void DecodeLabChart(ByteSource& in, int channel, StagedRecording& out, const Progress& progress);
+
+}  // namespace mirel::files

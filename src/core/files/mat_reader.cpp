@@ -1,0 +1,217 @@
+#include "core/files/mat_reader.h"
+
+#include <matio.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/files/time_base.h"
+#include "core/format/number_format.h"
+#include "core/model/recording.h"
+
+namespace mirel::files {
+
+namespace {
+
+// The library reports through one process-wide log function, and its HDF5 layer is not
+// thread-safe: one file at a time, with the last message kept for the error text.
+struct Library {
+    std::mutex lock;
+    std::string lastMessage;
+};
+
+Library& TheLibrary() {
+    static Library library;
+    static std::once_flag logInstalled;
+    std::call_once(logInstalled, [] {
+        Mat_LogInitFunc("mirel5", [](int, char* message) {
+            TheLibrary().lastMessage = message ? message : "";
+        });
+    });
+    return library;
+}
+
+struct MatCloser {
+    void operator()(mat_t* mat) const { Mat_Close(mat); }
+};
+struct VarFreer {
+    void operator()(matvar_t* var) const { Mat_VarFree(var); }
+};
+using MatFile = std::unique_ptr<mat_t, MatCloser>;
+using MatVar = std::unique_ptr<matvar_t, VarFreer>;
+
+std::string Reason(Library& library, const std::string& otherwise) {
+    std::string reason = library.lastMessage.empty() ? otherwise : library.lastMessage;
+    library.lastMessage.clear();
+    // An HDF5 error stack: its last "minor:" line says what went wrong.
+    if (const size_t minor = reason.rfind("minor: "); minor != std::string::npos) {
+        reason = reason.substr(minor + 7);
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '.')) reason.pop_back();
+    return reason;
+}
+
+MatFile Open(Library& library, const std::filesystem::path& file) {
+    library.lastMessage.clear();
+    MatFile mat(Mat_Open(file.c_str(), MAT_ACC_RDONLY));
+    if (!mat) {
+        throw DecodeError("it cannot be read as a MATLAB file (" +
+                          Reason(library, "not a MAT-file") + ").");
+    }
+    return mat;
+}
+
+bool IsRealNumeric(const matvar_t& var) {
+    return var.class_type >= MAT_C_DOUBLE && var.class_type <= MAT_C_UINT64 && !var.isComplex &&
+           var.rank == 2;
+}
+
+size_t ElementCount(const matvar_t& var) {
+    return var.dims[0] * var.dims[1];
+}
+
+bool IsVector(const matvar_t& var) {
+    return IsRealNumeric(var) && (var.dims[0] == 1 || var.dims[1] == 1) && ElementCount(var) >= 2;
+}
+
+// The element values of a numeric variable whose data have been read.
+template <typename Out>
+std::vector<Out> Elements(const matvar_t& var) {
+    const size_t n = ElementCount(var);
+    std::vector<Out> out(n);
+    auto copy = [&](const auto* data) {
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<Out>(data[i]);
+    };
+    switch (var.class_type) {
+        case MAT_C_DOUBLE:
+            copy(static_cast<const double*>(var.data));
+            break;
+        case MAT_C_SINGLE:
+            copy(static_cast<const float*>(var.data));
+            break;
+        case MAT_C_INT8:
+            copy(static_cast<const int8_t*>(var.data));
+            break;
+        case MAT_C_UINT8:
+            copy(static_cast<const uint8_t*>(var.data));
+            break;
+        case MAT_C_INT16:
+            copy(static_cast<const int16_t*>(var.data));
+            break;
+        case MAT_C_UINT16:
+            copy(static_cast<const uint16_t*>(var.data));
+            break;
+        case MAT_C_INT32:
+            copy(static_cast<const int32_t*>(var.data));
+            break;
+        case MAT_C_UINT32:
+            copy(static_cast<const uint32_t*>(var.data));
+            break;
+        case MAT_C_INT64:
+            copy(static_cast<const int64_t*>(var.data));
+            break;
+        case MAT_C_UINT64:
+            copy(static_cast<const uint64_t*>(var.data));
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+// Reads a variable with its data. Throws DecodeError when it cannot be read.
+MatVar ReadVariable(Library& library, mat_t* mat, const std::string& name) {
+    MatVar var(Mat_VarRead(mat, name.c_str()));
+    if (!var || var->data == nullptr || !IsRealNumeric(*var)) {
+        throw DecodeError("the variable \"" + name + "\" cannot be read (" +
+                          Reason(library, "its data are damaged") + ").");
+    }
+    return var;
+}
+
+}  // namespace
+
+ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file) {
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.lock);
+    const MatFile mat = Open(library, file);
+    ImportCatalogue catalogue;
+    catalogue.timeBaseNeeded = true;
+    std::vector<std::string> scalars;
+    while (MatVar var{Mat_VarReadNextInfo(mat.get())}) {
+        if (var->name == nullptr) continue;
+        const std::string name = var->name;
+        if (IsVector(*var)) {
+            catalogue.channels.push_back({name, "", 0.0, int64_t(ElementCount(*var))});
+            if (!catalogue.proposedTime && LooksLikeTimeName(name)) {
+                catalogue.proposedTime = int(catalogue.channels.size() - 1);
+            }
+        } else if (IsRealNumeric(*var) && ElementCount(*var) == 1 && LooksLikeRateName(name)) {
+            scalars.push_back(name);
+        }
+    }
+    if (catalogue.channels.empty()) {
+        throw DecodeError(
+            "the file holds no numeric vector" +
+            (library.lastMessage.empty() ? std::string(".") : " (" + Reason(library, "") + ")."));
+    }
+    for (const auto& name : scalars) {
+        const MatVar var(Mat_VarRead(mat.get(), name.c_str()));
+        if (!var || var->data == nullptr) continue;
+        const double rate = Elements<double>(*var).front();
+        if (rate > 0.0 && std::isfinite(rate)) {
+            catalogue.proposedRate = rate;
+            catalogue.proposedRateName = name;
+            break;
+        }
+    }
+    return catalogue;
+}
+
+void DecodeMat(const std::filesystem::path& file, const ChannelSelection& selection,
+               StagedRecording& out, const Progress& progress) {
+    out.Reset();
+    const ImportCatalogue catalogue = ReadMatCatalogue(file);
+    const ChannelSelection chosen = CompleteSelection(catalogue, selection);
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.lock);
+    const MatFile mat = Open(library, file);
+    const std::string name = catalogue.channels[size_t(*chosen.channel)].name;
+    if (catalogue.channels[size_t(*chosen.channel)].samples > model::kMaxSamples) {
+        throw DecodeError("the vector \"" + name + "\" holds more than the " +
+                          format::GroupThousands(model::kMaxSamples) +
+                          " samples a recording can have.");
+    }
+    if (progress) progress(0, 1);
+    std::vector<float> values;
+    std::vector<double> times;
+    {
+        const MatVar var = ReadVariable(library, mat.get(), name);
+        values = Elements<float>(*var);
+    }
+    if (chosen.timeColumn) {
+        const MatVar var =
+            ReadVariable(library, mat.get(), catalogue.channels[size_t(*chosen.timeColumn)].name);
+        times = Elements<double>(*var);
+    }
+    out.channelName = name;
+    StageSeries(values, chosen.timeColumn ? &times : nullptr, chosen.rate.value_or(0.0), out);
+    if (progress) progress(1, 1);
+}
+
+std::string DescribeMatTimes(const std::filesystem::path& file, int timeIndex) {
+    const ImportCatalogue catalogue = ReadMatCatalogue(file);
+    if (timeIndex < 0 || size_t(timeIndex) >= catalogue.channels.size()) {
+        throw DecodeError("the file has no vector " + std::to_string(timeIndex + 1) + ".");
+    }
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.lock);
+    const MatFile mat = Open(library, file);
+    const MatVar var = ReadVariable(library, mat.get(), catalogue.channels[size_t(timeIndex)].name);
+    return DescribeSteps(ExamineTimes(Elements<double>(*var)));
+}
+
+}  // namespace mirel::files
