@@ -1,0 +1,347 @@
+// The imports of other tools' files: biosignal (EDF, BDF, GDF), MATLAB (v5, v7.3), LabChart
+// text and CSV tables, their channel choice, time base and refusals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/files/channel_import.h"
+#include "core/files/csv_reader.h"
+#include "core/files/labchart_reader.h"
+#include "core/files/loader.h"
+#include "core/files/time_base.h"
+#include "tests/core/decode_helpers.h"
+#include "tests/core/temp_dir.h"
+
+namespace mirel::files {
+namespace {
+
+using test::ErrorOf;
+using test::SourceOf;
+
+std::string Fixture(const std::string& name) {
+    return std::string(MIREL5_FIXTURES) + "/import/" + name;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Joined(const std::vector<std::string>& notes) {
+    std::string all;
+    for (const auto& n : notes) all += n + "\n";
+    return all;
+}
+
+// The message a load of `file` fails with ("" when it loads).
+std::string LoadError(const std::string& file, const LoadOptions& options = {}) {
+    model::Recording rec;
+    StagedRecording staging;
+    try {
+        LoadRecording(rec, staging, file, {}, options);
+    } catch (const FileError& e) {
+        return e.reason();
+    }
+    return "";
+}
+
+LoadOptions Channel(int channel) {
+    LoadOptions options;
+    options.channels.channel = channel;
+    return options;
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void Load(const std::string& file, const LoadOptions& options = {}) {
+        LoadRecording(rec_, staging_, file, {}, options);
+    }
+
+    model::Recording rec_;
+    StagedRecording staging_;
+};
+
+TEST_F(ImportTest, BiosignalFilesListTheirSignalsAndLoadEachAtItsOwnRate) {
+    for (const char* name : {"two_signals.edf", "two_signals.bdf", "two_signals.gdf"}) {
+        SCOPED_TRACE(name);
+        const ImportCatalogue catalogue = ReadImportCatalogue(Fixture(name), kBiosignal);
+        ASSERT_EQ(catalogue.channels.size(), 2u);
+        EXPECT_EQ(catalogue.channels[0].name, "Perfusion");
+        EXPECT_EQ(catalogue.channels[1].name, "Pressure");
+        EXPECT_EQ(catalogue.channels[1].unit, "mmHg");
+        EXPECT_DOUBLE_EQ(catalogue.channels[0].rate, 10.0);
+        EXPECT_DOUBLE_EQ(catalogue.channels[1].rate, 20.0);
+        EXPECT_EQ(catalogue.channels[0].samples, 100);
+        EXPECT_EQ(catalogue.channels[1].samples, 200);
+        EXPECT_FALSE(catalogue.timeBaseNeeded);
+
+        Load(Fixture(name));  // the first signal by default
+        ASSERT_EQ(rec_.SampleCount, 100);
+        EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
+        for (int i : {0, 1, 57, 99}) EXPECT_FLOAT_EQ(rec_.RawSamples[size_t(i)], 100.0f + i / 8.0f);
+        EXPECT_EQ(rec_.DisplayName, std::string(name) + " (ch.=Perfusion)");
+        EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
+
+        Load(Fixture(name), Channel(1));
+        ASSERT_EQ(rec_.SampleCount, 200);
+        EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.05f);
+        for (int i : {0, 19, 20, 199}) EXPECT_FLOAT_EQ(rec_.RawSamples[size_t(i)], 80.0f + i % 20);
+        EXPECT_TRUE(Contains(Joined(staging_.notes), "\"Pressure\" is in mmHg"));
+    }
+}
+
+TEST(BiosignalFiles, DamagedFilesAreRefusedWithTheReason) {
+    test::TempDir dir;
+    const std::string edf = test::ReadBytes(Fixture("two_signals.edf"));
+    // 768 header bytes, then records of 60 bytes: cut inside the third record.
+    test::WriteBytes(dir / "cut.edf", edf.substr(0, 768 + 2 * 60 + 10));
+    EXPECT_EQ(LoadError((dir / "cut.edf").string()),
+              "the data end or are unreadable after record 2 of the 10 the header announces.");
+    test::WriteBytes(dir / "noise.edf", std::string(600, 'x'));
+    EXPECT_TRUE(Contains(LoadError((dir / "noise.edf").string()), "cannot be read as a biosignal"));
+    EXPECT_TRUE(Contains(LoadError(Fixture("two_signals.edf"), Channel(2)), "no channel 3"));
+}
+
+TEST_F(ImportTest, MatlabFilesOfBothVersionsGiveTheSameRecording) {
+    for (const char* name : {"signals_v5.mat", "signals_v73.mat"}) {
+        SCOPED_TRACE(name);
+        const ImportCatalogue catalogue = ReadImportCatalogue(Fixture(name), kMatlab);
+        std::vector<std::string> names;
+        for (const auto& c : catalogue.channels) names.push_back(c.name);
+        std::sort(names.begin(), names.end());  // v7.3 lists them alphabetically
+        EXPECT_EQ(names, (std::vector<std::string>{"X", "pressure", "t"}));  // no text, no scalar
+        ASSERT_TRUE(catalogue.timeBaseNeeded && catalogue.proposedTime && catalogue.proposedRate);
+        EXPECT_EQ(catalogue.channels[size_t(*catalogue.proposedTime)].name, "t");
+        EXPECT_EQ(*catalogue.proposedRate, 10.0);
+        EXPECT_EQ(catalogue.proposedRateName, "Fs");
+        const int x = ResolveChannel(catalogue, "X", "channel");
+
+        // On the time vector: two missing samples bridged on a uniform 0.1 s grid.
+        LoadOptions options = Channel(x);
+        Load(Fixture(name), options);
+        ASSERT_EQ(rec_.SampleCount, 12);
+        EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(rec_.RawSamples[size_t(i)], 5.0 + i, 1e-5) << i;
+        EXPECT_TRUE(Contains(Joined(staging_.notes), "resampled at 0.1 s, 2 gaps bridged"));
+        EXPECT_EQ(DescribeImportTimes(Fixture(name), kMatlab, *catalogue.proposedTime),
+                  "The time steps are not uniform: resampled at 0.1 s, 2 gaps bridged.");
+
+        // On a rate instead: the values as they are.
+        options.channels.channel = ResolveChannel(catalogue, "pressure", "channel");
+        options.channels.rate = 4.0;
+        Load(Fixture(name), options);
+        ASSERT_EQ(rec_.SampleCount, 10);
+        EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.25f);
+        EXPECT_FLOAT_EQ(rec_.RawSamples[9], 89.0f);
+    }
+}
+
+TEST(MatlabFiles, DamagedFilesAreRefused) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "noise.mat", std::string(300, 'x'));
+    EXPECT_TRUE(
+        Contains(LoadError((dir / "noise.mat").string()), "cannot be read as a MATLAB file"));
+    const std::string v73 = test::ReadBytes(Fixture("signals_v73.mat"));
+    test::WriteBytes(dir / "cut73.mat", v73.substr(0, v73.size() / 2));
+    EXPECT_FALSE(LoadError((dir / "cut73.mat").string()).empty());
+}
+
+TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
+    const std::string file = Fixture("two_channels_labchart.txt");
+    EXPECT_EQ(EffectiveFormat(file, std::nullopt), kLabChart);
+    const ImportCatalogue catalogue = ReadImportCatalogue(file, kLabChart);
+    ASSERT_EQ(catalogue.channels.size(), 2u);
+    EXPECT_EQ(catalogue.channels[0].name, "Flux");
+    EXPECT_EQ(catalogue.channels[0].unit, "pu");
+    EXPECT_EQ(catalogue.channels[1].unit, "mmHg");
+    EXPECT_DOUBLE_EQ(catalogue.channels[1].rate, 10.0);
+
+    Load(file);
+    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
+    EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
+    EXPECT_EQ(rec_.DisplayName, "two_channels_labchart.txt (ch.=Flux)");
+    const std::string notes = Joined(staging_.notes);
+    EXPECT_TRUE(Contains(notes, "more than one block; the recording is its first block (6 samples"))
+        << notes;
+    EXPECT_TRUE(Contains(notes, "1 cell without a number was filled in")) << notes;
+    EXPECT_FALSE(Contains(notes, "perfusion units")) << notes;  // "pu" is one
+
+    LoadOptions pressure;
+    pressure.channels.channel = ResolveChannel(catalogue, "pressure", "channel");  // any case
+    Load(file, pressure);
+    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{80, 81, 82, 83, 84, 85}));
+    EXPECT_TRUE(Contains(Joined(staging_.notes), "\"Pressure\" is in mmHg"));
+}
+
+TEST(LabChartText, RefusalsNameTheProblem) {
+    const std::string header = "Interval=\t1 ms\nChannelTitle=\tA\n";
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {"Interval=\t0.1 s\n0\t1\n", "the header has no \"ChannelTitle=\" line"},
+        {"Interval=\tsoon\nChannelTitle=\tA\n0\t1\n", "no usable sampling interval"},
+        {header + "0\t1\n0.001\tabc\n",
+         "line 4: the cell \"abc\" of the channel \"A\" is not a number"},
+        {header, "no data lines"},
+        {header + "0\tNaN\n", "holds no numbers"},
+    };
+    for (const auto& c : cases) {
+        auto in = SourceOf(c.text);
+        StagedRecording out;
+        const std::string error = ErrorOf([&] { DecodeLabChart(in, 0, out, {}); });
+        EXPECT_TRUE(Contains(error, c.message)) << c.text << " gave: " << error;
+    }
+    const std::string text = header + "0\t2\n0.001\t4\n";
+    auto in = SourceOf(text);
+    StagedRecording out;
+    DecodeLabChart(in, 0, out, {});
+    EXPECT_FLOAT_EQ(out.samplePeriod, 0.001f);  // the interval's unit is read
+}
+
+TEST_F(ImportTest, CsvWithDecimalCommaProposesItsTimeColumn) {
+    const std::string file = Fixture("decimal_comma.csv");
+    const ImportCatalogue catalogue = ReadImportCatalogue(file, kCsvTable);
+    ASSERT_EQ(catalogue.channels.size(), 3u);
+    EXPECT_EQ(catalogue.channels[1].name, "Flux (PU)");
+    EXPECT_EQ(catalogue.channels[1].unit, "PU");
+    EXPECT_EQ(catalogue.proposedTime, 0);
+
+    Load(file);  // the time column proposed, the first other column read
+    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{12.5f, 13.0f, 13.5f, 14.0f}));
+    EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.5f);
+    EXPECT_EQ(rec_.DisplayName, "decimal_comma.csv (ch.=Flux (PU))");
+
+    LoadOptions temperature;
+    temperature.channels.channel = ResolveChannel(catalogue, "3", "channel");
+    temperature.channels.rate = 2.0;
+    Load(file, temperature);
+    EXPECT_FLOAT_EQ(rec_.RawSamples[3], 31.5f);
+    EXPECT_TRUE(Contains(Joined(staging_.notes), "is in degC"));
+}
+
+TEST(CsvTables, LayoutsAndRefusals) {
+    auto read = [](const std::string& text, ChannelSelection selection) {
+        auto in = SourceOf(text);
+        const ImportCatalogue catalogue = ReadCsvCatalogue(in);
+        StagedRecording out;
+        DecodeCsv(in, CompleteSelection(catalogue, selection), out, {});
+        return out;
+    };
+    // Quoted names holding the separator, a comment line, times in ms, a TAB-separated table.
+    StagedRecording out = read("# probe 1\n\"t [ms]\",\"flux, raw\"\n0,1.5\n20,2.5\n40,3.5\n", {});
+    EXPECT_EQ(out.samples, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_FLOAT_EQ(out.samplePeriod, 0.02f);
+    EXPECT_EQ(out.channelName, "flux, raw");
+    out = read("time\tflux\n0\t1,25\n0,1\t2\n", {});
+    EXPECT_EQ(out.samples, (std::vector<float>{1.25f, 2.0f}));
+    // Without a header the columns are numbered and a time base must be chosen.
+    ChannelSelection second;
+    second.channel = 1;
+    second.rate = 100.0;
+    out = read("0,7\n1,8\n", second);
+    EXPECT_EQ(out.samples, (std::vector<float>{7.0f, 8.0f}));
+    EXPECT_FLOAT_EQ(out.samplePeriod, 0.01f);
+    EXPECT_TRUE(Contains(ErrorOf([&] { read("0,7\n1,8\n", {}); }),
+                         "names no time column and no sampling rate"));
+
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {"time,flux\n0,1\n0.1,x\n",
+         "line 3: the value \"x\" in the column \"flux\" is not a number"},
+        {"time,flux\n0,1\n0,2\n", "the times do not increase at time 2"},
+        {"time,flux\n0,1\n,2\n", "line 3 has no time in the column \"time\""},
+        {"time,flux\n", "no data rows"},
+        {"", "holds no rows"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Contains(ErrorOf([&] { read(c.text, {}); }), c.message)) << c.text;
+    }
+}
+
+TEST(ChannelChoice, NamesNumbersAndDefaults) {
+    ImportCatalogue catalogue;
+    catalogue.channels = {{"time", "s", 0, 0}, {"Flux", "PU", 0, 0}, {"2", "", 0, 0}};
+    catalogue.timeBaseNeeded = true;
+    catalogue.proposedTime = 0;
+    EXPECT_EQ(ResolveChannel(catalogue, "flux", "channel"), 1);
+    EXPECT_EQ(ResolveChannel(catalogue, "2", "channel"), 2);  // a name before a number
+    EXPECT_EQ(ResolveChannel(catalogue, "1", "channel"), 0);
+    EXPECT_TRUE(Contains(ErrorOf([&] { ResolveChannel(catalogue, "4", "time column"); }),
+                         "no time column \"4\"; its channels are 1 \"time\", 2 \"Flux\", 3 \"2\""));
+    const ChannelSelection chosen = CompleteSelection(catalogue, {});
+    EXPECT_EQ(chosen.timeColumn, 0);
+    EXPECT_EQ(chosen.channel, 1);  // the first one that is not the time
+    ChannelSelection self;
+    self.channel = 0;
+    EXPECT_TRUE(Contains(ErrorOf([&] { CompleteSelection(catalogue, self); }),
+                         "cannot be its own time column"));
+}
+
+TEST(TimeBase, StepsGapsAndMissingValues) {
+    const TimeSteps jitter = ExamineTimes({0.0, 0.1, 0.2000001, 0.3});
+    EXPECT_TRUE(jitter.uniform);
+    EXPECT_DOUBLE_EQ(jitter.step, 0.1);
+    const TimeSteps gap = ExamineTimes({0.0, 1.0, 2.0, 5.0, 6.0});
+    EXPECT_FALSE(gap.uniform);
+    EXPECT_EQ(gap.gaps, 1);
+    EXPECT_EQ(ResampleUniform({0.0, 1.0, 2.0, 5.0, 6.0}, {0, 1, 2, 5, 12}, gap.step),
+              (std::vector<float>{0, 1, 2, 3, 4, 5, 12}));
+    EXPECT_TRUE(Contains(ErrorOf([] {
+                             ExamineTimes({0.0, 1.0, 2.0, 3.0, 1e6});
+                         }),
+                         "gaps much longer"));
+    EXPECT_TRUE(Contains(ErrorOf([] { ExamineTimes({0.0, std::nan("")}); }), "time 2 is not"));
+
+    const float nan = std::nanf("");
+    std::vector<float> values{nan, 2, nan, nan, 8, nan};
+    EXPECT_EQ(BridgeMissing(values), 4);
+    EXPECT_EQ(values, (std::vector<float>{2, 2, 4, 6, 8, 8}));
+}
+
+TEST(Units, PerfusionUnitsNeedNoNote) {
+    for (const char* unit : {"", "PU", "pu", "p.u.", "AU", "Perfusion Units"}) {
+        EXPECT_TRUE(IsPerfusionUnit(unit)) << unit;
+    }
+    for (const char* unit : {"mV", "V", "mmHg", "ml/min"})
+        EXPECT_FALSE(IsPerfusionUnit(unit)) << unit;
+}
+
+TEST_F(ImportTest, FailedImportKeepsTheLoadedRecording) {
+    Load(Fixture("two_signals.edf"));
+    test::TempDir dir;
+    test::WriteBytes(dir / "bad.csv", "time,flux\n0,1\n0.1,oops\n");
+    EXPECT_THROW(Load((dir / "bad.csv").string()), FileError);
+    EXPECT_EQ(rec_.SampleCount, 100);
+    EXPECT_EQ(rec_.DisplayName, "two_signals.edf (ch.=Perfusion)");
+}
+
+// A real LabChart recording, exported as LabChart writes its text files, reads back with
+// the values and interval of its .ldf conversion.
+TEST_F(ImportTest, RealLabChartRecordingRoundTrips) {
+    const std::string ldf = std::string(MIREL5_FIXTURES) + "/labchart_bp_0.1s.ldf";
+    Load(ldf);
+    const std::vector<float> original = rec_.RawSamples;
+    const float interval = rec_.SamplePeriod;
+    test::TempDir dir;
+    std::string text =
+        "Interval=\t0.1 s\r\nExcelDateTime=\t4.456182e+04\t28/12/2021 10:00:00.000\r\n"
+        "TimeFormat=\tStartOfBlock\r\nDateFormat=\t\r\nChannelTitle=\tChannel 1\r\n"
+        "Range=\t5.000 V\r\nUnitName=\tpu\r\nTopValue=\t5000.00\r\nBottomValue=\t-5000.00\r\n";
+    char line[64];
+    for (size_t i = 0; i < original.size(); ++i) {
+        std::snprintf(line, sizeof line, "%.1f\t%.9g\r\n", double(i) * 0.1, double(original[i]));
+        text += line;
+    }
+    test::WriteBytes(dir / "ShabinaBP.txt", text);
+    Load((dir / "ShabinaBP.txt").string());
+    EXPECT_EQ(rec_.RawSamples, original);
+    EXPECT_EQ(rec_.SamplePeriod, interval);
+    EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
+}
+
+}  // namespace
+}  // namespace mirel::files
