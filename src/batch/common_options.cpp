@@ -10,6 +10,7 @@
 #include "core/files/atomic_write.h"
 #include "core/files/loader.h"
 #include "core/files/moor_reader.h"
+#include "core/files/text_fields.h"
 #include "core/format/number_format.h"
 #include "core/timediagram/butterworth.h"
 #include "core/timediagram/markers.h"
@@ -34,8 +35,8 @@ void AddPdfOption(CLI::App& command, CommonOptions& options) {
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command
         .add_option("--format", options.format,
-                    "Input format 1..7 (default: from the file's extension)")
-        ->check(CLI::Range(1, 7));
+                    "Input format 1..11 (default: from the file's extension)")
+        ->check(CLI::Range(1, files::kInputFormatCount));
     AddSettingsOptions(command, options);
     command.add_option("--from", options.from, "Start of the analysis range (s)");
     command.add_option("--to", options.to, "End of the analysis range (s)");
@@ -47,6 +48,13 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
         .add_option("--perisoft-channel", options.periSoftChannel,
                     "PeriSoft text files: channel 1..8")
         ->check(CLI::Range(1, 8));
+    command.add_option("--channel", options.channel,
+                       "Channel of an EDF/BDF/GDF, MATLAB, LabChart or CSV file: its name or its "
+                       "number K from 1 (also the Moor column or PeriSoft channel K)");
+    command.add_option("--time-column", options.timeColumn,
+                       "MATLAB and CSV files: the time column (vector), by name or number K");
+    command.add_option("--rate", options.rate, "MATLAB and CSV files: the sampling rate in Hz")
+        ->check(CLI::PositiveNumber);
     command
         .add_option("--filter", options.filter,
                     "Filter the signal first: low, band or high (frequencies from the settings "
@@ -66,15 +74,54 @@ void PrepareSettings(const CommonOptions& options, session::Session& state) {
     config::ApplyCommonSettings(state.config, state.recording);
 }
 
-void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file) {
+namespace {
+
+// The load options of `file`: format, Moor column, PeriSoft channel and, for the
+// multi-channel imports, the channel and time base named by the options.
+files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::string& file) {
     files::LoadOptions load;
     load.format = options.format;
     load.moorColumn = options.moorColumn - 1;
     load.periSoftChannel = options.periSoftChannel - 1;
+    const int format = files::EffectiveFormat(file, options.format);
+    if (files::IsChannelImport(format)) {
+        const files::ImportCatalogue catalogue = files::ReadImportCatalogue(file, format);
+        try {
+            if (!options.channel.empty()) {
+                load.channels.channel =
+                    files::ResolveChannel(catalogue, options.channel, "channel");
+            }
+            if (!options.timeColumn.empty()) {
+                load.channels.timeColumn =
+                    files::ResolveChannel(catalogue, options.timeColumn, "time column");
+            }
+        } catch (const files::DecodeError& e) {
+            throw FileError(file, e.what());
+        }
+        load.channels.rate = options.rate;
+    } else if (!options.channel.empty()) {
+        // Moor and PeriSoft files number their columns and channels from 1 as well.
+        double k = 0.0;
+        if (!files::ParseNumber(options.channel, k) || k != std::floor(k) || k < 1 || k > 8) {
+            throw FileError(file, "--channel " + options.channel +
+                                      ": this file's channels are numbered 1 to 8.");
+        }
+        load.moorColumn = load.periSoftChannel = int(k) - 1;
+    }
+    return load;
+}
+
+}  // namespace
+
+void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file) {
+    const files::LoadOptions load = LoadOptionsFor(options, file);
     try {
         files::LoadRecording(state.recording, state.staging, file, {}, load);
     } catch (const files::EmptyChannelError& e) {  // no dialog to choose again here
         throw FileError(file, e.what());
+    }
+    for (const auto& note : state.staging.notes) {
+        std::cerr << "mirel5-batch: note: " << file << ": " << note << "\n";
     }
     if (!options.filter.empty()) {
         model::Recording& rec = state.recording;

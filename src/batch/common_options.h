@@ -14,7 +14,7 @@
 namespace mirel::batch {
 
 struct CommonOptions {
-    std::optional<int> format;      // --format N (1..7)
+    std::optional<int> format;      // --format N (1..11)
     std::string settingsDir;        // --settings DIR
     std::vector<std::string> sets;  // --set NAME=VALUE or SLOT=VALUE
     std::optional<double> from;     // --from T1
@@ -22,6 +22,9 @@ struct CommonOptions {
     std::string output;             // -o FILE ("" = standard output)
     int moorColumn = 1;             // --moor-column K (1..8)
     int periSoftChannel = 1;        // --perisoft-channel K (1..8)
+    std::string channel;            // --channel NAME|K: the channel of a multi-channel file
+    std::string timeColumn;         // --time-column NAME|K: its time base ...
+    std::optional<double> rate;     // --rate HZ: ... or its sampling rate
     std::string filter;             // --filter low|band|high ("" = no filter)
     std::string pdf;                // --pdf FILE: the window's printed report as PDF
 };
@@ -38,8 +41,9 @@ void AddPdfOption(CLI::App& command, CommonOptions& options);
 // their effect on the recording. Throws mirel::Error on a malformed --set.
 void PrepareSettings(const CommonOptions& options, session::Session& state);
 
-// Loads `file` with the options' format, applies --filter, then --from/--to. Throws
-// FileError, or Error for a filter frequency the recording cannot carry.
+// Loads `file` with the options' format and channel choice, applies --filter, then
+// --from/--to. Notes of the import go to standard error. Throws FileError, or Error for a
+// filter frequency the recording cannot carry.
 void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
 
 // --from/--to: finite times, clipped to the recording (with a note on standard error); a

@@ -17,12 +17,38 @@ struct InfoOptions {
     std::vector<std::string> files;
 };
 
-std::string Describe(const model::Recording& rec, const CommonOptions& options) {
+// "1 Perfusion (PU, 10 Hz, 100 samples); 2 Pressure (mmHg, 20 Hz, 200 samples)"
+std::string ChannelList(const files::ImportCatalogue& catalogue) {
+    std::string list;
+    for (size_t i = 0; i < catalogue.channels.size(); ++i) {
+        const auto& c = catalogue.channels[i];
+        const bool unitInName =
+            !c.unit.empty() && (c.name.find("(" + c.unit + ")") != std::string::npos ||
+                                c.name.find("[" + c.unit + "]") != std::string::npos);
+        std::string details = unitInName ? std::string() : c.unit;
+        if (c.rate > 0.0) {
+            details += (details.empty() ? "" : ", ") + format::FormatGeneral(c.rate) + " Hz";
+        }
+        if (c.samples > 0) {
+            details += (details.empty() ? "" : ", ") + std::to_string(c.samples) + " samples";
+        }
+        list += (i ? "; " : "") + std::to_string(i + 1) + " " + c.name +
+                (details.empty() ? "" : " (" + details + ")");
+    }
+    return list;
+}
+
+std::string Describe(const session::Session& state, const CommonOptions& options) {
     using format::FormatGeneral;
+    const model::Recording& rec = state.recording;
     std::ostringstream out;
     const int fmt = files::EffectiveFormat(rec.FileName, options.format);
     out << "File: " << (rec.MoorLoaded ? rec.DisplayName : rec.FileName) << "\n";
     out << "Format: " << fmt << " " << files::InputFormatCaption(fmt) << "\n";
+    if (files::IsChannelImport(fmt)) {
+        out << "Channels: " << ChannelList(files::ReadImportCatalogue(rec.FileName, fmt)) << "\n";
+        out << "Channel: " << state.staging.channelName << "\n";
+    }
     out << "Samples: " << rec.SampleCount << "\n";
     out << "Sample period (s): " << FormatGeneral(rec.SamplePeriod) << "\n";
     out << "Duration (s): " << FormatGeneral(rec.RecordDuration) << "\n";
@@ -50,7 +76,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
         for (const auto& file : options->files) {
             try {
                 LoadWithRange(options->common, *state, file);
-                text += Describe(state->recording, options->common) + "\n";
+                text += Describe(*state, options->common) + "\n";
             } catch (const Error& e) {
                 text += std::string("Error: ") + e.what() + "\n\n";
                 std::cerr << "mirel5-batch: " << e.what() << "\n";

@@ -118,6 +118,42 @@ TEST(BatchConvert, TextImportsWithTheirColumnAndChannel) {
     const BatchRun info = Batch("info " + fixtures + "/table_lf.prn --format 7");
     EXPECT_NE(info.out.find("Samples: 3\n"), std::string::npos) << info.out;
     EXPECT_NE(Batch("info " + fixtures + "/perisoft_40hz.txt --perisoft-channel 5").status, 0);
+    // --channel K serves the Moor and PeriSoft files too.
+    ASSERT_EQ(Batch("convert " + fixtures + "/perisoft_40hz.txt --channel 2 -o " +
+                    (dir / "peri2.prn").string())
+                  .status,
+              0);
+    EXPECT_EQ(mirel::test::ReadBytes(dir / "peri2.prn"), mirel::test::ReadBytes(dir / "peri.prn"));
+}
+
+TEST(BatchImports, ChannelTimeColumnAndRateOfOtherToolsFiles) {
+    mirel::test::TempDir dir;
+    const std::string imports = std::string(MIREL5_FIXTURES) + "/import/";
+    BatchRun run = Batch("info " + imports + "two_signals.edf --channel pressure");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Channels: 1 Perfusion (10 Hz, 100 samples); 2 Pressure (mmHg, 20 Hz, "
+                           "200 samples)\nChannel: Pressure\nSamples: 200\n"),
+              std::string::npos)
+        << run.out;
+    // The same vector on its time vector (resampled) or on a rate.
+    const std::string prn = (dir / "x.prn").string();
+    ASSERT_EQ(Batch("convert " + imports + "signals_v73.mat --channel X --time-column t -o " + prn)
+                  .status,
+              0);
+    EXPECT_EQ(mirel::test::ReadBytes(prn).substr(0, 33), "0.0 5.000\r\n0.1 6.000\r\n0.2 7.000\r\n");
+    ASSERT_EQ(Batch("convert " + imports + "signals_v5.mat --channel 2 --rate 2 -o " + prn).status,
+              0);
+    EXPECT_EQ(mirel::test::ReadBytes(prn).substr(0, 33), "0.0 5.000\r\n0.5 6.000\r\n1.0 7.000\r\n");
+    run = Batch("stats " + imports + "decimal_comma.csv --channel 3 --time-column 1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("31.35"), std::string::npos) << run.out;  // the temperatures' mean
+    // A choice the file does not have is refused, naming the channels.
+    run = Batch("info " + imports + "two_channels_labchart.txt --channel Volume");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.out.find("has no channel \"Volume\"; its channels are 1 \"Flux\", 2 "
+                           "\"Pressure\""),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace
