@@ -1,15 +1,22 @@
 // Text imports through their dialogs, Save As and the patient record dialog.
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSettings>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "app/files/channel_dialog.h"
 #include "app/files/moor_dialog.h"
 #include "app/files/perisoft_dialog.h"
 #include "app/shell/main_form.h"
@@ -112,6 +119,81 @@ private slots:
         QCOMPARE(rec.SampleCount, 2);  // 45 lines, 20 per 0.5 s sample
         QCOMPARE(rec.Samples[0], 109.5f);
         QCOMPARE(rec.SamplePeriod, 0.5f);
+    }
+
+    void channelDialogListsTheSignalsAndReadsTheChoice() {
+        const QString edf = Fixture("import/two_signals.edf");
+        Open(edf, 2);  // another filter: the extension decides
+        QStringList secondRow;
+        int presetRow = -1;
+        bool timeBaseShown = true;
+        prompts->dialogActions << [&](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TChannelDlgForm&>(d);
+            for (int column = 0; column < 4; ++column) {
+                secondRow << dialog.ChannelTable->item(1, column)->text();
+            }
+            presetRow = dialog.ChannelTable->currentRow();
+            timeBaseShown = !dialog.TimeBaseBox->isHidden();
+            dialog.SetChannel(1);
+            return int(QDialog::Accepted);
+        };
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(prompts->dialogTitles.value(0),
+                 QStringLiteral("Choose Channel - ") + QDir::toNativeSeparators(edf));
+        QCOMPARE(secondRow, (QStringList{"Pressure", "mmHg", "20", "200"}));
+        QCOMPARE(presetRow, 0);
+        QVERIFY(!timeBaseShown);  // the file has its own rates
+        const auto& rec = state->recording;
+        QCOMPARE(rec.SampleCount, 200);
+        QCOMPARE(rec.SamplePeriod, 0.05f);
+        QCOMPARE(QString::fromStdString(rec.DisplayName),
+                 QStringLiteral("two_signals.edf (ch.=Pressure)"));
+        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("is in mmHg")));
+    }
+
+    void channelDialogOffersTheTimeBaseAndStaysAfterAFailedChoice() {
+        const QString mat = Fixture("import/signals_v5.mat");
+        Open(mat, 9);
+        QString note, proposedTime;
+        bool timeChecked = false;
+        double proposedRate = 0.0;
+        int presetRow = -1;
+        prompts->dialogActions << [&](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TChannelDlgForm&>(d);
+            timeChecked = !dialog.TimeBaseBox->isHidden() && dialog.TimeColumnBtn->isChecked();
+            proposedTime = dialog.TimeColumnCombo->currentText();
+            proposedRate = dialog.RateEdit->value();
+            presetRow = dialog.ChannelTable->currentRow();
+            note = dialog.TimeNote->text();
+            dialog.SetChannel(0);  // the time vector as its own time: refused
+            return int(QDialog::Accepted);
+        } << [](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TChannelDlgForm&>(d);
+            dialog.SetChannel(2);
+            dialog.SetRate(2.0);
+            return int(QDialog::Accepted);
+        };
+        form->Actions().FileOpenItem->trigger();
+        QVERIFY(timeChecked);
+        QCOMPARE(proposedTime, QStringLiteral("t"));
+        QCOMPARE(proposedRate, 10.0);  // from "Fs"
+        QCOMPARE(presetRow, 1);        // "X", not the time
+        QCOMPARE(note, QStringLiteral(
+                           "The time steps are not uniform: resampled at 0.1 s, 2 gaps bridged."));
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY(prompts->messages[0].contains(QStringLiteral("cannot be its own time column")));
+        const auto& rec = state->recording;
+        QCOMPARE(rec.SampleCount, 10);
+        QCOMPARE(rec.SamplePeriod, 0.5f);
+        QCOMPARE(rec.Samples[0], 80.0f);
+    }
+
+    void labChartExportUnderThePeriSoftFilterIsReadAsLabChart() {
+        Open(Fixture("import/two_channels_labchart.txt"), 6);
+        prompts->dialogResults << QDialog::Accepted;
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(state->recording.SampleCount, 6);
+        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("first block")));
     }
 
     void saveDialogSuffixFollowsTheFilter() {

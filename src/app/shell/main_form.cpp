@@ -15,6 +15,7 @@
 
 #include "app/analysis/analysis_form.h"
 #include "app/analysis/window_table.h"
+#include "app/files/channel_dialog.h"
 #include "app/files/moor_dialog.h"
 #include "app/files/perisoft_dialog.h"
 #include "app/shell/patient_dialog.h"
@@ -67,6 +68,7 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
     // Dialogs are created once and reused.
     moorDialog_ = new TTXTFileDlgForm(this);
     periSoftDialog_ = new TPeriSDlgForm(this);
+    channelDialog_ = new TChannelDlgForm(this);
     patientDialog_ = new TPatientDlgForm(this);
     yAxisDialog_ = new TYAxisDlgForm(prompts_, this);
     segmentDialog_ = new TTsegDlgForm(prompts_, this);

@@ -23,6 +23,7 @@ namespace mirel::app {
 class ProgramRegistry;
 class TPatientDlgForm;
 class TPeriSDlgForm;
+class TChannelDlgForm;
 class TTXTFileDlgForm;
 class TFiltDlgForm;
 class TMarkerDlgForm;
@@ -119,6 +120,9 @@ private:
     ImportOutcome Import(const QString& path, int format);
     // The Moor import: the dialog, then the data of the chosen column.
     ImportOutcome NaloziMoor(const QString& path);
+    // The imports of biosignal, MATLAB, LabChart and CSV files: the channel dialog (unless
+    // the file has one channel and its own time base), then the chosen channel.
+    ImportOutcome ImportChannels(const QString& path, int format);
     // The PeriSoft header step: the chosen channel, or -1 when the load ends.
     int PeriSoftChannel(const QString& path);
     LoadResult Load(const QString& path, const files::LoadOptions& options);
@@ -159,6 +163,7 @@ private:
     QProgressBar* progress_ = nullptr;
     TTXTFileDlgForm* moorDialog_ = nullptr;
     TPeriSDlgForm* periSoftDialog_ = nullptr;
+    TChannelDlgForm* channelDialog_ = nullptr;
     TPatientDlgForm* patientDialog_ = nullptr;
     TYAxisDlgForm* yAxisDialog_ = nullptr;
     TTsegDlgForm* segmentDialog_ = nullptr;

@@ -1,12 +1,14 @@
-// The main window's file commands: the open dialog, the imports with their Moor and
-// PeriSoft dialogs, loading with its progress and messages, Save As and the patient record.
+// The main window's file commands: the open dialog, the imports with their Moor, PeriSoft
+// and channel dialogs, loading with its progress and messages, Save As and the patient record.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QStorageInfo>
 
+#include "app/files/channel_dialog.h"
 #include "app/files/moor_dialog.h"
 #include "app/files/perisoft_dialog.h"
 #include "app/shell/main_form.h"
@@ -79,12 +81,18 @@ void TMainForm::FileOpen() {
         for (QAction* item : actions_.InputFormatItems) {
             item->setChecked(item->data().toInt() == rec.InputFormat);
         }
-        // The Moor and PeriSoft filters choose their import; otherwise the extension does.
-        const bool textImport = rec.InputFormat == files::kMoorText ||
-                                (rec.InputFormat == files::kPeriSoftText &&
-                                 files::ReaderKey(fileName.toStdString()) == ".txt");
-        const int format =
-            textImport ? rec.InputFormat : files::EffectiveFormat(fileName.toStdString(), {});
+        // The chosen filter's import reads the file when it takes its extension (the Moor
+        // import any file); otherwise the extension and contents decide.
+        const bool chosenReads =
+            rec.InputFormat == files::kMoorText ||
+            files::FormatReadsKey(rec.InputFormat, files::ReaderKey(fileName.toStdString()));
+        int format =
+            chosenReads ? rec.InputFormat : files::EffectiveFormat(fileName.toStdString(), {});
+        // LabChart and PeriSoft exports share the extension: their headers tell them apart.
+        if (format == files::kPeriSoftText || format == files::kLabChart) {
+            const int byContents = files::EffectiveFormat(fileName.toStdString(), {});
+            if (byContents == files::kLabChart || format == files::kLabChart) format = byContents;
+        }
         if (Import(fileName, format) == ImportOutcome::kDone) return;
     }
 }
@@ -97,6 +105,7 @@ bool TMainForm::LoadFile(const QString& path) {
 
 TMainForm::ImportOutcome TMainForm::Import(const QString& path, int format) {
     if (format == files::kMoorText) return NaloziMoor(path);
+    if (files::IsChannelImport(format)) return ImportChannels(path, format);
     files::LoadOptions options;
     options.format = format == 0 ? std::nullopt : std::optional<int>(format);
     if (format == files::kPeriSoftText) {
@@ -137,6 +146,30 @@ TMainForm::ImportOutcome TMainForm::NaloziMoor(const QString& path) {
         UpdateSettings<config::ImportSettings>(
             state_.config, [&options](auto& s) { s.moorColumn = options.moorColumn; });
         return ImportOutcome::kDone;
+    }
+}
+
+TMainForm::ImportOutcome TMainForm::ImportChannels(const QString& path, int format) {
+    files::ImportCatalogue catalogue;
+    try {
+        WaitCursor wait;
+        catalogue = files::ReadImportCatalogue(path.toStdString(), format);
+    } catch (const Error& e) {
+        ShowLoadError(LoadErrorText(path, e));
+        return ImportOutcome::kBack;
+    }
+    files::LoadOptions options;
+    options.format = format;
+    if (catalogue.channels.size() == 1 && !catalogue.timeBaseNeeded) {
+        Load(path, options);  // nothing to choose
+        return ImportOutcome::kDone;
+    }
+    channelDialog_->Prepare(path, format, catalogue);
+    for (;;) {
+        if (prompts_.Exec(*channelDialog_) != QDialog::Accepted) return ImportOutcome::kBack;
+        options.channels = channelDialog_->Selection();
+        if (Load(path, options) == LoadResult::kLoaded) return ImportOutcome::kDone;
+        // The message has been shown; the dialog stays for another choice.
     }
 }
 
@@ -197,6 +230,10 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     RebuildRecentMenu();
     startPanel_->hide();
     diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
+    // What the user should know about the import stays in the status bar until the next.
+    QStringList notes;
+    for (const auto& note : state_.staging.notes) notes << QString::fromStdString(note);
+    statusBar()->showMessage(notes.join(QStringLiteral("  ")));
     diagram_->ClearCursor();
     history_.Clear();  // views of another recording
     diagram_->Refill();

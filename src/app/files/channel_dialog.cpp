@@ -1,0 +1,184 @@
+#include "app/files/channel_dialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/widgets/wait_cursor.h"
+#include "core/files/loader.h"
+#include "core/model/errors.h"
+
+namespace mirel::app {
+
+namespace {
+
+QTableWidgetItem* Cell(const QString& text, bool number) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+TChannelDlgForm::TChannelDlgForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ChannelDlgForm"));
+    resize(560, 420);
+    ChannelTable = new QTableWidget(0, 4, this);
+    ChannelTable->setObjectName(QStringLiteral("ChannelTable"));
+    ChannelTable->setHorizontalHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Unit"),
+                                             QStringLiteral("Rate (Hz)"),
+                                             QStringLiteral("Samples")});
+    ChannelTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ChannelTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    ChannelTable->verticalHeader()->hide();
+    ChannelTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+
+    TimeBaseBox = new QGroupBox(QStringLiteral("Time base"), this);
+    TimeBaseBox->setObjectName(QStringLiteral("TimeBaseBox"));
+    TimeColumnBtn = new QRadioButton(QStringLiteral("&Time column:"), TimeBaseBox);
+    TimeColumnBtn->setObjectName(QStringLiteral("TimeColumnBtn"));
+    TimeColumnCombo = new QComboBox(TimeBaseBox);
+    TimeColumnCombo->setObjectName(QStringLiteral("TimeColumnCombo"));
+    RateBtn = new QRadioButton(QStringLiteral("Sampling &rate:"), TimeBaseBox);
+    RateBtn->setObjectName(QStringLiteral("RateBtn"));
+    RateEdit = new QDoubleSpinBox(TimeBaseBox);
+    RateEdit->setObjectName(QStringLiteral("RateEdit"));
+    RateEdit->setRange(1e-3, 1e6);
+    RateEdit->setDecimals(4);
+    RateEdit->setSuffix(QStringLiteral(" Hz"));
+    RateEdit->setValue(10.0);
+    TimeNote = new QLabel(TimeBaseBox);
+    TimeNote->setObjectName(QStringLiteral("TimeNote"));
+    TimeNote->setWordWrap(true);
+    auto* group = new QButtonGroup(this);
+    group->addButton(TimeColumnBtn);
+    group->addButton(RateBtn);
+    auto* timeLayout = new QGridLayout(TimeBaseBox);
+    timeLayout->addWidget(TimeColumnBtn, 0, 0);
+    timeLayout->addWidget(TimeColumnCombo, 0, 1);
+    timeLayout->addWidget(RateBtn, 1, 0);
+    timeLayout->addWidget(RateEdit, 1, 1);
+    timeLayout->addWidget(TimeNote, 2, 0, 1, 2);
+    timeLayout->setColumnStretch(1, 1);
+    connect(TimeColumnBtn, &QRadioButton::toggled, TimeColumnCombo, &QWidget::setEnabled);
+    connect(RateBtn, &QRadioButton::toggled, RateEdit, &QWidget::setEnabled);
+    connect(TimeColumnBtn, &QRadioButton::toggled, this, [this] { DescribeTimes(); });
+    connect(TimeColumnCombo, &QComboBox::currentIndexChanged, this, [this] { DescribeTimes(); });
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    QPushButton* back = buttons->addButton(QStringLiteral("Back"), QDialogButtonBox::RejectRole);
+    back->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ChannelTable, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Analyse the &channel:"), this);
+    label->setBuddy(ChannelTable);
+    layout->addWidget(label);
+    layout->addWidget(ChannelTable, 1);
+    layout->addWidget(TimeBaseBox);
+    layout->addWidget(buttons);
+}
+
+void TChannelDlgForm::Prepare(const QString& fileName, int format,
+                              const files::ImportCatalogue& catalogue) {
+    fileName_ = fileName;
+    format_ = format;
+    setWindowTitle(QStringLiteral("Choose Channel - ") + QDir::toNativeSeparators(fileName));
+    ChannelTable->setRowCount(int(catalogue.channels.size()));
+    const QSignalBlocker blockCombo(TimeColumnCombo);
+    TimeColumnCombo->clear();
+    for (int row = 0; row < int(catalogue.channels.size()); ++row) {
+        const auto& c = catalogue.channels[size_t(row)];
+        const QString name = QString::fromStdString(c.name);
+        ChannelTable->setItem(row, 0, Cell(name, false));
+        ChannelTable->setItem(row, 1, Cell(QString::fromStdString(c.unit), false));
+        ChannelTable->setItem(row, 2,
+                              Cell(c.rate > 0 ? QString::number(c.rate, 'g', 8) : "", true));
+        ChannelTable->setItem(
+            row, 3, Cell(c.samples > 0 ? QLocale().toString(qlonglong(c.samples)) : "", true));
+        TimeColumnCombo->addItem(name);
+    }
+    ChannelTable->resizeColumnsToContents();
+    ChannelTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    TimeBaseBox->setVisible(catalogue.timeBaseNeeded);
+    TimeNote->clear();
+    if (catalogue.proposedRate) RateEdit->setValue(*catalogue.proposedRate);
+    RateBtn->setText(catalogue.proposedRate
+                         ? QStringLiteral("Sampling &rate (%1):")
+                               .arg(QString::fromStdString(catalogue.proposedRateName))
+                         : QStringLiteral("Sampling &rate:"));
+    int time = -1;
+    if (catalogue.timeBaseNeeded && catalogue.proposedTime && catalogue.channels.size() > 1) {
+        time = *catalogue.proposedTime;
+    }
+    SetChannel(time == 0 && catalogue.channels.size() > 1 ? 1 : 0);
+    if (time >= 0) {
+        SetTimeColumn(time);
+    } else {
+        RateBtn->setChecked(true);
+        TimeColumnCombo->setEnabled(false);
+    }
+}
+
+files::ChannelSelection TChannelDlgForm::Selection() const {
+    files::ChannelSelection selection;
+    selection.channel = std::max(0, ChannelTable->currentRow());
+    if (!TimeBaseBox->isHidden()) {
+        if (TimeColumnBtn->isChecked()) {
+            selection.timeColumn = TimeColumnCombo->currentIndex();
+        } else {
+            selection.rate = RateEdit->value();
+        }
+    }
+    return selection;
+}
+
+void TChannelDlgForm::SetChannel(int channel) {
+    ChannelTable->setCurrentCell(channel, 0);
+    ChannelTable->selectRow(channel);
+}
+
+void TChannelDlgForm::SetTimeColumn(int column) {
+    TimeColumnCombo->setCurrentIndex(column);
+    TimeColumnBtn->setChecked(true);
+    RateEdit->setEnabled(false);
+    DescribeTimes();
+}
+
+void TChannelDlgForm::SetRate(double hz) {
+    RateEdit->setValue(hz);
+    RateBtn->setChecked(true);
+}
+
+void TChannelDlgForm::DescribeTimes() {
+    if (!TimeColumnBtn->isChecked() || TimeColumnCombo->currentIndex() < 0) {
+        TimeNote->clear();
+        return;
+    }
+    WaitCursor wait;
+    try {
+        TimeNote->setText(QString::fromStdString(files::DescribeImportTimes(
+            fileName_.toStdString(), format_, TimeColumnCombo->currentIndex())));
+    } catch (const FileError& e) {
+        TimeNote->setText(QStringLiteral("This column cannot serve as time: ") +
+                          QString::fromStdString(e.reason()));
+    }
+}
+
+}  // namespace mirel::app

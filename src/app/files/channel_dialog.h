@@ -1,0 +1,51 @@
+#pragma once
+// The channel dialog of the multi-channel imports (biosignal, MATLAB, LabChart and CSV
+// files): a table of the file's channels with unit, rate and length, and for MATLAB and
+// CSV files the time base, a time column or a sampling rate, with a note on how the chosen
+// time column steps. "Continue" reads the chosen channel, "Back" returns to the open dialog.
+
+#include <QDialog>
+
+#include "core/files/channel_import.h"
+
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QTableWidget;
+
+namespace mirel::app {
+
+class TChannelDlgForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TChannelDlgForm(QWidget* parent = nullptr);
+
+    // Fills the dialog for `fileName` (read with input format `format`) and presets the
+    // catalogue's proposals.
+    void Prepare(const QString& fileName, int format, const files::ImportCatalogue& catalogue);
+    // The chosen channel and time base.
+    files::ChannelSelection Selection() const;
+    void SetChannel(int channel);
+    void SetTimeColumn(int column);
+    void SetRate(double hz);
+
+    QTableWidget* ChannelTable = nullptr;
+    QGroupBox* TimeBaseBox = nullptr;
+    QRadioButton* TimeColumnBtn = nullptr;
+    QComboBox* TimeColumnCombo = nullptr;
+    QRadioButton* RateBtn = nullptr;
+    QDoubleSpinBox* RateEdit = nullptr;
+    QLabel* TimeNote = nullptr;
+
+private:
+    // The note on the chosen time column's steps (read from the file).
+    void DescribeTimes();
+
+    QString fileName_;
+    int format_ = 0;
+};
+
+}  // namespace mirel::app
