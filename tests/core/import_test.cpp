@@ -72,6 +72,8 @@ TEST_F(ImportTest, BiosignalFilesListTheirSignalsAndLoadEachAtItsOwnRate) {
         EXPECT_EQ(catalogue.channels[0].name, "Perfusion");
         EXPECT_EQ(catalogue.channels[1].name, "Pressure");
         EXPECT_EQ(catalogue.channels[1].unit, "mmHg");
+        // The library does not know "PU": the EDF and BDF headers give it as written.
+        EXPECT_EQ(catalogue.channels[0].unit, std::string(name).ends_with("gdf") ? "" : "PU");
         EXPECT_DOUBLE_EQ(catalogue.channels[0].rate, 10.0);
         EXPECT_DOUBLE_EQ(catalogue.channels[1].rate, 20.0);
         EXPECT_EQ(catalogue.channels[0].samples, 100);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,18 +65,43 @@ std::string Trimmed(const char* text) {
 }
 
 // The signals the library offers (annotation channels are off from the start).
-std::vector<CHANNEL_TYPE*> Signals(HDRTYPE* hdr) {
-    std::vector<CHANNEL_TYPE*> signals;
-    for (unsigned k = 0; k < hdr->NS; ++k) {
-        if (hdr->CHANNEL[k].OnOff) signals.push_back(&hdr->CHANNEL[k]);
+std::vector<size_t> Signals(HDRTYPE* hdr) {
+    std::vector<size_t> signals;
+    for (size_t k = 0; k < hdr->NS; ++k) {
+        if (hdr->CHANNEL[k].OnOff) signals.push_back(k);
     }
     return signals;
 }
 
-// The library names units it does not know "?": those are left unnamed.
-std::string UnitOf(CHANNEL_TYPE* channel) {
-    const std::string unit = Trimmed(biosig_channel_get_physdim(channel));
-    return unit == "?" ? std::string() : unit;
+// The physical dimension fields of an EDF or BDF header, one per signal in the file's
+// order; empty for other files.
+std::vector<std::string> HeaderUnits(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[256] = {};
+    if (!in.read(head, sizeof head)) return {};
+    const std::string_view version(head, 8);
+    if (version != "0       " && version !=
+                                     "\xff"
+                                     "BIOSEMI")
+        return {};
+    const int count = std::atoi(std::string(head + 252, 4).c_str());
+    if (count <= 0 || count > 4096) return {};
+    std::vector<char> fields(size_t(count) * 8);
+    in.seekg(256 + std::streamoff(count) * 96);
+    if (!in.read(fields.data(), std::streamsize(fields.size()))) return {};
+    std::vector<std::string> units;
+    for (int k = 0; k < count; ++k) {
+        units.push_back(Trimmed(std::string(fields.data() + 8 * k, 8).c_str()));
+    }
+    return units;
+}
+
+// The unit of signal `index` of the file's channel list. The library names units it does not
+// know (such as "PU") "?": an EDF or BDF header gives the text as written, others none.
+std::string UnitOf(HDRTYPE* hdr, const std::vector<std::string>& headerUnits, size_t index) {
+    const std::string unit = Trimmed(biosig_channel_get_physdim(&hdr->CHANNEL[index]));
+    if (unit != "?") return unit;
+    return headerUnits.size() == hdr->NS ? headerUnits[index] : std::string();
 }
 
 double RateOf(HDRTYPE* hdr, const CHANNEL_TYPE* channel) {
@@ -89,9 +115,11 @@ ImportCatalogue ReadBiosigCatalogue(const std::filesystem::path& file) {
     const Header hdr = Open(file);
     ImportCatalogue catalogue;
     const size_t records = biosig_get_number_of_records(hdr.get());
-    for (CHANNEL_TYPE* channel : Signals(hdr.get())) {
-        catalogue.channels.push_back({Trimmed(biosig_channel_get_label(channel)), UnitOf(channel),
-                                      RateOf(hdr.get(), channel),
+    const std::vector<std::string> headerUnits = HeaderUnits(file);
+    for (const size_t k : Signals(hdr.get())) {
+        CHANNEL_TYPE* channel = &hdr->CHANNEL[k];
+        catalogue.channels.push_back({Trimmed(biosig_channel_get_label(channel)),
+                                      UnitOf(hdr.get(), headerUnits, k), RateOf(hdr.get(), channel),
                                       int64_t(records) * int64_t(channel->SPR)});
     }
     if (catalogue.channels.empty()) throw DecodeError("the file holds no signals.");
@@ -103,13 +131,14 @@ void DecodeBiosig(const std::filesystem::path& file, int channel, StagedRecordin
     out.Reset();
     std::lock_guard lock(LibraryLock());
     const Header hdr = Open(file);
-    const std::vector<CHANNEL_TYPE*> signals = Signals(hdr.get());
+    const std::vector<size_t> signals = Signals(hdr.get());
     if (channel < 0 || size_t(channel) >= signals.size()) {
         throw DecodeError("the file has no signal " + std::to_string(channel + 1) + ".");
     }
     // Only the chosen signal is read; the others are switched off.
-    CHANNEL_TYPE* chosen = signals[size_t(channel)];
-    for (CHANNEL_TYPE* signal : signals) signal->OnOff = signal == chosen ? 1 : 0;
+    const size_t index = signals[size_t(channel)];
+    CHANNEL_TYPE* chosen = &hdr->CHANNEL[index];
+    for (const size_t k : signals) hdr->CHANNEL[k].OnOff = k == index ? 1 : 0;
     const double rate = RateOf(hdr.get(), chosen);
     const size_t ownPerRecord = chosen->SPR;
     // The library gives every signal at the file's highest rate, repeating samples of
@@ -147,7 +176,8 @@ void DecodeBiosig(const std::filesystem::path& file, int channel, StagedRecordin
     if (values.empty()) throw DecodeError("the signal holds no samples.");
     out.channelName = Trimmed(biosig_channel_get_label(chosen));
     StageSeries(values, nullptr, rate, out);
-    if (const std::string note = UnitNote(out.channelName, UnitOf(chosen)); !note.empty()) {
+    const std::string unit = UnitOf(hdr.get(), HeaderUnits(file), index);
+    if (const std::string note = UnitNote(out.channelName, unit); !note.empty()) {
         out.notes.push_back(note);
     }
 }
