@@ -188,9 +188,13 @@ void DecodeMat(const std::filesystem::path& file, const ChannelSelection& select
     if (progress) progress(0, 1);
     std::vector<float> values;
     std::vector<double> times;
+    // Room for the result before the library reads: a vector too large for memory is
+    // refused by the loader's message rather than failing inside the library.
+    values.reserve(size_t(catalogue.channels[size_t(*chosen.channel)].samples));
     {
         const MatVar var = ReadVariable(library, mat.get(), name);
-        values = Elements<float>(*var);
+        const std::vector<float> read = Elements<float>(*var);
+        values.assign(read.begin(), read.end());
     }
     if (chosen.timeColumn) {
         const MatVar var =
