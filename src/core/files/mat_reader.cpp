@@ -79,9 +79,9 @@ bool IsVector(const matvar_t& var) {
 
 // The element values of a numeric variable whose data have been read.
 template <typename Out>
-std::vector<Out> Elements(const matvar_t& var) {
+void Elements(const matvar_t& var, std::vector<Out>& out) {
     const size_t n = ElementCount(var);
-    std::vector<Out> out(n);
+    out.resize(n);
     auto copy = [&](const auto* data) {
         for (size_t i = 0; i < n; ++i) out[i] = static_cast<Out>(data[i]);
     };
@@ -119,6 +119,12 @@ std::vector<Out> Elements(const matvar_t& var) {
         default:
             break;
     }
+}
+
+template <typename Out>
+std::vector<Out> Elements(const matvar_t& var) {
+    std::vector<Out> out;
+    Elements(var, out);
     return out;
 }
 
@@ -193,8 +199,7 @@ void DecodeMat(const std::filesystem::path& file, const ChannelSelection& select
     values.reserve(size_t(catalogue.channels[size_t(*chosen.channel)].samples));
     {
         const MatVar var = ReadVariable(library, mat.get(), name);
-        const std::vector<float> read = Elements<float>(*var);
-        values.assign(read.begin(), read.end());
+        Elements(*var, values);
     }
     if (chosen.timeColumn) {
         const MatVar var =
