@@ -101,9 +101,13 @@ TEST(BiosignalFiles, DamagedFilesAreRefusedWithTheReason) {
     // 768 header bytes, then records of 60 bytes: cut inside the third record.
     test::WriteBytes(dir / "cut.edf", edf.substr(0, 768 + 2 * 60 + 10));
     EXPECT_EQ(LoadError((dir / "cut.edf").string()),
-              "the data end or are unreadable after record 2 of the 10 the header announces.");
+              "the data end after record 2 of the 10 the header announces.");
+    std::string miscounted = edf;
+    miscounted.replace(252, 4, "3   ");  // three signals in a header sized for two
+    test::WriteBytes(dir / "miscounted.edf", miscounted);
+    EXPECT_TRUE(Contains(LoadError((dir / "miscounted.edf").string()), "header is damaged"));
     test::WriteBytes(dir / "noise.edf", std::string(600, 'x'));
-    EXPECT_TRUE(Contains(LoadError((dir / "noise.edf").string()), "cannot be read as a biosignal"));
+    EXPECT_EQ(LoadError((dir / "noise.edf").string()), "it is not an EDF, BDF or GDF file.");
     EXPECT_TRUE(Contains(LoadError(Fixture("two_signals.edf"), Channel(2)), "no channel 3"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <biosig.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +36,107 @@ struct HeaderCloser {
 };
 using Header = std::unique_ptr<HDRTYPE, HeaderCloser>;
 
+// A header field read as a number; NaN when it is not one.
+double FieldNumber(const std::string& header, size_t at, size_t width) {
+    const std::string text = header.substr(at, width);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool whole = end != text.c_str() &&
+                       text.find_first_not_of(' ', size_t(end - text.c_str())) == std::string::npos;
+    return whole ? value : std::nan("");
+}
+
+// A little-endian unsigned number of `bytes` bytes at `at`.
+uint64_t LittleEndian(const std::string& bytes, size_t at, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = count; i-- > 0;) value = value << 8 | uint8_t(bytes[at + i]);
+    return value;
+}
+
+// GDF 1.x and 2.x: the version, the header length (in bytes for 1.x, in 256-byte blocks for
+// 2.x) and the number of signals must agree with each other and with the file's size.
+void CheckGdfHeader(const std::string& header, size_t got, const std::filesystem::path& file) {
+    const auto damaged = DecodeError("its GDF header is damaged.");
+    if (got < 256) throw damaged;
+    const char major = header[4];
+    if ((major != '1' && major != '2') || header[5] != '.' || !std::isdigit(uint8_t(header[6]))) {
+        throw damaged;
+    }
+    const uint64_t signals = LittleEndian(header, 252, major == '1' ? 4 : 2);
+    const uint64_t headerBytes =
+        major == '1' ? LittleEndian(header, 184, 8) : LittleEndian(header, 184, 2) * 256;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || signals < 1 || signals > 4096 || headerBytes < 256 * (signals + 1) ||
+        headerBytes > size) {
+        throw damaged;
+    }
+}
+
+// The library reads many formats and trusts their headers; only GDF files and EDF or BDF
+// files whose header keeps the format's rules (printable ASCII, sizes that agree, usable
+// numbers) are handed to it. Throws DecodeError otherwise.
+void CheckHeader(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string header(256, '\0');
+    in.read(header.data(), 256);
+    const auto got = size_t(in.gcount());
+    if (got >= 4 && header.starts_with("GDF ")) {
+        CheckGdfHeader(header, got, file);
+        return;
+    }
+    const std::string version = header.substr(0, 8);
+    if (got < 256 || (version != "0       " && version != "\xff"
+                                                          "BIOSEMI")) {
+        throw DecodeError("it is not an EDF, BDF or GDF file.");
+    }
+    const double signals = FieldNumber(header, 252, 4);
+    const double headerBytes = FieldNumber(header, 184, 8);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    const auto damaged = [](const std::string& what) {
+        return DecodeError("its EDF/BDF header is damaged (" + what + ").");
+    };
+    if (!(signals >= 1 && signals <= 4096) || signals != std::floor(signals) ||
+        headerBytes != 256 * (signals + 1) || ec || size < uint64_t(headerBytes)) {
+        throw damaged("signal count, header size or file size do not agree");
+    }
+    const auto ns = size_t(signals);
+    header.resize(size_t(headerBytes));
+    in.read(header.data() + 256, std::streamsize(header.size() - 256));
+    for (size_t i = 1; i < header.size(); ++i) {
+        if (header[i] < 32 || header[i] > 126) throw damaged("a character that is not ASCII");
+    }
+    if (!(FieldNumber(header, 244, 8) > 0.0)) throw damaged("no record duration");
+    // Per signal: physical minimum, maximum, digital minimum, maximum and samples per record.
+    const size_t at = 256 + ns * (16 + 80 + 8);
+    double recordBytes = 0.0;
+    for (size_t k = 0; k < ns; ++k) {
+        const double physMin = FieldNumber(header, at + k * 8, 8);
+        const double physMax = FieldNumber(header, at + (ns + k) * 8, 8);
+        const double digMin = FieldNumber(header, at + (2 * ns + k) * 8, 8);
+        const double digMax = FieldNumber(header, at + (3 * ns + k) * 8, 8);
+        const double perRecord = FieldNumber(header, at + 4 * ns * 8 + ns * 80 + k * 8, 8);
+        if (!(physMin != physMax) || !(digMin < digMax) || !(perRecord >= 1.0) ||
+            perRecord != std::floor(perRecord) || perRecord > 1e7) {
+            throw damaged("the ranges or sample count of signal " + std::to_string(k + 1));
+        }
+        recordBytes += perRecord * (version[0] == '0' ? 2.0 : 3.0);
+    }
+    // The data must hold the records the header announces (-1: as many as there are).
+    const double records = FieldNumber(header, 236, 8);
+    const double present = std::floor(double(size - uint64_t(headerBytes)) / recordBytes);
+    if (records == -1.0 ? present < 1.0 : !(records >= 1.0) || records != std::floor(records)) {
+        throw damaged("no data records");
+    }
+    if (records > present) {
+        throw DecodeError("the data end after record " + format::FormatGeneral(present) +
+                          " of the " + format::FormatGeneral(records) + " the header announces.");
+    }
+}
+
 Header Open(const std::filesystem::path& file) {
+    CheckHeader(file);
     HDRTYPE* hdr = sopen(file.c_str(), "r", nullptr);
     if (hdr == nullptr) throw DecodeError("the biosignal library cannot open it.");
     Header header(hdr);

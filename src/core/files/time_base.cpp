@@ -141,7 +141,11 @@ void StageSeries(std::vector<float>& values, const std::vector<double>* times, d
         out.samplePeriod = static_cast<float>(1.0 / rate);
         out.samples.swap(values);
     }
-    if (!(out.samplePeriod > 0.0f)) throw DecodeError("the sampling interval is too small.");
+    if (!(out.samplePeriod > 0.0f) || !std::isfinite(out.samplePeriod)) {
+        throw DecodeError("the sampling interval is " +
+                          std::string(out.samplePeriod > 0.0f ? "too long" : "too short") +
+                          " for a recording.");
+    }
 }
 
 std::string DescribeSteps(const TimeSteps& steps) {
