@@ -9,11 +9,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/files/continue_back.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/files/loader.h"
 #include "core/model/errors.h"
@@ -76,14 +76,7 @@ TChannelDlgForm::TChannelDlgForm(QWidget* parent) : QDialog(parent) {
     connect(TimeColumnBtn, &QRadioButton::toggled, this, [this] { DescribeTimes(); });
     connect(TimeColumnCombo, &QComboBox::currentIndexChanged, this, [this] { DescribeTimes(); });
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    QPushButton* back = buttons->addButton(QStringLiteral("Back"), QDialogButtonBox::RejectRole);
-    back->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = ContinueBackButtons(*this);
     connect(ChannelTable, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);

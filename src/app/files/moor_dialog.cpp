@@ -6,7 +6,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
+
+#include "app/files/continue_back.h"
 
 namespace mirel::app {
 
@@ -25,14 +26,7 @@ TTXTFileDlgForm::TTXTFileDlgForm(QWidget* parent) : QDialog(parent) {
     for (int c = 1; c <= files::kMoorColumns; ++c) {
         DropDownECGtxt->addItem(QStringLiteral("Column %1").arg(c));
     }
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    QPushButton* back = buttons->addButton(QStringLiteral("Back"), QDialogButtonBox::RejectRole);
-    back->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = ContinueBackButtons(*this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Memo1, 0, 0, 1, 3);

@@ -72,15 +72,6 @@ CsvLayout ReadLayout(LineReader& reader, std::string& pending, bool& havePending
     return layout;
 }
 
-// Seconds per unit of a time column.
-double TimeScale(const std::string& unit) {
-    if (unit == "ms") return 1e-3;
-    if (unit == "us" || unit == "\xC2\xB5s") return 1e-6;
-    if (unit == "min") return 60.0;
-    if (unit == "h") return 3600.0;
-    return 1.0;
-}
-
 }  // namespace
 
 ImportCatalogue ReadCsvCatalogue(ByteSource& in) {
@@ -117,7 +108,9 @@ void ReadColumns(ByteSource& in, int valueColumn, int timeColumn, CsvLayout& lay
             throw DecodeError("the table has no column " + std::to_string(column + 1) + ".");
         }
     }
-    const double scale = timeColumn >= 0 ? TimeScale(layout.units[size_t(timeColumn)]) : 1.0;
+    // A time column in another unit than seconds is converted; one without a unit is in s.
+    const double perUnit = timeColumn >= 0 ? SecondsPerUnit(layout.units[size_t(timeColumn)]) : 0.0;
+    const double scale = perUnit > 0.0 ? perUnit : 1.0;
     const int64_t expected = std::max<int64_t>(1, int64_t(in.Size()) / int64_t(8 * columns + 2));
     if (progress) progress(0, expected);
     std::vector<std::string> fields;

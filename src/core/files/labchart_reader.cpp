@@ -44,12 +44,7 @@ double ParseInterval(const std::string& text) {
     if (!ParseCell(text.substr(0, end), true, value) || !std::isfinite(value)) return 0.0;
     std::string unit = end == std::string::npos ? std::string() : text.substr(end);
     unit.erase(0, unit.find_first_not_of(" \t"));
-    if (unit.empty() || unit == "s" || unit == "sec") return value;
-    if (unit == "ms") return value * 1e-3;
-    if (unit == "us" || unit == "\xC2\xB5s") return value * 1e-6;
-    if (unit == "min") return value * 60.0;
-    if (unit == "h") return value * 3600.0;
-    return 0.0;
+    return value * (unit.empty() ? 1.0 : SecondsPerUnit(unit));
 }
 
 // Reads the header lines up to the first data line, which is left in `line`.

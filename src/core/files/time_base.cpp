@@ -23,6 +23,15 @@ std::string Short(double value) {
 
 }  // namespace
 
+double SecondsPerUnit(const std::string& unit) {
+    if (unit == "s" || unit == "sec") return 1.0;
+    if (unit == "ms") return 1e-3;
+    if (unit == "us" || unit == "\xC2\xB5s") return 1e-6;
+    if (unit == "min") return 60.0;
+    if (unit == "h") return 3600.0;
+    return 0.0;
+}
+
 TimeSteps ExamineTimes(const std::vector<double>& times) {
     const size_t n = times.size();
     if (n < 2) throw DecodeError("a time vector needs at least two times.");

@@ -8,6 +8,9 @@
 
 namespace mirel::files {
 
+// Seconds per unit of time ("s", "sec", "ms", "us", "µs", "min", "h"); 0 for any other text.
+double SecondsPerUnit(const std::string& unit);
+
 // How the steps of a time vector look.
 struct TimeSteps {
     double step = 0.0;     // the interval of the uniform grid, s
