@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (MIREL5_FUZZ_READER) {
             case 0:
                 ReadLabChartCatalogue(in);
-                DecodeLabChart(in, channel, out, {});
+                DecodeLabChart(in, channel, data[0] >> 6, out, {});
                 break;
             case 1: {
                 const ImportCatalogue catalogue = ReadCsvCatalogue(in);

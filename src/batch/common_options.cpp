@@ -55,6 +55,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
                        "MATLAB and CSV files: the time column (vector), by name or number K");
     command.add_option("--rate", options.rate, "MATLAB and CSV files: the sampling rate in Hz")
         ->check(CLI::PositiveNumber);
+    command.add_option("--block", options.block, "LabChart files: the block K, from 1 (default 1)")
+        ->check(CLI::PositiveNumber);
     command
         .add_option("--filter", options.filter,
                     "Filter the signal first: low, band or high (frequencies from the settings "
@@ -99,6 +101,7 @@ files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::strin
             throw FileError(file, e.what());
         }
         load.channels.rate = options.rate;
+        load.channels.block = options.block - 1;
     } else if (!options.channel.empty()) {
         // Moor and PeriSoft files number their columns and channels from 1 as well.
         double k = 0.0;

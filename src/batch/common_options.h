@@ -25,6 +25,7 @@ struct CommonOptions {
     std::string channel;            // --channel NAME|K: the channel of a multi-channel file
     std::string timeColumn;         // --time-column NAME|K: its time base ...
     std::optional<double> rate;     // --rate HZ: ... or its sampling rate
+    int block = 1;                  // --block K: the block of a LabChart file
     std::string filter;             // --filter low|band|high ("" = no filter)
     std::string pdf;                // --pdf FILE: the window's printed report as PDF
 };

@@ -46,7 +46,18 @@ std::string Describe(const session::Session& state, const CommonOptions& options
     out << "File: " << (rec.MoorLoaded ? rec.DisplayName : rec.FileName) << "\n";
     out << "Format: " << fmt << " " << files::InputFormatCaption(fmt) << "\n";
     if (files::IsChannelImport(fmt)) {
-        out << "Channels: " << ChannelList(files::ReadImportCatalogue(rec.FileName, fmt)) << "\n";
+        const files::ImportCatalogue catalogue = files::ReadImportCatalogue(rec.FileName, fmt);
+        out << "Channels: " << ChannelList(catalogue) << "\n";
+        if (!catalogue.blocks.empty()) {
+            out << "Blocks:";
+            for (size_t b = 0; b < catalogue.blocks.size(); ++b) {
+                out << (b ? "; " : " ") << b + 1 << " (" << catalogue.blocks[b]
+                    << (catalogue.blocks[b] == 1 ? " sample)" : " samples)");
+                " : "
+                ") << b + 1 << "(" << catalogue.blocks[b] << " samples) ";
+            }
+            out << "\n";
+        }
         out << "Channel: " << state.staging.channelName << "\n";
     }
     out << "Samples: " << rec.SampleCount << "\n";

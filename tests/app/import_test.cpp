@@ -190,10 +190,20 @@ private slots:
 
     void labChartExportUnderThePeriSoftFilterIsReadAsLabChart() {
         Open(Fixture("import/two_channels_labchart.txt"), 6);
-        prompts->dialogResults << QDialog::Accepted;
+        QStringList blocks;
+        prompts->dialogActions << [&blocks](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TChannelDlgForm&>(d);
+            for (int b = 0; b < dialog.BlockCombo->count(); ++b) {
+                blocks << dialog.BlockCombo->itemText(b);
+            }
+            dialog.SetBlock(1);
+            return int(QDialog::Accepted);
+        };
         form->Actions().FileOpenItem->trigger();
-        QCOMPARE(state->recording.SampleCount, 6);
-        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("first block")));
+        QCOMPARE(blocks, (QStringList{"Block 1 (6 samples)", "Block 2 (1 sample)"}));
+        QCOMPARE(state->recording.SampleCount, 1);
+        QCOMPARE(state->recording.Samples[0], 99.0f);
+        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("its block 2")));
     }
 
     void saveDialogSuffixFollowsTheFilter() {

@@ -148,6 +148,11 @@ TEST(BatchImports, ChannelTimeColumnAndRateOfOtherToolsFiles) {
     run = Batch("stats " + imports + "decimal_comma.csv --channel 3 --time-column 1");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("31.35"), std::string::npos) << run.out;  // the temperatures' mean
+    // The second block of a LabChart export.
+    run = Batch("info " + imports + "two_channels_labchart.txt --block 2");
+    EXPECT_NE(run.out.find("Blocks: 1 (6 samples); 2 (1 sample)\nChannel: Flux\nSamples: 1\n"),
+              std::string::npos)
+        << run.out;
     // A choice the file does not have is refused, naming the channels.
     run = Batch("info " + imports + "two_channels_labchart.txt --channel Volume");
     EXPECT_NE(run.status, 0);

@@ -164,13 +164,16 @@ TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
     EXPECT_EQ(catalogue.channels[0].unit, "pu");
     EXPECT_EQ(catalogue.channels[1].unit, "mmHg");
     EXPECT_DOUBLE_EQ(catalogue.channels[1].rate, 10.0);
+    EXPECT_EQ(catalogue.blocks, (std::vector<int64_t>{6, 1}));
 
     Load(file);
     EXPECT_EQ(rec_.RawSamples, (std::vector<float>{10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
     EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
     EXPECT_EQ(rec_.DisplayName, "two_channels_labchart.txt (ch.=Flux)");
     const std::string notes = Joined(staging_.notes);
-    EXPECT_TRUE(Contains(notes, "more than one block; the recording is its first block (6 samples"))
+    EXPECT_TRUE(Contains(notes,
+                         "more than one block; the recording is its block 1 (6 samples, "
+                         "lines 10 to 15)"))
         << notes;
     EXPECT_TRUE(Contains(notes, "1 cell without a number was filled in")) << notes;
     EXPECT_FALSE(Contains(notes, "perfusion units")) << notes;  // "pu" is one
@@ -180,6 +183,15 @@ TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
     Load(file, pressure);
     EXPECT_EQ(rec_.RawSamples, (std::vector<float>{80, 81, 82, 83, 84, 85}));
     EXPECT_TRUE(Contains(Joined(staging_.notes), "\"Pressure\" is in mmHg"));
+
+    // Another block on request; one the file does not have is refused.
+    LoadOptions second;
+    second.channels.block = 1;
+    Load(file, second);
+    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{99}));
+    EXPECT_TRUE(Contains(Joined(staging_.notes), "its block 2 (1 sample, lines 19 to 19)"));
+    second.channels.block = 2;
+    EXPECT_EQ(LoadError(file, second), "the file has no block 3; it holds 2.");
 }
 
 TEST(LabChartText, RefusalsNameTheProblem) {
@@ -197,13 +209,13 @@ TEST(LabChartText, RefusalsNameTheProblem) {
     for (const auto& c : cases) {
         auto in = SourceOf(c.text);
         StagedRecording out;
-        const std::string error = ErrorOf([&] { DecodeLabChart(in, 0, out, {}); });
+        const std::string error = ErrorOf([&] { DecodeLabChart(in, 0, 0, out, {}); });
         EXPECT_TRUE(Contains(error, c.message)) << c.text << " gave: " << error;
     }
     const std::string text = header + "0\t2\n0.001\t4\n";
     auto in = SourceOf(text);
     StagedRecording out;
-    DecodeLabChart(in, 0, out, {});
+    DecodeLabChart(in, 0, 0, out, {});
     EXPECT_FLOAT_EQ(out.samplePeriod, 0.001f);  // the interval's unit is read
 }
 

@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
@@ -79,11 +80,20 @@ TChannelDlgForm::TChannelDlgForm(QWidget* parent) : QDialog(parent) {
     QDialogButtonBox* buttons = ContinueBackButtons(*this);
     connect(ChannelTable, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
 
+    BlockCombo = new QComboBox(this);
+    BlockCombo->setObjectName(QStringLiteral("BlockCombo"));
+    blockLabel_ = new QLabel(QStringLiteral("&Block:"), this);
+    blockLabel_->setBuddy(BlockCombo);
+
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Analyse the &channel:"), this);
     label->setBuddy(ChannelTable);
     layout->addWidget(label);
     layout->addWidget(ChannelTable, 1);
+    auto* blockRow = new QHBoxLayout;
+    blockRow->addWidget(blockLabel_);
+    blockRow->addWidget(BlockCombo, 1);
+    layout->addLayout(blockRow);
     layout->addWidget(TimeBaseBox);
     layout->addWidget(buttons);
 }
@@ -110,6 +120,16 @@ void TChannelDlgForm::Prepare(const QString& fileName, int format,
     ChannelTable->resizeColumnsToContents();
     ChannelTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     TimeBaseBox->setVisible(catalogue.timeBaseNeeded);
+    BlockCombo->clear();
+    for (size_t b = 0; b < catalogue.blocks.size(); ++b) {
+        BlockCombo->addItem(QStringLiteral("Block %1 (%2 %3)")
+                                .arg(b + 1)
+                                .arg(QLocale().toString(qlonglong(catalogue.blocks[b])))
+                                .arg(catalogue.blocks[b] == 1 ? QStringLiteral("sample")
+                                                              : QStringLiteral("samples")));
+    }
+    BlockCombo->setVisible(!catalogue.blocks.empty());
+    blockLabel_->setVisible(!catalogue.blocks.empty());
     TimeNote->clear();
     if (catalogue.proposedRate) RateEdit->setValue(*catalogue.proposedRate);
     RateBtn->setText(catalogue.proposedRate
@@ -132,6 +152,7 @@ void TChannelDlgForm::Prepare(const QString& fileName, int format,
 files::ChannelSelection TChannelDlgForm::Selection() const {
     files::ChannelSelection selection;
     selection.channel = std::max(0, ChannelTable->currentRow());
+    selection.block = std::max(0, BlockCombo->currentIndex());
     if (!TimeBaseBox->isHidden()) {
         if (TimeColumnBtn->isChecked()) {
             selection.timeColumn = TimeColumnCombo->currentIndex();
@@ -152,6 +173,10 @@ void TChannelDlgForm::SetTimeColumn(int column) {
     TimeColumnBtn->setChecked(true);
     RateEdit->setEnabled(false);
     DescribeTimes();
+}
+
+void TChannelDlgForm::SetBlock(int block) {
+    BlockCombo->setCurrentIndex(block);
 }
 
 void TChannelDlgForm::SetRate(double hz) {

@@ -2,7 +2,8 @@
 // The channel dialog of the multi-channel imports (biosignal, MATLAB, LabChart and CSV
 // files): a table of the file's channels with unit, rate and length, and for MATLAB and
 // CSV files the time base, a time column or a sampling rate, with a note on how the chosen
-// time column steps. "Continue" reads the chosen channel, "Back" returns to the open dialog.
+// time column steps; for LabChart files of several blocks, the block. "Continue" reads the chosen
+// channel, "Back" returns to the open dialog.
 
 #include <QDialog>
 
@@ -31,8 +32,10 @@ public:
     void SetChannel(int channel);
     void SetTimeColumn(int column);
     void SetRate(double hz);
+    void SetBlock(int block);
 
     QTableWidget* ChannelTable = nullptr;
+    QComboBox* BlockCombo = nullptr;  // LabChart files of several blocks
     QGroupBox* TimeBaseBox = nullptr;
     QRadioButton* TimeColumnBtn = nullptr;
     QComboBox* TimeColumnCombo = nullptr;
@@ -44,6 +47,7 @@ private:
     // The note on the chosen time column's steps (read from the file).
     void DescribeTimes();
 
+    QLabel* blockLabel_ = nullptr;
     QString fileName_;
     int format_ = 0;
 };

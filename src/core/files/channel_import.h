@@ -26,6 +26,8 @@ struct ImportCatalogue {
     std::optional<int> proposedTime;     // a channel named like a time ("t", "time", ...)
     std::optional<double> proposedRate;  // Hz: a scalar named like "Fs" (MATLAB)
     std::string proposedRateName;        // the scalar's name
+    // LabChart files of several blocks: the samples of each block, in the file's order.
+    std::vector<int64_t> blocks;
 };
 
 // The user's choice. Indices are into ImportCatalogue::channels.
@@ -33,6 +35,7 @@ struct ChannelSelection {
     std::optional<int> channel;     // default: the first channel that is not the time
     std::optional<int> timeColumn;  // for files that need a time base
     std::optional<double> rate;     // Hz, for files that need a time base
+    int block = 0;                  // LabChart files: the block read, 0 for the first
 };
 
 // The channel a text names: an exact name first, then a name without regard to case, then

@@ -47,12 +47,14 @@ double ParseInterval(const std::string& text) {
     return value * (unit.empty() ? 1.0 : SecondsPerUnit(unit));
 }
 
-// Reads the header lines up to the first data line, which is left in `line`.
-LabChartHeader ReadHeader(LineReader& reader, std::string& line, bool& haveLine) {
+// Reads the header lines up to the first data line, which is left in `line`. With
+// `pending`, `line` holds the block's first header line already.
+LabChartHeader ReadHeader(LineReader& reader, std::string& line, bool& haveLine,
+                          bool pending = false) {
     LabChartHeader header;
     bool sawInterval = false;
     haveLine = false;
-    while (reader.Next(line)) {
+    for (; pending || reader.Next(line); pending = false) {
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         if (!IsHeaderLine(line)) {
             haveLine = true;
@@ -81,6 +83,19 @@ LabChartHeader ReadHeader(LineReader& reader, std::string& line, bool& haveLine)
     return header;
 }
 
+bool IsBlank(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Passes over the data lines of the current block; true when a header line (left in `line`)
+// starts another block.
+bool SkipBlock(LineReader& reader, std::string& line) {
+    while (reader.Next(line)) {
+        if (!IsBlank(line) && IsHeaderLine(line)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool LooksLikeLabChartFile(ByteSource& in) {
@@ -102,20 +117,45 @@ ImportCatalogue ReadLabChartCatalogue(ByteSource& in) {
     std::string line;
     bool haveLine = false;
     const LabChartHeader header = ReadHeader(reader, line, haveLine);
+    // The samples of each block: its data lines.
+    std::vector<int64_t> blocks{haveLine ? 1 : 0};
+    bool inData = haveLine;
+    while (reader.Next(line)) {
+        if (IsBlank(line)) continue;
+        if (IsHeaderLine(line)) {
+            if (inData) blocks.push_back(0);
+            inData = false;
+        } else {
+            inData = true;
+            ++blocks.back();
+        }
+    }
+    if (blocks.back() == 0 && blocks.size() > 1) blocks.pop_back();
     ImportCatalogue catalogue;
     for (size_t i = 0; i < header.titles.size(); ++i) {
-        catalogue.channels.push_back({header.titles[i], header.units[i], 1.0 / header.interval, 0});
+        catalogue.channels.push_back(
+            {header.titles[i], header.units[i], 1.0 / header.interval, blocks.front()});
     }
+    if (blocks.size() > 1) catalogue.blocks = blocks;
     return catalogue;
 }
 
-void DecodeLabChart(ByteSource& in, int channel, StagedRecording& out, const Progress& progress) {
+void DecodeLabChart(ByteSource& in, int channel, int block, StagedRecording& out,
+                    const Progress& progress) {
     out.Reset();
     in.Rewind();
     LineReader reader(in);
     std::string line;
     bool haveLine = false;
-    const LabChartHeader header = ReadHeader(reader, line, haveLine);
+    LabChartHeader header = ReadHeader(reader, line, haveLine);
+    for (int b = 0; b < block; ++b) {
+        if (!haveLine || !SkipBlock(reader, line)) {
+            throw DecodeError("the file has no block " + std::to_string(block + 1) + "; it holds " +
+                              std::to_string(b + 1) + ".");
+        }
+        header = ReadHeader(reader, line, haveLine, true);
+    }
+    const int64_t firstLine = reader.LineNumber();
     if (channel < 0 || size_t(channel) >= header.titles.size()) {
         throw DecodeError("the file has no channel " + std::to_string(channel + 1) + ".");
     }
@@ -125,16 +165,15 @@ void DecodeLabChart(ByteSource& in, int channel, StagedRecording& out, const Pro
     std::vector<float> values;
     std::vector<std::string> fields;
     int timeColumns = -1;  // fields before the first channel, set by the first data line
+    bool laterBlock = false;
+    int64_t lastLine = firstLine;
     for (; haveLine; haveLine = reader.Next(line)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (IsBlank(line)) continue;
         if (IsHeaderLine(line)) {
-            out.notes.push_back(
-                "The file holds more than one block; the recording is its first "
-                "block (" +
-                format::GroupThousands(int64_t(values.size())) + " samples, up to line " +
-                std::to_string(reader.LineNumber() - 1) + ").");
+            laterBlock = true;
             break;
         }
+        lastLine = reader.LineNumber();
         SplitFields(line, '\t', fields);
         for (size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].starts_with("#")) {
@@ -160,7 +199,18 @@ void DecodeLabChart(ByteSource& in, int channel, StagedRecording& out, const Pro
         values.push_back(static_cast<float>(value));
         if (progress && values.size() % 65536 == 0) progress(int64_t(values.size()), expected);
     }
-    if (values.empty()) throw DecodeError("the file holds no data lines.");
+    if (values.empty()) {
+        throw DecodeError(block == 0
+                              ? std::string("the file holds no data lines.")
+                              : "block " + std::to_string(block + 1) + " holds no data lines.");
+    }
+    if (block > 0 || laterBlock) {
+        out.notes.push_back("The file holds more than one block; the recording is its block " +
+                            std::to_string(block + 1) + " (" +
+                            format::GroupThousands(int64_t(values.size())) +
+                            (values.size() == 1 ? " sample" : " samples") + ", lines " +
+                            std::to_string(firstLine) + " to " + std::to_string(lastLine) + ").");
+    }
     out.channelName = header.titles[size_t(channel)];
     StageSeries(values, nullptr, 1.0 / header.interval, out);
     if (const std::string note = UnitNote(out.channelName, header.units[size_t(channel)]);

@@ -3,7 +3,7 @@
 // "Interval=<TAB>0.001 s" and "ChannelTitle=<TAB>title<TAB>title..." (and optionally
 // "UnitName="). Data lines follow, TAB-separated: the time (and date) columns, one cell per
 // channel ("NaN" or empty for none) and comment fields starting with '#'. A header line
-// after the data starts the next block; the recording is the first block.
+// after the data starts the next block; the recording is one block, the first by default.
 
 #include "core/files/byte_source.h"
 #include "core/files/channel_import.h"
@@ -14,13 +14,16 @@ namespace mirel::files {
 // True when the first lines hold both an "Interval=" and a "ChannelTitle=" line.
 bool LooksLikeLabChartFile(ByteSource& in);
 
-// The channels from "ChannelTitle=" and "UnitName=", at the rate of "Interval=". Throws
-// DecodeError for a header without them or with an unusable interval.
+// The channels of the first block from "ChannelTitle=" and "UnitName=", at the rate of
+// "Interval=", with the samples of each block when there are several. Throws DecodeError
+// for a header without them or with an unusable interval.
 ImportCatalogue ReadLabChartCatalogue(ByteSource& in);
 
-// Reads channel `channel` (0 for the first title) of the first block. Cells without a
-// number are interpolated; a later block ends the recording with a note. Throws
-// DecodeError for a cell that is no number, naming its line.
-void DecodeLabChart(ByteSource& in, int channel, StagedRecording& out, const Progress& progress);
+// Reads channel `channel` (0 for the first title) of block `block` (0 for the first). Cells
+// without a number are interpolated; when the file holds other blocks a note says which
+// one was read. Throws DecodeError for a block the file does not have or a cell that is no
+// number, naming its line.
+void DecodeLabChart(ByteSource& in, int channel, int block, StagedRecording& out,
+                    const Progress& progress);
 
 }  // namespace mirel::files

@@ -103,7 +103,7 @@ std::string Decode(int format, const fs::path& file, ByteSource& in, const Reade
             DecodeMat(file, selection, staging, progress);
             break;
         case kLabChart:
-            DecodeLabChart(in, *selection.channel, staging, progress);
+            DecodeLabChart(in, *selection.channel, selection.block, staging, progress);
             break;
         default:
             DecodeCsv(in, selection, staging, progress);
