@@ -53,8 +53,6 @@ std::string Describe(const session::Session& state, const CommonOptions& options
             for (size_t b = 0; b < catalogue.blocks.size(); ++b) {
                 out << (b ? "; " : " ") << b + 1 << " (" << catalogue.blocks[b]
                     << (catalogue.blocks[b] == 1 ? " sample)" : " samples)");
-                " : "
-                ") << b + 1 << "(" << catalogue.blocks[b] << " samples) ";
             }
             out << "\n";
         }
