@@ -36,7 +36,7 @@ QStringList StartUp(session::Session& state, ProgramRegistry& registry) {
     for (const auto& note : config::LoadSettings(state.config, rec.ProgramDir)) {
         notes << QString::fromStdString(note);
     }
-    // A stored format outside 1..7 takes the factory format.
+    // A stored format outside 1..11 takes the factory format.
     rec.InputFormat = static_cast<uint8_t>(
         config::ReadSettings<config::ImportSettings>(state.config).inputFormat);
     config::ApplyCommonSettings(state.config, rec);

@@ -42,7 +42,7 @@ struct BinaryFileSettings {
 };
 
 struct ImportSettings {
-    int inputFormat = 2;  // 1..7
+    int inputFormat = 2;  // 1..11
     int moorColumn = 0;   // from 0
     int periSoftChannel1 = 0, periSoftChannel2 = 0;
 };
