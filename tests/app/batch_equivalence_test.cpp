@@ -26,13 +26,7 @@ private:
         mirel::config::SaveSystemSettings(store, dir->path().toStdString());
     }
 
-    QByteArray Saved(const QString& name) {
-        const QString path = dir->filePath(name);
-        prompts->files.enqueue({path, 1});
-        Act(form->Analysis(), "SbSaveAs")->trigger();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Saved(const QString& name) { return SaveResult(form->Analysis(), name); }
 
     QByteArray Batch(const QString& command, const QString& recording, const QStringList& range) {
         const QString out = dir->filePath(command + QStringLiteral("-batch.txt"));

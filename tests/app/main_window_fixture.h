@@ -2,11 +2,13 @@
 // A main window on a fresh program folder and settings store, with scripted prompts, for
 // the GUI tests.
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "app/analysis/analysis_form.h"
 #include "app/shell/main_form.h"
 #include "app/shell/registry.h"
 #include "app/shell/startup.h"
@@ -65,6 +67,23 @@ struct MainWindowFixture {
     // The stored value of the setting `name`, and storing one.
     int32_t Stored(const char* name) const { return state->config.Get(config::Setting(name)); }
     void Store(const char* name, int32_t value) { state->config.Set(config::Setting(name), value); }
+
+    // Switches to the analysis window `kind`; null when it did not open as a W.
+    template <typename W>
+    W* Open(app::AnalysisKind kind) {
+        form->SwitchTo(kind);
+        return dynamic_cast<W*>(form->Analysis());
+    }
+
+    // The result file `window` writes through Save As with filter `filterIndex`.
+    QByteArray SaveResult(const app::TAnalysisForm* window, const QString& name,
+                          int filterIndex = 1) {
+        const QString path = dir->filePath(name);
+        prompts->files.enqueue({path, filterIndex});
+        Act(window, "SbSaveAs")->trigger();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     // Opens `path` through the open dialog with filter `filterIndex`.
     void OpenWithDialog(const QString& path, int filterIndex) {

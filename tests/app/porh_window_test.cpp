@@ -41,12 +41,7 @@ private slots:
         QVERIFY(std::abs(porh->Run().result.t1 - 2101.1) < 0.11);
         QVERIFY(porh->Run().result.peak > 3 * porh->Run().result.baseline);
         QVERIFY(!porh->Value(QStringLiteral("Peak flux")).isEmpty());
-        const QString path = dir->filePath(QStringLiteral("porh.txt"));
-        prompts->files.enqueue({path, 1});
-        Act(porh, "SbSaveAs")->trigger();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        const QByteArray text = SaveResult(porh, QStringLiteral("porh.txt"));
         QVERIFY(text.startsWith("OCCLUSION RESPONSE\r\n"));
         QVERIFY(text.contains("  Hyperaemic area = "));
     }

@@ -40,20 +40,6 @@ private:
         QVERIFY(form->LoadFile(path));
     }
 
-    template <typename W>
-    W* Open(AnalysisKind kind) {
-        form->SwitchTo(kind);
-        return dynamic_cast<W*>(form->Analysis());
-    }
-
-    QByteArray Save(mirel::app::TAnalysisForm* window, const QString& name, int filterIndex) {
-        const QString path = dir->filePath(name);
-        prompts->files.enqueue({path, filterIndex});
-        Act(window, "SbSaveAs")->trigger();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
     void init() {
         Prepare();
@@ -81,13 +67,13 @@ private slots:
         Act(fft, "Logarithmic1")->trigger();
         QVERIFY(!Act(fft, "sbYscale")->isEnabled());
         QVERIFY(!fft->Grid()->isVisible());
-        QVERIFY(Save(fft, QStringLiteral("log-table.txt"), 2).isEmpty());
+        QVERIFY(SaveResult(fft, QStringLiteral("log-table.txt"), 2).isEmpty());
         QCOMPARE(prompts->messages.last(),
                  QStringLiteral("Power is NOT calculated (reason: logaritmic scale)!"));
-        QVERIFY(Save(fft, QStringLiteral("log.txt"), 1).contains("Freq.(Hz)     SPD (dB)"));
+        QVERIFY(SaveResult(fft, QStringLiteral("log.txt"), 1).contains("Freq.(Hz)     SPD (dB)"));
         QCOMPARE(Stored("fft.save_kind"), 1);
         Act(fft, "Linear1")->trigger();
-        const QByteArray table = Save(fft, QStringLiteral("table.txt"), 2);
+        const QByteArray table = SaveResult(fft, QStringLiteral("table.txt"), 2);
         QVERIFY(table.startsWith("P Power Spectrum\r\nof WAVES.LDF from 0.0 s to 102.4 s\r\n"));
         QVERIFY(table.contains("LF/HF      = "));
         QCOMPARE(Stored("fft.save_kind"), 2);
@@ -231,11 +217,11 @@ private slots:
                  QStringList{QStringLiteral("Invalid Spectrum SCALE entry!   (max<min)")});
         QCOMPARE(Stored("ar.nu_y_auto"), 1);
 
-        const QByteArray density = Save(ar, QStringLiteral("ar.txt"), 1);
+        const QByteArray density = SaveResult(ar, QStringLiteral("ar.txt"), 1);
         QVERIFY(density.startsWith("P Autoregressive Spectrum\r\nof WAVES.LDF"));
         QVERIFY(density.contains("Freq.(Hz)  Normalized units(n.u.)"));
         QCOMPARE(Stored("ar.save_kind"), 1);
-        const QByteArray bare = Save(ar, QStringLiteral("ar-bare.txt"), 3);
+        const QByteArray bare = SaveResult(ar, QStringLiteral("ar-bare.txt"), 3);
         QVERIFY(!bare.isEmpty() && !bare.startsWith("P "));
         QCOMPARE(Stored("ar.save_kind"), 3);
     }

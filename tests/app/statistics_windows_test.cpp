@@ -41,21 +41,6 @@ private:
         QVERIFY(form->LoadFile(path));
     }
 
-    template <typename W>
-    W* Open(AnalysisKind kind) {
-        form->SwitchTo(kind);
-        auto* window = dynamic_cast<W*>(form->Analysis());
-        return window;
-    }
-
-    QByteArray SaveResult(mirel::app::TAnalysisForm* window, const QString& name) {
-        const QString path = dir->filePath(name);
-        prompts->files.enqueue({path, 1});
-        Act(window, "SbSaveAs")->trigger();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
     void init() {
         Prepare();

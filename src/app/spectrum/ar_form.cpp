@@ -76,11 +76,6 @@ void TARAnForm::Opcija() {
     settings_ = config::ReadSettings<config::ArSettings>(store);
     view_ = config::ReadSettings<config::ArView>(store);
     axes_ = config::ReadSettings<config::ArAxes>(store);
-    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
-        showAreas = v.showAreas;
-        showGrid = v.grid;
-        v.crossCursorHorizontal = false;
-    });
     normalized = settings_.normalized;
     showResults = view_.showResults;
     resultsPlace_ = {view_.resultsLeft, view_.resultsTop};
@@ -99,11 +94,7 @@ void TARAnForm::NarisiFFT() {
     WaitCursor wait;
     settings_.normalized = normalized;
     config::WriteSettings(session_.config, settings_);
-    StoreView();
-    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
-        v.showAreas = showAreas;
-        v.grid = showGrid;
-    });
+    StoreViews();
     ShowToggles();
     yAuto_->setChecked(axes_.yAuto);
 

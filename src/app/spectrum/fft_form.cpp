@@ -204,11 +204,6 @@ void TFFTAnForm::Opcija() {
     settings_.scaleKind = 1;  // the logarithmic scale lasts until the option set is applied
     view_ = config::ReadSettings<config::FftView>(store);
     axes_ = config::ReadSettings<config::FftAxes>(store);
-    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
-        showAreas = v.showAreas;
-        showGrid = v.grid;
-        v.crossCursorHorizontal = false;
-    });
     normalized = settings_.normalized;
     showBars = view_.showBars;
     showLine = view_.showLine;
@@ -263,11 +258,7 @@ void TFFTAnForm::NarisiFFT() {
     WaitCursor wait;
     settings_.normalized = normalized;
     config::WriteSettings(session_.config, settings_);
-    StoreView();
-    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
-        v.showAreas = showAreas;
-        v.grid = showGrid;
-    });
+    StoreViews();
     MirrorControls();
     ShowToggles();
 

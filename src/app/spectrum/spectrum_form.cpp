@@ -124,6 +124,23 @@ void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible) 
     if (visible) grid_->Place(resultsPlace_.x(), resultsPlace_.y());
 }
 
+void TSpectrumForm::Opcija() {
+    TAnalysisForm::Opcija();
+    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
+        showAreas = v.showAreas;
+        showGrid = v.grid;
+        v.crossCursorHorizontal = false;
+    });
+}
+
+void TSpectrumForm::StoreViews() {
+    StoreView();
+    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
+        v.showAreas = showAreas;
+        v.grid = showGrid;
+    });
+}
+
 QString TSpectrumForm::ResultFilter() const {
     return QString::fromLatin1(spectrum::kSpectrumFileFilter);
 }

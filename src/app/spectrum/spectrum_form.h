@@ -65,6 +65,10 @@ protected:
     bool EditXAxis(bool& automatic, double& minimum, double& maximum);
     // Writes the window's view settings, with the grid's place and the result file kind.
     virtual void StoreView() = 0;
+    // StoreView, then the view both spectra share (areas shown, grid).
+    void StoreViews();
+    // The base's apply step, then the shared view read back.
+    void Opcija() override;
     // The three result files of both spectra; the kind chosen last is preselected.
     QString ResultFilter() const override;
     std::string ResultText() const override;
