@@ -123,27 +123,18 @@ void TFFTAnForm::BuildControls() {
     AddSpectrumControls(graph, area);
     gridItem_ = findChild<QAction*>(QStringLiteral("Grid1"));
 
-    QMenu* show = graph->addMenu(QStringLiteral("Show"));
-    const std::pair<const char*, std::pair<bool, bool>> choices[] = {{"&Bar", {true, false}},
-                                                                     {"&Line", {false, true}},
-                                                                     {"B&oth", {true, true}},
-                                                                     {"&None", {false, false}}};
-    for (size_t i = 0; i < std::size(choices); ++i) {
-        const auto& [text, flags] = choices[i];
-        showChoices_[i] = Item(show, QString::fromLatin1(text),
-                               QString::fromLatin1(text).remove('&') + QStringLiteral("1"));
-        connect(showChoices_[i], &QAction::triggered, this, [this, i, flags = flags] {
-            // "&Bar" and "&Line" toggle their own series and clear the other.
-            if (i == 0) {
-                showBars = !showBars, showLine = false;
-            } else if (i == 1) {
-                showLine = !showLine, showBars = false;
-            } else {
-                showBars = flags.first, showLine = flags.second;
-            }
-            NarisiFFT();
-        });
-    }
+    // "&Bar" and "&Line" toggle their own series and clear the other.
+    showChoice_ = std::make_unique<BarLineChoice>(graph, QStringLiteral("1"),
+                                                  [this](size_t item, bool bars, bool line) {
+                                                      if (item == 0) {
+                                                          showBars = !showBars, showLine = false;
+                                                      } else if (item == 1) {
+                                                          showLine = !showLine, showBars = false;
+                                                      } else {
+                                                          showBars = bars, showLine = line;
+                                                      }
+                                                      NarisiFFT();
+                                                  });
     AddToggles(graph,
                {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
                 {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {line_}},
@@ -235,9 +226,7 @@ void TFFTAnForm::MirrorControls() {
     logTypeItems_[0]->setChecked(settings_.logReference != 2);
     logTypeItems_[1]->setChecked(settings_.logReference == 2);
     for (int i = 0; i < 4; ++i) spanItems_[size_t(i)]->setChecked(settings_.logSpan == i);
-    const bool choice[] = {showBars && !showLine, showLine && !showBars, showBars && showLine,
-                           !showBars && !showLine};
-    for (size_t i = 0; i < showChoices_.size(); ++i) showChoices_[i]->setChecked(choice[i]);
+    showChoice_->Check(showBars, showLine);
     for (int i = 0; i < 2; ++i) sourceItems_[size_t(i)]->setChecked(settings_.areaSource == i);
     sourceCombo_->setCurrentIndex(settings_.areaSource);
     smoothSpin_->blockSignals(true);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/spectrum/spectrum_form.h"
+#include "app/widgets/bar_line_choice.h"
 #include "core/spectrum/fft_spectrum.h"
 
 class QComboBox;
@@ -57,7 +58,8 @@ private:
     std::array<QAction*, 3> kindButtons_{}, kindItems_{};
     std::array<QAction*, spectrum::kWindowCount> windowItems_{};
     std::array<QAction*, 2> scaleItems_{}, logTypeItems_{};
-    std::array<QAction*, 4> spanItems_{}, showChoices_{};
+    std::array<QAction*, 4> spanItems_{};
+    std::unique_ptr<BarLineChoice> showChoice_;  // Show: Bar, Line, Both, None
     std::array<QAction*, 2> sourceItems_{};
     QMenu* logTypeMenu_ = nullptr;
     QMenu* logSpanMenu_ = nullptr;

@@ -103,23 +103,12 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
 
     // Tools and the Graph menu.
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
-    QMenu* show = graph->addMenu(QStringLiteral("Show"));
-    const std::pair<const char*, std::pair<bool, bool>> choices[] = {{"&Bar", {true, false}},
-                                                                     {"&Line", {false, true}},
-                                                                     {"B&oth", {true, true}},
-                                                                     {"&None", {false, false}}};
-    for (size_t i = 0; i < std::size(choices); ++i) {
-        const auto& [text, flags] = choices[i];
-        QAction* a = show->addAction(QString::fromLatin1(text));
-        showChoices_[i] = a;
-        a->setCheckable(true);
-        a->setObjectName(QString::fromLatin1(text).remove('&'));
-        connect(a, &QAction::triggered, this, [this, flags = flags] {
-            showBars = flags.first;
-            showLine = flags.second;
+    showChoice_ =
+        std::make_unique<BarLineChoice>(graph, QString(), [this](size_t, bool bars, bool line) {
+            showBars = bars;
+            showLine = line;
             NarisiHist();
         });
-    }
     QList<QCPLayerable*> markers{markers_};
     for (QCPItemText* label : markerLabels_) markers << label;
     AddToggles(
@@ -255,9 +244,7 @@ void THistForm::NarisiHist() {
     });
     ShowToggles();
     table_->setVisible(memory_.histogramTableShown);
-    const bool choice[] = {showBars && !showLine, showLine && !showBars, showBars && showLine,
-                           !showBars && !showLine};  // Bar, Line, Both, None
-    for (size_t i = 0; i < showChoices_.size(); ++i) showChoices_[i]->setChecked(choice[i]);
+    showChoice_->Check(showBars, showLine);
     chart_->replot();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
+#include "app/widgets/bar_line_choice.h"
 #include "core/statistics/runs.h"
 
 class QCPBars;
@@ -71,7 +72,7 @@ private:
     QTableWidget* table_ = nullptr;
     QSpinBox* spin_ = nullptr;
     ValuePanel* values_ = nullptr;
-    std::array<QAction*, 4> showChoices_{};  // Show: Bar, Line, Both, None
+    std::unique_ptr<BarLineChoice> showChoice_;  // Show: Bar, Line, Both, None
     TBarDlgForm* barDialog_ = nullptr;
 };
 
