@@ -38,38 +38,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int channel = data[0] % 4;
     MemorySource in({reinterpret_cast<const std::byte*>(data + 1), size - 1});
     StagedRecording out;
+    ChannelSelection choice;
+    choice.channel = channel;
     try {
         switch (MIREL5_FUZZ_READER) {
             case 0:
                 ReadLabChartCatalogue(in);
-                DecodeLabChart(in, channel, data[0] >> 6, out, {});
+                choice.block = data[0] >> 6;
+                DecodeLabChart(in, choice, out, {});
                 break;
-            case 1: {
-                const ImportCatalogue catalogue = ReadCsvCatalogue(in);
-                ChannelSelection choice;
-                choice.channel = channel;
+            case 1:
                 if (data[0] & 0x80) {
                     choice.timeColumn = 0;
                 } else {
                     choice.rate = 10.0;
                 }
-                DecodeCsv(in, CompleteSelection(catalogue, choice), out, {});
+                DecodeCsv(in, choice, out, {});
                 break;
-            }
             case 2:
                 // EDF and BDF headers are checked field by field before the library reads
                 // them. GDF files get only their main header checked: the library's parser of
                 // the GDF channel and tag headers does not survive every damaged file, and
                 // checking those fully would mean parsing GDF here.
                 if (size >= 5 && std::memcmp(data + 1, "GDF ", 4) == 0) return 0;
-                DecodeBiosig(WriteInput(data + 1, size - 1, ".edf"), channel, out, {});
+                DecodeBiosig(WriteInput(data + 1, size - 1, ".edf"), choice, out, {});
                 break;
-            default: {
-                ChannelSelection choice;
+            default:
                 choice.rate = 10.0;
                 DecodeMat(WriteInput(data + 1, size - 1, ".mat"), choice, out, {});
                 break;
-            }
         }
     } catch (const DecodeError&) {
         return 0;

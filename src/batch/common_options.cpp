@@ -87,8 +87,13 @@ files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::strin
     load.periSoftChannel = options.periSoftChannel - 1;
     const int format = files::EffectiveFormat(file, options.format);
     if (files::IsChannelImport(format)) {
-        const files::ImportCatalogue catalogue = files::ReadImportCatalogue(file, format);
+        // Names and numbers are resolved against the file's channels; without them the
+        // reader takes its defaults.
         try {
+            const files::ImportCatalogue catalogue =
+                options.channel.empty() && options.timeColumn.empty()
+                    ? files::ImportCatalogue{}
+                    : files::ReadImportCatalogue(file, format);
             if (!options.channel.empty()) {
                 load.channels.channel =
                     files::ResolveChannel(catalogue, options.channel, "channel");

@@ -209,13 +209,13 @@ TEST(LabChartText, RefusalsNameTheProblem) {
     for (const auto& c : cases) {
         auto in = SourceOf(c.text);
         StagedRecording out;
-        const std::string error = ErrorOf([&] { DecodeLabChart(in, 0, 0, out, {}); });
+        const std::string error = ErrorOf([&] { DecodeLabChart(in, {}, out, {}); });
         EXPECT_TRUE(Contains(error, c.message)) << c.text << " gave: " << error;
     }
     const std::string text = header + "0\t2\n0.001\t4\n";
     auto in = SourceOf(text);
     StagedRecording out;
-    DecodeLabChart(in, 0, 0, out, {});
+    DecodeLabChart(in, {}, out, {});
     EXPECT_FLOAT_EQ(out.samplePeriod, 0.001f);  // the interval's unit is read
 }
 

@@ -209,35 +209,39 @@ double RateOf(HDRTYPE* hdr, const CHANNEL_TYPE* channel) {
     return hdr->SPR == 0 ? 0.0 : hdr->SampleRate * double(channel->SPR) / double(hdr->SPR);
 }
 
-}  // namespace
-
-ImportCatalogue ReadBiosigCatalogue(const std::filesystem::path& file) {
-    std::lock_guard lock(LibraryLock());
-    const Header hdr = Open(file);
+// The signals of an opened file as channels.
+ImportCatalogue CatalogueOf(HDRTYPE* hdr, const std::filesystem::path& file) {
     ImportCatalogue catalogue;
-    const size_t records = biosig_get_number_of_records(hdr.get());
+    const size_t records = biosig_get_number_of_records(hdr);
     const std::vector<std::string> headerUnits = HeaderUnits(file);
-    for (const size_t k : Signals(hdr.get())) {
+    for (const size_t k : Signals(hdr)) {
         CHANNEL_TYPE* channel = &hdr->CHANNEL[k];
         catalogue.channels.push_back({Trimmed(biosig_channel_get_label(channel)),
-                                      UnitOf(hdr.get(), headerUnits, k), RateOf(hdr.get(), channel),
+                                      UnitOf(hdr, headerUnits, k), RateOf(hdr, channel),
                                       int64_t(records) * int64_t(channel->SPR)});
     }
     if (catalogue.channels.empty()) throw DecodeError("the file holds no signals.");
     return catalogue;
 }
 
-void DecodeBiosig(const std::filesystem::path& file, int channel, StagedRecording& out,
-                  const Progress& progress) {
+}  // namespace
+
+ImportCatalogue ReadBiosigCatalogue(const std::filesystem::path& file) {
+    std::lock_guard lock(LibraryLock());
+    const Header hdr = Open(file);
+    return CatalogueOf(hdr.get(), file);
+}
+
+void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& selection,
+                  StagedRecording& out, const Progress& progress) {
     out.Reset();
     std::lock_guard lock(LibraryLock());
     const Header hdr = Open(file);
+    const ImportCatalogue catalogue = CatalogueOf(hdr.get(), file);
+    const auto channel = size_t(*CompleteSelection(catalogue, selection).channel);
     const std::vector<size_t> signals = Signals(hdr.get());
-    if (channel < 0 || size_t(channel) >= signals.size()) {
-        throw DecodeError("the file has no signal " + std::to_string(channel + 1) + ".");
-    }
     // Only the chosen signal is read; the others are switched off.
-    const size_t index = signals[size_t(channel)];
+    const size_t index = signals[channel];
     CHANNEL_TYPE* chosen = &hdr->CHANNEL[index];
     for (const size_t k : signals) hdr->CHANNEL[k].OnOff = k == index ? 1 : 0;
     const double rate = RateOf(hdr.get(), chosen);
@@ -275,10 +279,10 @@ void DecodeBiosig(const std::filesystem::path& file, int channel, StagedRecordin
         if (progress) progress(int64_t(values.size()), int64_t(total));
     }
     if (values.empty()) throw DecodeError("the signal holds no samples.");
-    out.channelName = Trimmed(biosig_channel_get_label(chosen));
+    out.channelName = catalogue.channels[channel].name;
     StageSeries(values, nullptr, rate, out);
-    const std::string unit = UnitOf(hdr.get(), HeaderUnits(file), index);
-    if (const std::string note = UnitNote(out.channelName, unit); !note.empty()) {
+    if (const std::string note = UnitNote(out.channelName, catalogue.channels[channel].unit);
+        !note.empty()) {
         out.notes.push_back(note);
     }
 }

@@ -14,8 +14,8 @@ namespace mirel::files {
 // reason for a file it cannot read.
 ImportCatalogue ReadBiosigCatalogue(const std::filesystem::path& file);
 
-// Reads signal `channel` (0 for the first) at its own rate. Throws DecodeError.
-void DecodeBiosig(const std::filesystem::path& file, int channel, StagedRecording& out,
-                  const Progress& progress);
+// Reads the selected signal (the first by default) at its own rate. Throws DecodeError.
+void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& selection,
+                  StagedRecording& out, const Progress& progress);
 
 }  // namespace mirel::files

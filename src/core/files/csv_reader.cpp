@@ -72,14 +72,7 @@ CsvLayout ReadLayout(LineReader& reader, std::string& pending, bool& havePending
     return layout;
 }
 
-}  // namespace
-
-ImportCatalogue ReadCsvCatalogue(ByteSource& in) {
-    in.Rewind();
-    LineReader reader(in);
-    std::string pending;
-    bool havePending = false;
-    const CsvLayout layout = ReadLayout(reader, pending, havePending);
+ImportCatalogue CatalogueOf(const CsvLayout& layout) {
     ImportCatalogue catalogue;
     catalogue.timeBaseNeeded = true;
     for (size_t i = 0; i < layout.names.size(); ++i) {
@@ -90,6 +83,10 @@ ImportCatalogue ReadCsvCatalogue(ByteSource& in) {
     }
     return catalogue;
 }
+
+}  // namespace
+
+// The columns of a table as channels, a column named like a time proposed as time base.
 
 namespace {
 
@@ -152,18 +149,28 @@ void ReadColumns(ByteSource& in, int valueColumn, int timeColumn, CsvLayout& lay
 
 }  // namespace
 
+ImportCatalogue ReadCsvCatalogue(ByteSource& in) {
+    in.Rewind();
+    LineReader reader(in);
+    std::string pending;
+    bool havePending = false;
+    return CatalogueOf(ReadLayout(reader, pending, havePending));
+}
+
 void DecodeCsv(ByteSource& in, const ChannelSelection& selection, StagedRecording& out,
                const Progress& progress) {
     out.Reset();
-    const int channel = selection.channel.value_or(0);
-    const int timeColumn = selection.timeColumn.value_or(-1);
+    // The header row alone decides the defaults; the rows are read once, below.
+    const ChannelSelection chosen = CompleteSelection(ReadCsvCatalogue(in), selection);
+    const int channel = *chosen.channel;
+    const int timeColumn = chosen.timeColumn.value_or(-1);
     CsvLayout layout;
     std::vector<float> values;
     std::vector<double> times;
     ReadColumns(in, channel, timeColumn, layout, values, times, progress);
     if (values.empty()) throw DecodeError("the table holds no data rows.");
     out.channelName = layout.names[size_t(channel)];
-    StageSeries(values, timeColumn >= 0 ? &times : nullptr, selection.rate.value_or(0.0), out);
+    StageSeries(values, timeColumn >= 0 ? &times : nullptr, chosen.rate.value_or(0.0), out);
     if (const std::string note = UnitNote(out.channelName, layout.units[size_t(channel)]);
         !note.empty()) {
         out.notes.push_back(note);

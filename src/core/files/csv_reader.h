@@ -17,9 +17,10 @@ namespace mirel::files {
 // proposed as time base. Throws DecodeError for a file without rows.
 ImportCatalogue ReadCsvCatalogue(ByteSource& in);
 
-// Reads the selected value column on the time base of the selection (a complete one, see
-// CompleteSelection). Times that are not uniform are resampled; cells without a number are
-// interpolated. Throws DecodeError naming the line of a cell that is no number.
+// Reads the selected value column on the time base of the selection, completed with the
+// table's proposals (see CompleteSelection). Times that are not uniform are resampled; cells
+// without a number are interpolated. Throws DecodeError naming the line of a cell that is no
+// number.
 void DecodeCsv(ByteSource& in, const ChannelSelection& selection, StagedRecording& out,
                const Progress& progress);
 

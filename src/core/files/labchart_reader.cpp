@@ -83,6 +83,16 @@ LabChartHeader ReadHeader(LineReader& reader, std::string& line, bool& haveLine,
     return header;
 }
 
+// The channels of a block's header, each with `samples`.
+ImportCatalogue CatalogueOf(const LabChartHeader& header, int64_t samples) {
+    ImportCatalogue catalogue;
+    for (size_t i = 0; i < header.titles.size(); ++i) {
+        catalogue.channels.push_back(
+            {header.titles[i], header.units[i], 1.0 / header.interval, samples});
+    }
+    return catalogue;
+}
+
 bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t") == std::string::npos;
 }
@@ -131,17 +141,14 @@ ImportCatalogue ReadLabChartCatalogue(ByteSource& in) {
         }
     }
     if (blocks.back() == 0 && blocks.size() > 1) blocks.pop_back();
-    ImportCatalogue catalogue;
-    for (size_t i = 0; i < header.titles.size(); ++i) {
-        catalogue.channels.push_back(
-            {header.titles[i], header.units[i], 1.0 / header.interval, blocks.front()});
-    }
+    ImportCatalogue catalogue = CatalogueOf(header, blocks.front());
     if (blocks.size() > 1) catalogue.blocks = blocks;
     return catalogue;
 }
 
-void DecodeLabChart(ByteSource& in, int channel, int block, StagedRecording& out,
+void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRecording& out,
                     const Progress& progress) {
+    const int block = selection.block;
     out.Reset();
     in.Rewind();
     LineReader reader(in);
@@ -156,9 +163,7 @@ void DecodeLabChart(ByteSource& in, int channel, int block, StagedRecording& out
         header = ReadHeader(reader, line, haveLine, true);
     }
     const int64_t firstLine = reader.LineNumber();
-    if (channel < 0 || size_t(channel) >= header.titles.size()) {
-        throw DecodeError("the file has no channel " + std::to_string(channel + 1) + ".");
-    }
+    const int channel = *CompleteSelection(CatalogueOf(header, 0), selection).channel;
     const int64_t expected =
         std::max<int64_t>(1, int64_t(in.Size()) / int64_t(8 * (header.titles.size() + 1) + 2));
     if (progress) progress(0, expected);

@@ -19,11 +19,11 @@ bool LooksLikeLabChartFile(ByteSource& in);
 // for a header without them or with an unusable interval.
 ImportCatalogue ReadLabChartCatalogue(ByteSource& in);
 
-// Reads channel `channel` (0 for the first title) of block `block` (0 for the first). Cells
-// without a number are interpolated; when the file holds other blocks a note says which
-// one was read. Throws DecodeError for a block the file does not have or a cell that is no
+// Reads the selected channel (the first by default) of the selected block. Cells without a
+// number are interpolated; when the file holds other blocks a note says which one was read.
+// Throws DecodeError for a channel or block the file does not have or a cell that is no
 // number, naming its line.
-void DecodeLabChart(ByteSource& in, int channel, int block, StagedRecording& out,
+void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRecording& out,
                     const Progress& progress);
 
 }  // namespace mirel::files

@@ -70,8 +70,8 @@ void FileStampTexts(const fs::path& file, std::string& date, std::string& time) 
 
 // Decodes with the reader of `format`; returns the Moor column's name for Moor files.
 std::string Decode(int format, const fs::path& file, ByteSource& in, const ReaderParams& params,
-                   const LoadOptions& options, const ChannelSelection& selection,
-                   StagedRecording& staging, const Progress& progress) {
+                   const LoadOptions& options, StagedRecording& staging, const Progress& progress) {
+    const ChannelSelection& selection = options.channels;
     std::string columnName;
     switch (format) {
         case kBinaryData:
@@ -97,13 +97,13 @@ std::string Decode(int format, const fs::path& file, ByteSource& in, const Reade
             DecodeTable(in, staging, progress);
             break;
         case kBiosignal:
-            DecodeBiosig(file, *selection.channel, staging, progress);
+            DecodeBiosig(file, selection, staging, progress);
             break;
         case kMatlab:
             DecodeMat(file, selection, staging, progress);
             break;
         case kLabChart:
-            DecodeLabChart(in, *selection.channel, selection.block, staging, progress);
+            DecodeLabChart(in, selection, staging, progress);
             break;
         default:
             DecodeCsv(in, selection, staging, progress);
@@ -237,12 +237,7 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     FileSource in(file);
     std::string columnName;
     try {
-        ChannelSelection selection;
-        if (IsChannelImport(format)) {
-            selection = CompleteSelection(Catalogue(file, format), options.channels);
-        }
-        columnName =
-            Decode(format, file, in, ReaderParamsOf(rec), options, selection, staging, progress);
+        columnName = Decode(format, file, in, ReaderParamsOf(rec), options, staging, progress);
         // The working copy needs as much room again; without it nothing is replaced.
         rec.Samples.reserve(staging.samples.size());
     } catch (const EmptyChannelError&) {

@@ -14,9 +14,9 @@ namespace mirel::files {
 // file the library cannot read or one without vectors.
 ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file);
 
-// Reads the selected vector on the selection's time base (a complete selection, see
-// CompleteSelection): a time vector whose steps are not uniform is resampled at its median
-// step. Throws DecodeError.
+// Reads the selected vector on the selection's time base, completed with the file's
+// proposals (see CompleteSelection): a time vector whose steps are not uniform is resampled at its
+// median step. Throws DecodeError.
 void DecodeMat(const std::filesystem::path& file, const ChannelSelection& selection,
                StagedRecording& out, const Progress& progress);
 
