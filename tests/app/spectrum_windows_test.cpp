@@ -88,7 +88,7 @@ private slots:
         LoadFixture();
         auto* fft = Open<mirel::app::TFFTAnForm>(AnalysisKind::kFFT);
         QVERIFY(fft);
-        prompts->dialogActions << [this](QDialog& d) {
+        prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TSmDlgForm&>(d);
             dlg.IndexEdit->setText(QStringLiteral("101"));
             dlg.OKBtnClick();  // refused

@@ -26,14 +26,14 @@ struct Field {
 template <class S>
 struct Fields;
 
-#define MIREL_FIELDS(S, PREFIX, ...)                              \
-    template <>                                                   \
-    struct Fields<S> {                                            \
-        static constexpr std::string_view prefix = PREFIX;        \
-        static const std::vector<Field<S>>& List() {              \
-            static const std::vector<Field<S>> list{__VA_ARGS__}; \
-            return list;                                          \
-        }                                                         \
+#define MIREL_FIELDS(S, PREFIX, ...)                                        \
+    template <>                                                             \
+    struct Fields<S> {                                                      \
+        [[maybe_unused]] static constexpr std::string_view prefix = PREFIX; \
+        static const std::vector<Field<S>>& List() {                        \
+            static const std::vector<Field<S>> list{__VA_ARGS__};           \
+            return list;                                                    \
+        }                                                                   \
     };
 
 MIREL_FIELDS(ChartLook, "",  //

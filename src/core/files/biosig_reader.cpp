@@ -133,6 +133,16 @@ void CheckHeader(const std::filesystem::path& file) {
         throw DecodeError("the data end after record " + format::FormatGeneral(present) +
                           " of the " + format::FormatGeneral(records) + " the header announces.");
     }
+    // The library looks for another format's signature in the first kilobytes before it
+    // takes a file for EDF, and then reads it as that format.
+    std::string start(4096, '\0');
+    in.clear();
+    in.seekg(0);
+    in.read(start.data(), std::streamsize(start.size()));
+    start.resize(size_t(in.gcount()));
+    if (start.find("ALPHA-TRACE-MEDICAL") != std::string::npos) {
+        throw DecodeError("it carries the signature of another format (Alpha Trace) as well.");
+    }
 }
 
 Header Open(const std::filesystem::path& file) {
