@@ -106,6 +106,10 @@ TEST(BiosignalFiles, DamagedFilesAreRefusedWithTheReason) {
     miscounted.replace(252, 4, "3   ");  // three signals in a header sized for two
     test::WriteBytes(dir / "miscounted.edf", miscounted);
     EXPECT_TRUE(Contains(LoadError((dir / "miscounted.edf").string()), "header is damaged"));
+    std::string disguised = edf;
+    disguised.replace(256 + 2 * 16, 19, "ALPHA-TRACE-MEDICAL");  // in a transducer field
+    test::WriteBytes(dir / "disguised.edf", disguised);
+    EXPECT_TRUE(Contains(LoadError((dir / "disguised.edf").string()), "another format"));
     test::WriteBytes(dir / "noise.edf", std::string(600, 'x'));
     EXPECT_EQ(LoadError((dir / "noise.edf").string()), "it is not an EDF, BDF or GDF file.");
     EXPECT_TRUE(Contains(LoadError(Fixture("two_signals.edf"), Channel(2)), "no channel 3"));
