@@ -112,6 +112,16 @@ std::string Decode(int format, const fs::path& file, ByteSource& in, const Reade
     return columnName;
 }
 
+// The result of `read`, whose DecodeError becomes a FileError naming `file`.
+template <typename Read>
+auto NamingTheFile(const fs::path& file, Read read) {
+    try {
+        return read();
+    } catch (const DecodeError& e) {
+        throw FileError(file, e.what());
+    }
+}
+
 // The catalogue of a channel-import file; DecodeError when it cannot be read.
 ImportCatalogue Catalogue(const fs::path& file, int format) {
     switch (format) {
@@ -170,25 +180,15 @@ std::string ReaderKey(const fs::path& file) {
 }
 
 ImportCatalogue ReadImportCatalogue(const fs::path& file, int format) {
-    try {
-        return Catalogue(file, format);
-    } catch (const FileError&) {
-        throw;
-    } catch (const DecodeError& e) {
-        throw FileError(file, e.what());
-    }
+    return NamingTheFile(file, [&] { return Catalogue(file, format); });
 }
 
 std::string DescribeImportTimes(const fs::path& file, int format, int timeIndex) {
-    try {
+    return NamingTheFile(file, [&] {
         if (format == kMatlab) return DescribeMatTimes(file, timeIndex);
         FileSource in(file);
         return DescribeCsvTimes(in, timeIndex);
-    } catch (const FileError&) {
-        throw;
-    } catch (const DecodeError& e) {
-        throw FileError(file, e.what());
-    }
+    });
 }
 
 ReaderParams ReaderParamsOf(const model::Recording& rec) {
