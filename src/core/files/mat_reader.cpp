@@ -138,16 +138,12 @@ MatVar ReadVariable(Library& library, mat_t* mat, const std::string& name) {
     return var;
 }
 
-}  // namespace
-
-ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file) {
-    Library& library = TheLibrary();
-    std::lock_guard lock(library.lock);
-    const MatFile mat = Open(library, file);
+// The numeric vectors of an opened file and the proposed time base.
+ImportCatalogue CatalogueOf(Library& library, mat_t* mat) {
     ImportCatalogue catalogue;
     catalogue.timeBaseNeeded = true;
     std::vector<std::string> scalars;
-    while (MatVar var{Mat_VarReadNextInfo(mat.get())}) {
+    while (MatVar var{Mat_VarReadNextInfo(mat)}) {
         if (var->name == nullptr) continue;
         const std::string name = var->name;
         if (IsVector(*var)) {
@@ -165,7 +161,7 @@ ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file) {
             (library.lastMessage.empty() ? std::string(".") : " (" + Reason(library, "") + ")."));
     }
     for (const auto& name : scalars) {
-        const MatVar var(Mat_VarRead(mat.get(), name.c_str()));
+        const MatVar var(Mat_VarRead(mat, name.c_str()));
         if (!var || var->data == nullptr) continue;
         const double rate = Elements<double>(*var).front();
         if (rate > 0.0 && std::isfinite(rate)) {
@@ -177,14 +173,23 @@ ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file) {
     return catalogue;
 }
 
-void DecodeMat(const std::filesystem::path& file, const ChannelSelection& selection,
-               StagedRecording& out, const Progress& progress) {
-    out.Reset();
-    const ImportCatalogue catalogue = ReadMatCatalogue(file);
-    const ChannelSelection chosen = CompleteSelection(catalogue, selection);
+}  // namespace
+
+ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file) {
     Library& library = TheLibrary();
     std::lock_guard lock(library.lock);
     const MatFile mat = Open(library, file);
+    return CatalogueOf(library, mat.get());
+}
+
+void DecodeMat(const std::filesystem::path& file, const ChannelSelection& selection,
+               StagedRecording& out, const Progress& progress) {
+    out.Reset();
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.lock);
+    const MatFile mat = Open(library, file);
+    const ImportCatalogue catalogue = CatalogueOf(library, mat.get());
+    const ChannelSelection chosen = CompleteSelection(catalogue, selection);
     const std::string name = catalogue.channels[size_t(*chosen.channel)].name;
     if (catalogue.channels[size_t(*chosen.channel)].samples > model::kMaxSamples) {
         throw DecodeError("the vector \"" + name + "\" holds more than the " +
@@ -212,13 +217,13 @@ void DecodeMat(const std::filesystem::path& file, const ChannelSelection& select
 }
 
 std::string DescribeMatTimes(const std::filesystem::path& file, int timeIndex) {
-    const ImportCatalogue catalogue = ReadMatCatalogue(file);
-    if (timeIndex < 0 || size_t(timeIndex) >= catalogue.channels.size()) {
-        throw DecodeError("the file has no vector " + std::to_string(timeIndex + 1) + ".");
-    }
     Library& library = TheLibrary();
     std::lock_guard lock(library.lock);
     const MatFile mat = Open(library, file);
+    const ImportCatalogue catalogue = CatalogueOf(library, mat.get());
+    if (timeIndex < 0 || size_t(timeIndex) >= catalogue.channels.size()) {
+        throw DecodeError("the file has no vector " + std::to_string(timeIndex + 1) + ".");
+    }
     const MatVar var = ReadVariable(library, mat.get(), catalogue.channels[size_t(timeIndex)].name);
     return DescribeSteps(ExamineTimes(Elements<double>(*var)));
 }
