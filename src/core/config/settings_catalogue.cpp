@@ -156,8 +156,7 @@ std::vector<SettingEntry> NamedEntries() {
         Real(C, 118, "porh.baseline", 10, 10, 36000, "occlusion response: baseline length, s"),
         Real(C, 119, "porh.response", 10, 1, 36000, "occlusion response: response length, s"),
         Real(C, 120, "porh.smooth", 10, 0.1, 600, "occlusion response: smoothing width, s"),
-        Real(C, 121, "porh.zero", 10, 1, 3600,
-             "occlusion response: biological-zero length, s"),
+        Real(C, 121, "porh.zero", 10, 1, 3600, "occlusion response: biological-zero length, s"),
 
         // Option slots: the time diagram.
         Colour(1, "td.series_colour", "time diagram series colour"),

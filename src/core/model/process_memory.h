@@ -3,10 +3,10 @@
 
 namespace mirel::model {
 
-// Keeps freed blocks of up to 32 MB (the most the C library allows) in the process for the next analysis instead of
-// returning them to the system. Each analysis of a long block needs several fresh arrays of
-// the block's size; served from memory the process already touched, they cost no page
-// faults, which on virtual machines are the larger part of a first spectrum. Blocks larger
+// Keeps freed blocks of up to 32 MB (the most the C library allows) in the process for the next
+// analysis instead of returning them to the system. Each analysis of a long block needs several
+// fresh arrays of the block's size; served from memory the process already touched, they cost no
+// page faults, which on virtual machines are the larger part of a first spectrum. Blocks larger
 // than that (whole long recordings) are still mapped and returned on their own. Call once,
 // first thing in main; a no-op where the C library has no such tuning.
 void KeepFreedMemoryForReuse();

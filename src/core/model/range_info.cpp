@@ -39,8 +39,8 @@ std::string FilterText(const Recording& rec) {
         case 0:
             return "low pass " + FormatGeneral(rec.LowPassHz) + " Hz";
         case 1:
-            return "band pass " + FormatGeneral(rec.BandLowHz) + "-" + FormatGeneral(rec.BandHighHz) +
-                   " Hz";
+            return "band pass " + FormatGeneral(rec.BandLowHz) + "-" +
+                   FormatGeneral(rec.BandHighHz) + " Hz";
         default:
             return "high pass " + FormatGeneral(rec.HighPassHz) + " Hz";
     }

@@ -58,7 +58,9 @@ private:
 // and two blank lines.
 void Header(Lines& out, const char* title, const model::RangeInfo& range, const std::string& from,
             const std::string& to) {
-    out << title << "of " + model::WithFilter(range.name, range.filter) + " from " + from + " to " + to + " s"
+    out << title
+        << "of " + model::WithFilter(range.name, range.filter) + " from " + from + " to " + to +
+               " s"
         << "  "
         << "  ";
 }
