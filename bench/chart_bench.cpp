@@ -42,8 +42,8 @@ void BM_TimeDiagramRefill(benchmark::State& st) {
     mirel::app::TimeDiagramView view(*state);
     view.resize(1200, 700);
     view.show();
-    view.Opcija();
-    for (auto _ : st) view.Narisi();
+    view.ReadOptions();
+    for (auto _ : st) view.Redraw();
 }
 BENCHMARK(BM_TimeDiagramRefill)->Unit(benchmark::kMillisecond);
 
@@ -53,8 +53,8 @@ void BM_TimeDiagramZoomAndRedraw(benchmark::State& st) {
     mirel::app::TimeDiagramView view(*state);
     view.resize(1200, 700);
     view.show();
-    view.Opcija();
-    view.Narisi();
+    view.ReadOptions();
+    view.Redraw();
     auto& rec = state->recording;
     bool zoomed = false;
     for (auto _ : st) {

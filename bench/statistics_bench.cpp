@@ -51,7 +51,7 @@ void BM_Histogram4999Classes(benchmark::State& state) {
     rec->YAxisMin = 0;
     rec->YAxisMax = 4999;
     for (auto _ : state) {
-        auto h = mirel::statistics::IzracunajHist(*rec, 1.0, 2500.0);
+        auto h = mirel::statistics::ComputeHistogram(*rec, 1.0, 2500.0);
         benchmark::DoNotOptimize(h.mode);
     }
 }
@@ -60,7 +60,7 @@ BENCHMARK(BM_Histogram4999Classes)->Unit(benchmark::kMillisecond);
 void BM_TrendFullRecording(benchmark::State& state) {
     auto rec = BigRecording();
     for (auto _ : state) {
-        auto t = mirel::statistics::DefinirajSerije(*rec);
+        auto t = mirel::statistics::FitTrends(*rec);
         benchmark::DoNotOptimize(t.whole.B);
     }
 }

@@ -85,7 +85,9 @@ files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::strin
     load.format = options.format;
     load.moorColumn = options.moorColumn - 1;
     load.periSoftChannel = options.periSoftChannel - 1;
+    // The format is found once: a .txt file is not opened again to tell its kind.
     const int format = files::EffectiveFormat(file, options.format);
+    if (format != 0) load.format = format;
     if (files::IsChannelImport(format)) {
         // Names and numbers are resolved against the file's channels; without them the
         // reader takes its defaults.
@@ -121,10 +123,11 @@ files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::strin
 
 }  // namespace
 
-void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file) {
+int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file) {
     const files::LoadOptions load = LoadOptionsFor(options, file);
+    int format = 0;
     try {
-        files::LoadRecording(state.recording, state.staging, file, {}, load);
+        format = files::LoadRecording(state.recording, state.staging, file, {}, load);
     } catch (const files::EmptyChannelError& e) {  // no dialog to choose again here
         throw FileError(file, e.what());
     }
@@ -141,6 +144,7 @@ void LoadWithRange(const CommonOptions& options, session::Session& state, const 
         timediagram::UpdateWorkingSignal(rec);
     }
     if (options.from || options.to) ZoomToOptions(options, state.recording, file);
+    return format;
 }
 
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file) {

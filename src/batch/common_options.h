@@ -44,8 +44,9 @@ void PrepareSettings(const CommonOptions& options, session::Session& state);
 
 // Loads `file` with the options' format and channel choice, applies --filter, then
 // --from/--to. Notes of the import go to standard error. Throws FileError, or Error for a
-// filter frequency the recording cannot carry.
-void LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
+// filter frequency the recording cannot carry. Returns the input format the file was read
+// with.
+int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
 
 // --from/--to: finite times, clipped to the recording (with a note on standard error); a
 // range of fewer than two samples is refused.

@@ -38,11 +38,10 @@ std::string ChannelList(const files::ImportCatalogue& catalogue) {
     return list;
 }
 
-std::string Describe(const session::Session& state, const CommonOptions& options) {
+std::string Describe(const session::Session& state, int fmt, const CommonOptions& options) {
     using format::FormatGeneral;
     const model::Recording& rec = state.recording;
     std::ostringstream out;
-    const int fmt = files::EffectiveFormat(rec.FileName, options.format);
     out << "File: " << (rec.MoorLoaded ? rec.DisplayName : rec.FileName) << "\n";
     out << "Format: " << fmt << " " << files::InputFormatCaption(fmt) << "\n";
     if (files::IsChannelImport(fmt)) {
@@ -84,8 +83,8 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
         std::string text;
         for (const auto& file : options->files) {
             try {
-                LoadWithRange(options->common, *state, file);
-                text += Describe(*state, options->common) + "\n";
+                const int format = LoadWithRange(options->common, *state, file);
+                text += Describe(*state, format, options->common) + "\n";
             } catch (const Error& e) {
                 text += std::string("Error: ") + e.what() + "\n\n";
                 std::cerr << "mirel5-batch: " << e.what() << "\n";

@@ -4,13 +4,11 @@
 
 #include <iostream>
 
+#include "batch/analysis_commands.h"
 #include "batch/convert_command.h"
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
-#include "batch/porh_command.h"
 #include "batch/settings_command.h"
-#include "batch/spectrum_commands.h"
-#include "batch/statistics_commands.h"
 #include "batch/summary_command.h"
 #include "core/model/errors.h"
 #include "core/model/process_memory.h"
@@ -23,9 +21,7 @@ int main(int argc, char** argv) {
     mirel::batch::AddInfoCommand(app, exitCode);
     mirel::batch::AddConvertCommand(app);
     mirel::batch::AddGenerateCommand(app);
-    mirel::batch::AddStatisticsCommands(app);
-    mirel::batch::AddSpectrumCommands(app);
-    mirel::batch::AddPorhCommand(app);
+    mirel::batch::AddAnalysisCommands(app);
     mirel::batch::AddSummaryCommands(app, exitCode);
     mirel::batch::AddSettingsCommand(app);
     try {

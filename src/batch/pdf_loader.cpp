@@ -7,7 +7,7 @@
 
 namespace mirel::batch {
 
-void WriteReportPdf(session::Session& session, app::AnalysisKind kind, const std::string& path,
+void WriteReportPdf(session::Session& session, analysis::AnalysisKind kind, const std::string& path,
                     const std::optional<statistics::TTestState>& ttest) {
     std::error_code ec;
     const auto module =

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "app/analysis/analysis_host.h"
+#include "core/analysis/analyses.h"
 #include "core/session/session.h"
 #include "core/statistics/runs.h"
 
 namespace mirel::batch {
 
 // Throws mirel::Error when the report cannot be made or written, or the module is missing.
-void WriteReportPdf(session::Session& session, app::AnalysisKind kind, const std::string& path,
+void WriteReportPdf(session::Session& session, analysis::AnalysisKind kind, const std::string& path,
                     const std::optional<statistics::TTestState>& ttest = {});
 
 // The module's entry point: 0 on success, else an error text in `error`.

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "batch/common_options.h"
-#include "core/files/loader.h"
 #include "core/model/errors.h"
 #include "core/summary/summary.h"
 
@@ -94,8 +93,8 @@ int Summarize(const SummaryOptions& o) {
             if (it != occlusions.end()) times = it->second;
             std::string error;
             rows[i] = summary::SummarizeFile(
-                base->config, file, files::EffectiveFormat(file, o.common.format),
-                [&](session::Session& s) { LoadWithRange(o.common, s, file); }, times,
+                base->config, file,
+                [&](session::Session& s) { return LoadWithRange(o.common, s, file); }, times,
                 withOcclusion, error);
             if (!error.empty()) ++failed;
             const std::string status = error.empty() ? "ok" : "failed: " + error;

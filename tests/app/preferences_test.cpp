@@ -119,7 +119,7 @@ private slots:
             mirel::test::Int16Bytes(std::vector<int16_t>(40, 7)));
         Store("binary.averaging", 10);
         state->config.CurrentOptionSet = mirel::config::kStandardSet;
-        form->Opcija();
+        form->ReadOptions();
         QVERIFY(form->LoadFile(File(QStringLiteral("raw.bin"))));
         QCOMPARE(state->recording.SampleCount, 4);
 

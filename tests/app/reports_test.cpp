@@ -43,7 +43,7 @@ private:
         const QString path = dir->filePath(QStringLiteral("rec01.ldf"));
         mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
         Store("segments.length", 5);
-        form->Opcija();
+        form->ReadOptions();
         QVERIFY(form->LoadFile(path));
     }
 

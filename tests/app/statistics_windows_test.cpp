@@ -37,7 +37,7 @@ private:
         const QString path = dir->filePath(QStringLiteral("steps.ldf"));
         mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
         Store("segments.length", 5);
-        form->Opcija();
+        form->ReadOptions();
         QVERIFY(form->LoadFile(path));
     }
 
@@ -156,7 +156,7 @@ private slots:
     void segmentedStatisticsWithoutWholeSegments() {
         LoadFixture();
         Store("segments.length", 60);  // longer than the recording: no segments
-        form->Opcija();
+        form->ReadOptions();
         QVERIFY(!form->Actions().AnalysisOf(AnalysisKind::kSegmented).button->isEnabled());
         form->Actions()
             .AnalysisOf(AnalysisKind::kSegmented)

@@ -127,7 +127,7 @@ TEST(Trend, ExactLineAndEverySegment) {
     std::vector<float> v(200);
     for (int i = 0; i < 200; ++i) v[size_t(i)] = 2.0f + 0.5f * float((i + 1) * 0.5);
     auto rec = Make(v, 0.5f, 10);  // 100 s
-    const TrendResult t = DefinirajSerije(*rec);
+    const TrendResult t = FitTrends(*rec);
     for (const TrendFit& fit : {t.whole, t.range, t.segments[0], t.segments[9]}) {
         EXPECT_NEAR(fit.A, 2.0, 1e-9);
         EXPECT_NEAR(fit.B, 0.5, 1e-11);
@@ -142,7 +142,7 @@ TEST(Trend, ARangeShorterThanOneSegmentHasOneSegmentRow) {
     std::vector<float> v(40);
     for (int i = 0; i < 40; ++i) v[size_t(i)] = float(i);
     auto rec = Make(v, 0.5f, 60);  // 20 s, segments of 60 s: round(20 - 60) div 60 = 0
-    const TrendResult t = DefinirajSerije(*rec);
+    const TrendResult t = FitTrends(*rec);
     EXPECT_EQ(t.M, 0);
     ASSERT_EQ(t.segments.size(), 1u);
     EXPECT_NEAR(t.segments[0].B, 2.0, 1e-9);  // fitted over the samples it holds
@@ -155,7 +155,7 @@ TEST(Kernel, SegmentWorkFollowsTheSamplesNotTheDuration) {
     auto rec = Make(std::vector<float>(10, 1.0f), 3600.0f, 1);
     StatResults r;
     EXPECT_THROW(CalcStatistics(*rec, r), Error);
-    EXPECT_THROW(DefinirajSerije(*rec), Error);
+    EXPECT_THROW(FitTrends(*rec), Error);
     rec->SegmentLength = 7200;  // two samples per segment: fine
     EXPECT_NO_THROW(CalcStatistics(*rec, r));
     EXPECT_EQ(r.segmentCount, 5);
@@ -185,7 +185,7 @@ TEST(Histogram, EdgesModeAndGauss) {
     // Class range 0..4.7 (automatic Y axis), w = 1: the classes run to the one holding 4.7,
     // centred 0..5 with edges -0.5..5.5, so every sample is counted.
     auto rec = Make({0.5f, 1.5f, 1.0f, 2.49f, 2.5f, 3.6f, 4.7f, 0.0f}, 1.0f);
-    const HistogramResult h = IzracunajHist(*rec, 1.0, 1.5);
+    const HistogramResult h = ComputeHistogram(*rec, 1.0, 1.5);
     EXPECT_EQ(h.classLower, 0);
     EXPECT_EQ(h.classUpper, 6);
     ASSERT_EQ(h.classCount, 6);
@@ -195,7 +195,7 @@ TEST(Histogram, EdgesModeAndGauss) {
     EXPECT_DOUBLE_EQ(h.counts[1] * h.n, 2.0);  // whole counts: nothing falls outside
     EXPECT_NEAR(h.gaussPeak, 8 * 1.0 / (std::sqrt(2 * 3.14159265359) * h.SD), 1e-12);
     auto ties = Make({1, 1, 2, 2, 3}, 1.0f);
-    EXPECT_EQ(IzracunajHist(*ties, 1.0, 2).mode, 1.0);  // the first of the highest classes
+    EXPECT_EQ(ComputeHistogram(*ties, 1.0, 2).mode, 1.0);  // the first of the highest classes
 }
 
 TEST(Histogram, ClassLimitsForNegativeAndManualRanges) {
@@ -220,7 +220,7 @@ TEST(Histogram, ClassLimitsForNegativeAndManualRanges) {
         rec->YAxisAuto = c.autoScale;
         rec->YAxisMin = c.yMin;
         rec->YAxisMax = c.yMax;
-        const HistogramResult h = IzracunajHist(*rec, c.w, 0);
+        const HistogramResult h = ComputeHistogram(*rec, c.w, 0);
         EXPECT_EQ(h.classLower, c.lower) << c.samples.front();
         EXPECT_EQ(h.classUpper, c.upper) << c.samples.front();
         EXPECT_EQ(h.rawCounts, c.counts) << c.samples.front();
@@ -247,7 +247,7 @@ TEST(Histogram, AFilteredSignalIsCountedWhole) {
     timediagram::UpdateWorkingSignal(*rec);
     EXPECT_LT(rec->DataMinY, -10);
     EXPECT_LT(rec->DataMaxY, 50);
-    const HistogramResult h = IzracunajHist(*rec, 1.0, 0);
+    const HistogramResult h = ComputeHistogram(*rec, 1.0, 0);
     double counted = 0;
     for (double c : h.rawCounts) counted += c;
     EXPECT_EQ(counted, h.n);
@@ -256,13 +256,13 @@ TEST(Histogram, AFilteredSignalIsCountedWhole) {
 
 TEST(Histogram, TooManyClassesAreRefused) {
     auto rec = Make({0, 10000}, 1.0f);
-    EXPECT_THROW(IzracunajHist(*rec, 1.0, 0), Error);
-    EXPECT_NO_THROW(IzracunajHist(*rec, 3.0, 0));
+    EXPECT_THROW(ComputeHistogram(*rec, 1.0, 0), Error);
+    EXPECT_NO_THROW(ComputeHistogram(*rec, 3.0, 0));
     // A manual scale of 0 .. 4999 PU gives exactly the 4999 classes allowed.
     rec->YAxisAuto = false;
     rec->YAxisMin = 0;
     rec->YAxisMax = 4999;
-    EXPECT_EQ(IzracunajHist(*rec, 1.0, 0).classCount, 4999);
+    EXPECT_EQ(ComputeHistogram(*rec, 1.0, 0).classCount, 4999);
     EXPECT_EQ(ClassesNeeded(0, 4999, 1.0, false), 4999);
     EXPECT_EQ(ClassesNeeded(0, 4999, 1.0, true), 5000);
 }

@@ -137,14 +137,12 @@ void TAnalysisForm::Build(const QString& caption) {
     std::vector<const AnalysisWindowRow*> rows{&kTimeDiagramRow};
     for (const AnalysisWindowRow& row : AnalysisWindows()) rows.push_back(&row);
     for (const AnalysisWindowRow* row : rows) {
-        const bool available = row->kind == AnalysisKind::kTimeDiagram || row->create;
-        QAction* item = analyseMenu_->addAction(QString::fromUtf8(row->itemCaption));
-        item->setEnabled(row->kind != kind_ && available);
+        QAction* item = analyseMenu_->addAction(QString::fromUtf8(row->menu.itemCaption));
+        item->setEnabled(row->kind != kind_);
         if (row->kind == kind_) continue;
         QAction* button =
-            AddTool(QString::fromLatin1(row->buttonName), QString::fromUtf8(row->buttonCaption),
-                    QString::fromUtf8(row->hint));
-        button->setEnabled(available);
+            AddTool(QString::fromLatin1(row->menu.buttonName),
+                    QString::fromUtf8(row->menu.buttonCaption), QString::fromUtf8(row->menu.hint));
         for (QAction* a : {item, button}) {
             connect(a, &QAction::triggered, this, [this, kind = row->kind] {
                 if (kind == AnalysisKind::kTimeDiagram) {
@@ -248,7 +246,7 @@ void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
     setCentralWidget(central);
 }
 
-void TAnalysisForm::Opcija() {
+void TAnalysisForm::ReadOptions() {
     const int set = session_.config.CurrentOptionSet;
     for (int i = 0; i < 3; ++i) optionSetItems_[size_t(i)]->setChecked(set == i + 1);
     preferences_->setEnabled(set == config::kCustomSet);
@@ -256,7 +254,7 @@ void TAnalysisForm::Opcija() {
 
 void TAnalysisForm::SetOptionSet(int set) {
     session_.config.CurrentOptionSet = static_cast<uint8_t>(set);
-    Opcija();
+    ReadOptions();
 }
 
 void TAnalysisForm::PrintClick() {

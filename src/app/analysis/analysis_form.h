@@ -44,7 +44,7 @@ public:
 
     AnalysisKind Kind() const { return kind_; }
     // Applies the current option set (menu checks and the window's own look).
-    virtual void Opcija();
+    virtual void ReadOptions();
     // Makes option set 1..3 current and applies it.
     void SetOptionSet(int set);
     // Save As: asks for a file in the results folder and writes the window's result text.

@@ -1,20 +1,13 @@
 #pragma once
-// The windows the user switches between, and the host operations an analysis window calls.
+// The host operations an analysis window calls.
+
+#include "core/analysis/analyses.h"
 
 class QPrinter;
 
 namespace mirel::app {
 
-enum class AnalysisKind {
-    kTimeDiagram,
-    kStatistics,
-    kSegmented,
-    kTrend,
-    kHistogram,
-    kAR,
-    kFFT,
-    kPorh
-};
+using analysis::AnalysisKind;
 
 // The main window as an analysis window sees it.
 class AnalysisHost {

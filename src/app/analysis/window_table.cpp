@@ -1,5 +1,7 @@
 #include "app/analysis/window_table.h"
 
+#include <array>
+
 #include "app/occlusion/porh_form.h"
 #include "app/spectrum/ar_form.h"
 #include "app/spectrum/fft_form.h"
@@ -17,35 +19,42 @@ TAnalysisForm* Create(WindowContext& context, QWidget* parent) {
     return new Window(context, parent);
 }
 
-bool HasSegments(const model::Recording& rec) {
-    return rec.SegmentsAvailable;
-}
-
-constexpr AnalysisWindowRow kRows[] = {
-    {AnalysisKind::kStatistics, "Statistics1", "&Statistics", "sbStatistics", "Stat", "Statistics",
-     Create<TStatForm>},
-    {AnalysisKind::kSegmented, "StatGraph1", "Se&gmented Statistics", "sbEBars", "Segm",
-     "Segmented", Create<TSegStatForm>, HasSegments},
-    {AnalysisKind::kTrend, "Trend1", "&Trend", "SbTrend", "Trend", "Trend", Create<TTrendForm>},
-    {AnalysisKind::kHistogram, "Histogram1", "&Histogram", "sbhistogram", "Hist", "Histogram",
-     Create<THistForm>},
-    {AnalysisKind::kAR, "AR1", "Auto&regressive Spectrum", "SbAR", "AR", "Autoregressive",
-     Create<TARAnForm>, nullptr, spectrum::ArRefusal},
-    {AnalysisKind::kFFT, "FFT1", "&FFT Spectrum", "sbFFT", "FFT", "FFT", Create<TFFTAnForm>,
-     nullptr, spectrum::FftRefusal},
-    {AnalysisKind::kPorh, "Porh1", "&Occlusion Response", "sbPORH", "PORH",
-     "Occlusion Response (Marker 1 at the inflation, Marker 2 at the release)", Create<TPorhForm>,
-     nullptr, PorhRefusal},
+struct Factory {
+    AnalysisKind kind;
+    TAnalysisForm* (*create)(WindowContext& context, QWidget* parent);
 };
+
+// The windows in menu order.
+constexpr Factory kFactories[] = {
+    {AnalysisKind::kStatistics, Create<TStatForm>},
+    {AnalysisKind::kSegmented, Create<TSegStatForm>},
+    {AnalysisKind::kTrend, Create<TTrendForm>},
+    {AnalysisKind::kHistogram, Create<THistForm>},
+    {AnalysisKind::kAR, Create<TARAnForm>},
+    {AnalysisKind::kFFT, Create<TFFTAnForm>},
+    {AnalysisKind::kPorh, Create<TPorhForm>},
+};
+
+using Rows = std::array<AnalysisWindowRow, std::size(kFactories)>;
+
+Rows MakeRows() {
+    Rows rows{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const analysis::AnalysisDescriptor& a = analysis::Analysis(kFactories[i].kind);
+        rows[i] = {a.kind, a.menu, kFactories[i].create, a.available, a.refusal};
+    }
+    return rows;
+}
 
 }  // namespace
 
 std::span<const AnalysisWindowRow> AnalysisWindows() {
-    return kRows;
+    static const Rows rows = MakeRows();
+    return rows;
 }
 
 const AnalysisWindowRow* AnalysisWindow(AnalysisKind kind) {
-    for (const AnalysisWindowRow& row : kRows) {
+    for (const AnalysisWindowRow& row : AnalysisWindows()) {
         if (row.kind == kind) return &row;
     }
     return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// The table of analysis windows: one row per analysis the Analyse menu and the switch
-// buttons list, read by the main window and by every analysis window's switch bar. A new
-// analysis window is one row here plus its class.
+// The table of analysis windows: the app's half of the table of analyses. Each row joins
+// an analysis's menu entry, precondition and refusal from the core table to the factory
+// of its window; the main window and every analysis window's switch bar read it.
 
 #include <optional>
 #include <span>
@@ -17,13 +17,8 @@ class TAnalysisForm;
 
 struct AnalysisWindowRow {
     AnalysisKind kind;
-    const char* itemName;       // the Analyse menu item's object name
-    const char* itemCaption;    // its caption
-    const char* buttonName;     // the switch button's object name
-    const char* buttonCaption;  // its short caption
-    const char* hint;           // its tooltip
-    // Builds the window; nullptr while the window is not part of the program yet (its
-    // menu item and button then stay disabled).
+    analysis::MenuEntry menu;
+    // Builds the window.
     TAnalysisForm* (*create)(WindowContext& context, QWidget* parent);
     // Whether the switch button is enabled for the recording (nullptr: always). The menu
     // item stays usable either way.
@@ -40,12 +35,9 @@ std::span<const AnalysisWindowRow> AnalysisWindows();
 const AnalysisWindowRow* AnalysisWindow(AnalysisKind kind);
 
 // The time diagram's entry in the menus and switch bars.
-inline constexpr AnalysisWindowRow kTimeDiagramRow{AnalysisKind::kTimeDiagram,
-                                                   "imeDiagram1",
-                                                   "Time Diagram",
-                                                   "sbTD",
-                                                   "Time",
-                                                   "Time Diagram",
-                                                   nullptr};
+inline constexpr AnalysisWindowRow kTimeDiagramRow{
+    AnalysisKind::kTimeDiagram,
+    {"imeDiagram1", "Time Diagram", "sbTD", "Time", "Time Diagram"},
+    nullptr};
 
 }  // namespace mirel::app

@@ -41,12 +41,6 @@ TResponseDlgForm::TResponseDlgForm(UserPrompts& prompts, QWidget* parent)
     AddChecked(ZeroEdit, QStringLiteral("Invalid biological zero length! (1 to 3600 s)"));
 }
 
-std::optional<std::string> PorhRefusal(const model::Recording& rec, bool) {
-    if (rec.Marker2Time > 0 && rec.Marker1Time < rec.Marker2Time) return std::nullopt;
-    return "Place Marker 1 at the cuff inflation and Marker 2 at the release (Marker 1 before "
-           "Marker 2), then open the Occlusion Response.";
-}
-
 TPorhForm::TPorhForm(WindowContext& context, QWidget* parent)
     : TAnalysisForm(AnalysisKind::kPorh, QStringLiteral("Occlusion Response"), context, parent) {
     dialog_ = new TResponseDlgForm(prompts_, this);
@@ -96,15 +90,15 @@ TPorhForm::TPorhForm(WindowContext& context, QWidget* parent)
         connect(find, &QAction::triggered, this, &TPorhForm::FindOcclusionClick);
     }
 
-    Opcija();
+    ReadOptions();
     const model::Recording& rec = session_.recording;
     if (!Measure(rec.Marker1Time, rec.Marker2Time)) {
         throw Error("The occlusion between the markers cannot be measured.");
     }
 }
 
-void TPorhForm::Opcija() {
-    TAnalysisForm::Opcija();
+void TPorhForm::ReadOptions() {
+    TAnalysisForm::ReadOptions();
     const auto look = config::ReadSettings<config::TimeDiagramLook>(session_.config);
     ApplyChartLook(*chart_, look, title_);
     signal_->setPen(QPen(ToolkitColour(look.series), look.wideSeriesPen ? 2 : 1));

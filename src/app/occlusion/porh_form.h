@@ -28,15 +28,12 @@ public:
     NumericEdit* ZeroEdit = nullptr;
 };
 
-// Why the window cannot open: the markers must mark the inflation and the release.
-std::optional<std::string> PorhRefusal(const model::Recording& rec, bool fromAnalysisWindow);
-
 class TPorhForm : public TAnalysisForm {
     Q_OBJECT
 public:
     TPorhForm(WindowContext& context, QWidget* parent = nullptr);
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
     QCustomPlot* Chart() const override { return chart_; }
     // Runs the measures for t1..t2 and draws them; false (with the message shown) when the

@@ -5,9 +5,11 @@
 
 #include <span>
 
+#include "core/analysis/analysis_kind.h"
+
 namespace mirel::app {
 
-enum class AnalysisKind;
+using analysis::AnalysisKind;
 
 enum PreferencePage : int {
     kTimeDiagramPage = 1,

@@ -173,10 +173,12 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
 
     QMenu* analyse = bar->addMenu(QStringLiteral("A&nalyse"));
     AddItems(analyse, a,
-             {{&MainActions::imeDiagram1, kTimeDiagramRow.itemName, kTimeDiagramRow.itemCaption},
+             {{&MainActions::imeDiagram1, kTimeDiagramRow.menu.itemName,
+               kTimeDiagramRow.menu.itemCaption},
               {nullptr, nullptr, nullptr}});
     for (const AnalysisWindowRow& row : AnalysisWindows()) {
-        QAction* item = MakeAction(analyse, row.itemName, QString::fromUtf8(row.itemCaption));
+        QAction* item =
+            MakeAction(analyse, row.menu.itemName, QString::fromUtf8(row.menu.itemCaption));
         analyse->addAction(item);
         a.Analyses.push_back({row.kind, item, nullptr});
     }
@@ -211,14 +213,14 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
          {&MainActions::sbBP, "sbBP", "Band Pass Filter", "BP", kNoIcon},
          {&MainActions::sbHP, "sbHP", "High Pass Filter", "HP", kNoIcon},
          {nullptr, nullptr, nullptr, nullptr, kNoIcon},
-         {&MainActions::sbTD, kTimeDiagramRow.buttonName, kTimeDiagramRow.hint,
-          kTimeDiagramRow.buttonCaption, kNoIcon}});
+         {&MainActions::sbTD, kTimeDiagramRow.menu.buttonName, kTimeDiagramRow.menu.hint,
+          kTimeDiagramRow.menu.buttonCaption, kNoIcon}});
     for (MainActions::Analysis& analysis : a.Analyses) {
         const AnalysisWindowRow& row = *AnalysisWindow(analysis.kind);
         analysis.button =
-            MakeAction(a.ToolBar, row.buttonName, QString::fromUtf8(row.buttonCaption));
-        analysis.button->setToolTip(QString::fromUtf8(row.hint));
-        analysis.button->setStatusTip(QString::fromUtf8(row.hint));
+            MakeAction(a.ToolBar, row.menu.buttonName, QString::fromUtf8(row.menu.buttonCaption));
+        analysis.button->setToolTip(QString::fromUtf8(row.menu.hint));
+        analysis.button->setStatusTip(QString::fromUtf8(row.menu.hint));
         a.ToolBar->addAction(analysis.button);
     }
     for (QAction* latched : {a.sbShowSeg, a.sbFilter, a.sbLP, a.sbBP, a.sbHP}) {

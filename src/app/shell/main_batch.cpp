@@ -44,8 +44,10 @@ void TMainForm::BatchAnalysis1Click() {
         if (progress.wasCanceled()) return;  // nothing is written
         std::string error;
         table += summary::CsvLine(summary::SummarizeFile(
-            state_.config, paths[i], files::EffectiveFormat(paths[i], std::nullopt),
-            [&](session::Session& s) { files::LoadRecording(s.recording, s.staging, paths[i]); },
+            state_.config, paths[i],
+            [&](session::Session& s) {
+                return files::LoadRecording(s.recording, s.staging, paths[i]);
+            },
             std::nullopt, false, error));
         if (!error.empty()) ++failed;
     }

@@ -15,7 +15,7 @@
 
 namespace mirel::app {
 
-void TMainForm::Narisi() {
+void TMainForm::Redraw() {
     model::Recording& rec = state_.recording;
     if (rec.FilterOn) {
         if (const auto problem = timediagram::FilterProblem(rec)) {
@@ -31,11 +31,11 @@ void TMainForm::Narisi() {
         timediagram::UpdateWorkingSignal(rec);
         diagram_->SetTitle(
             QString::fromStdString(model::WithFilter(rec.DisplayName, model::FilterText(rec))));
-        diagram_->Narisi();
+        diagram_->Redraw();
     }
 }
 
-void TMainForm::Gumbi() {
+void TMainForm::CheckFilterButtons() {
     const MainActions& a = actions_;
     const int type = state_.recording.FilterType;
     a.LowPass1->setChecked(type == 0);
@@ -156,15 +156,15 @@ void TMainForm::FilterON1Click() {
     model::Recording& rec = state_.recording;
     rec.FilterOn = !rec.FilterOn;
     actions_.sbFilter->setChecked(rec.FilterOn);
-    Narisi();
+    Redraw();
 }
 
 void TMainForm::SelectFilter(int type) {
     state_.recording.FilterType = type;
     config::UpdateSettings<config::FilterSettings>(state_.config,
                                                    [type](auto& s) { s.type = type; });
-    Gumbi();
-    Narisi();
+    CheckFilterButtons();
+    Redraw();
 }
 
 void TMainForm::Settings1Click() {
@@ -212,13 +212,13 @@ void TMainForm::Settings1Click() {
         });
         break;
     }
-    Narisi();
+    Redraw();
 }
 
 void TMainForm::Grid1Click() {
     config::UpdateSettings<config::TimeDiagramSettings>(state_.config,
                                                         [](auto& s) { s.grid = !s.grid; });
-    Opcija();
+    ReadOptions();
 }
 
 }  // namespace mirel::app

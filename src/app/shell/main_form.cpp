@@ -81,14 +81,6 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
     statusBar()->addPermanentWidget(progress_, 1);
     progress_->hide();
 
-    // Commands whose windows and dialogs are not part of this build yet.
-    const MainActions& a = actions_;
-    notYetBuilt_ = {};
-    for (const MainActions::Analysis& analysis : a.Analyses) {
-        if (!AnalysisWindow(analysis.kind)->create)
-            notYetBuilt_ << analysis.item << analysis.button;
-    }
-
     ConnectActions();
     RebuildRecentMenu();
     Timedomainplot1Click();  // the apply step, captions and command states of the start
@@ -188,19 +180,17 @@ void TMainForm::UpdateActionStates() {
     a.imeDiagram1->setEnabled(false);
     a.sbTD->setEnabled(false);
     a.Preferences1->setEnabled(loaded_ && state_.config.CurrentOptionSet == config::kCustomSet);
-    for (QAction* action : notYetBuilt_) action->setEnabled(false);
     if (loaded_) AfterDiagramRedraw();
 }
 
-void TMainForm::Opcija() {
+void TMainForm::ReadOptions() {
     config::ConfigStore& store = state_.config;
     model::Recording& rec = state_.recording;
     const MainActions& a = actions_;
     a.Standard1->setChecked(store.CurrentOptionSet == config::kStandardSet);
     a.Presentation2->setChecked(store.CurrentOptionSet == config::kPresentationSet);
     a.Custom2->setChecked(store.CurrentOptionSet == config::kCustomSet);
-    a.Preferences1->setEnabled(loaded_ && store.CurrentOptionSet == config::kCustomSet &&
-                               !notYetBuilt_.contains(a.Preferences1));
+    a.Preferences1->setEnabled(loaded_ && store.CurrentOptionSet == config::kCustomSet);
     config::ApplyFolders(store, rec);
     config::UpdateSettings<config::TimeDiagramSettings>(
         store, [](auto& s) { s.crossCursorHorizontal = false; });
@@ -212,13 +202,13 @@ void TMainForm::Opcija() {
         item->setChecked(item->data().toInt() == rec.InputFormat);
     }
     a.sbFilter->setChecked(rec.FilterOn);
-    Gumbi();
-    diagram_->Opcija();
+    CheckFilterButtons();
+    diagram_->ReadOptions();
 }
 
 void TMainForm::SetOptionSet(int set) {
     state_.config.CurrentOptionSet = static_cast<uint8_t>(set);
-    Opcija();
+    ReadOptions();
 }
 
 void TMainForm::AfterDiagramRedraw() {
@@ -241,7 +231,7 @@ void TMainForm::AfterDiagramRedraw() {
     a.sbFilter->setChecked(rec.FilterOn);
     for (const MainActions::Analysis& analysis : a.Analyses) {
         const AnalysisWindowRow& row = *AnalysisWindow(analysis.kind);
-        if (row.create && row.buttonEnabled) analysis.button->setEnabled(row.buttonEnabled(rec));
+        if (row.buttonEnabled) analysis.button->setEnabled(row.buttonEnabled(rec));
     }
 }
 
@@ -267,7 +257,7 @@ void TMainForm::ReleaseAnalysis() {
 
 void TMainForm::SwitchTo(AnalysisKind kind) {
     const AnalysisWindowRow* row = AnalysisWindow(kind);
-    if (!loaded_ || !row || !row->create) return;
+    if (!loaded_ || !row) return;
     if (row->refusal) {
         if (const auto why = row->refusal(state_.recording, analysis_ != nullptr)) {
             prompts_.Beep();
@@ -307,7 +297,7 @@ void TMainForm::Timedomainplot1Click() {
     ReleaseAnalysis();
     menuBar()->show();
     actions_.ToolBar->setEnabled(true);
-    Opcija();
+    ReadOptions();
     pages_->setCurrentWidget(diagram_);
     diagram_->setVisible(loaded_);
     UpdateCaption();

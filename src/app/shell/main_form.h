@@ -4,7 +4,6 @@
 // exit and the closing sequence.
 
 #include <QMainWindow>
-#include <QSet>
 #include <memory>
 
 #include "app/analysis/window_context.h"
@@ -99,7 +98,7 @@ public:
     // Makes option set 1..3 current and applies it.
     void SetOptionSet(int set);
     // Applies the current option set and the common settings to this window.
-    void Opcija();
+    void ReadOptions();
 
     const MainActions& Actions() const { return actions_; }
     TimeDiagramView* Diagram() const { return diagram_; }
@@ -119,7 +118,7 @@ private:
     // Runs the import of `format` for `path`; kBack when the user asked for the open dialog.
     ImportOutcome Import(const QString& path, int format);
     // The Moor import: the dialog, then the data of the chosen column.
-    ImportOutcome NaloziMoor(const QString& path);
+    ImportOutcome ImportMoor(const QString& path);
     // The imports of biosignal, MATLAB, LabChart and CSV files: the channel dialog (unless
     // the file has one channel and its own time base), then the chosen channel.
     ImportOutcome ImportChannels(const QString& path, int format);
@@ -133,9 +132,9 @@ private:
     void ReleaseAnalysis();
     // The working signal for the filter state, then the chart refilled. A filter frequency at
     // or above the recording's Nyquist frequency turns the filter off with a message.
-    void Narisi();
+    void Redraw();
     // Check marks of the filter type (the selection step).
-    void Gumbi();
+    void CheckFilterButtons();
     // Enabling of the filter controls and the segmented-statistics button after a redraw.
     void AfterDiagramRedraw();
     void ChooseInputFormat(int format);
@@ -171,7 +170,6 @@ private:
     TMarkerDlgForm* markerDialog_ = nullptr;
     timediagram::ViewHistory history_;
     RecentFiles recent_;
-    QSet<QAction*> notYetBuilt_;  // commands whose windows and dialogs come later
     bool loaded_ = false;
     bool closing_ = false;
     bool lastLoadSucceeded_ = false;

@@ -104,7 +104,7 @@ bool TMainForm::LoadFile(const QString& path) {
 }
 
 TMainForm::ImportOutcome TMainForm::Import(const QString& path, int format) {
-    if (format == files::kMoorText) return NaloziMoor(path);
+    if (format == files::kMoorText) return ImportMoor(path);
     if (files::IsChannelImport(format)) return ImportChannels(path, format);
     files::LoadOptions options;
     options.format = format == 0 ? std::nullopt : std::optional<int>(format);
@@ -116,7 +116,7 @@ TMainForm::ImportOutcome TMainForm::Import(const QString& path, int format) {
     return ImportOutcome::kDone;
 }
 
-TMainForm::ImportOutcome TMainForm::NaloziMoor(const QString& path) {
+TMainForm::ImportOutcome TMainForm::ImportMoor(const QString& path) {
     files::MoorHeader header;
     try {
         files::FileSource in(path.toStdString());
@@ -239,7 +239,7 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     diagram_->Refill();
     diagram_->show();
     UpdateCaption();
-    Opcija();  // applies the look and draws the new series once
+    ReadOptions();  // applies the look and draws the new series once
     UpdateActionStates();
     return LoadResult::kLoaded;
 }

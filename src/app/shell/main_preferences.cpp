@@ -20,7 +20,7 @@ void TMainForm::ConnectPreferences() {
     };
     const MainActions& a = actions_;
     connect(a.Preferences1, &QAction::triggered, this, [this] {
-        if (EditPreferences(kTimeDiagramPage)) Opcija();
+        if (EditPreferences(kTimeDiagramPage)) ReadOptions();
         diagram_->Chart()->replot();
     });
     connect(a.System1, &QAction::triggered, this, &TMainForm::System1Click);
@@ -37,7 +37,7 @@ void TMainForm::System1Click() {
     if (EditPreferences(kSystemPage)) {
         config::ApplyFolders(state_.config, state_.recording);
         config::ApplyCommonSettings(state_.config, state_.recording);
-        Opcija();
+        ReadOptions();
         ReloadRecording();
     }
     diagram_->Chart()->replot();

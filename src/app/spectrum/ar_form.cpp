@@ -50,7 +50,7 @@ TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
     orderSpin_->setToolTip(QStringLiteral("AR Model Order"));
     connect(orderSpin_, &QSpinBox::valueChanged, this, [this](int m) {
         settings_.order = m;
-        NarisiFFT();
+        DrawSpectrum();
     });
     yAuto_ = new QCheckBox(QStringLiteral("Y Auto Scale"), panel_);
     yAuto_->setObjectName(QStringLiteral("CheckYAuto"));
@@ -64,14 +64,14 @@ TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
     readout_->SetGroupVisible(1, false);  // no smoothed curve here
 
     SetPage(chart_, panel_);
-    Opcija();
-    NarisiFFT();
+    ReadOptions();
+    DrawSpectrum();
 }
 
 TARAnForm::~TARAnForm() = default;
 
-void TARAnForm::Opcija() {
-    TSpectrumForm::Opcija();
+void TARAnForm::ReadOptions() {
+    TSpectrumForm::ReadOptions();
     const config::ConfigStore& store = session_.config;
     settings_ = config::ReadSettings<config::ArSettings>(store);
     view_ = config::ReadSettings<config::ArView>(store);
@@ -87,10 +87,10 @@ void TARAnForm::Opcija() {
     orderSpin_->blockSignals(true);
     orderSpin_->setValue(settings_.order);
     orderSpin_->blockSignals(false);
-    if (run_.gridCount > 0) NarisiFFT();  // an option set chosen in the window
+    if (run_.gridCount > 0) DrawSpectrum();  // an option set chosen in the window
 }
 
-void TARAnForm::NarisiFFT() {
+void TARAnForm::DrawSpectrum() {
     WaitCursor wait;
     settings_.normalized = normalized;
     config::WriteSettings(session_.config, settings_);
@@ -144,7 +144,7 @@ void TARAnForm::YAxisScaleClick() {
         config::WriteSettings(session_.config, axes_);
         axes_ = config::ReadSettings<config::ArAxes>(session_.config);
     }
-    NarisiFFT();
+    DrawSpectrum();
 }
 
 void TARAnForm::CheckYAutoClick(bool automatic) {
@@ -162,7 +162,7 @@ void TARAnForm::SeyIndex1Click() {
         orderSpin_->setValue(order);
         orderSpin_->blockSignals(false);
     }
-    NarisiFFT();
+    DrawSpectrum();
 }
 
 void TARAnForm::ChartMouseMove(QMouseEvent* event) {

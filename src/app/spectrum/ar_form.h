@@ -19,9 +19,9 @@ public:
     TARAnForm(WindowContext& context, QWidget* parent = nullptr);
     ~TARAnForm() override;
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
-    void NarisiFFT() override;
+    void DrawSpectrum() override;
     void XAxisScaleClick();
     void YAxisScaleClick();
     void SeyIndex1Click();  // the model order dialog

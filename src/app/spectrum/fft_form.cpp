@@ -48,14 +48,14 @@ TFFTAnForm::TFFTAnForm(WindowContext& context, QWidget* parent)
     connect(chart_, &QCustomPlot::mouseMove, this, &TFFTAnForm::ChartMouseMove);
     BuildControls();
     SetPage(chart_, panel_);
-    Opcija();
-    NarisiFFT();
+    ReadOptions();
+    DrawSpectrum();
 }
 
 TFFTAnForm::~TFFTAnForm() = default;
 
 void TFFTAnForm::BuildControls() {
-    const auto redraw = [this] { NarisiFFT(); };
+    const auto redraw = [this] { DrawSpectrum(); };
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
     const char* kinds[] = {"Amplitude", "RMS", "Power"};
     const char* kindNames[] = {"Amplitude1", "RMS1", "Power1"};
@@ -70,7 +70,7 @@ void TFFTAnForm::BuildControls() {
         for (QAction* a : {kindItems_[size_t(k)], kindButtons_[size_t(k)]}) {
             connect(a, &QAction::triggered, this, [this, k] {
                 settings_.spectrumKind = k + 1;
-                NarisiFFT();
+                DrawSpectrum();
             });
         }
     }
@@ -84,12 +84,12 @@ void TFFTAnForm::BuildControls() {
         windowItems_[size_t(i)] = Item(windows, text, QString::fromLatin1(kWindowItemNames[i]));
         connect(windowItems_[size_t(i)], &QAction::triggered, this, [this, i] {
             settings_.window = i;
-            NarisiFFT();
+            DrawSpectrum();
         });
     }
     connect(windowCombo_, &QComboBox::activated, this, [this](int i) {
         settings_.window = i;
-        NarisiFFT();
+        DrawSpectrum();
     });
 
     graph->addSeparator();
@@ -105,17 +105,17 @@ void TFFTAnForm::BuildControls() {
             Item(logSpanMenu_, QString::fromLatin1(spans[i]), QStringLiteral("dB%1").arg(i));
         connect(spanItems_[size_t(i)], &QAction::triggered, this, [this, i] {
             settings_.logSpan = i;
-            NarisiFFT();
+            DrawSpectrum();
         });
     }
     for (int i = 0; i < 2; ++i) {
         connect(scaleItems_[size_t(i)], &QAction::triggered, this, [this, i] {
             settings_.scaleKind = i + 1;
-            NarisiFFT();
+            DrawSpectrum();
         });
         connect(logTypeItems_[size_t(i)], &QAction::triggered, this, [this, i] {
             settings_.logReference = i + 1;
-            NarisiFFT();
+            DrawSpectrum();
         });
     }
     graph->addSeparator();
@@ -133,7 +133,7 @@ void TFFTAnForm::BuildControls() {
                                                       } else {
                                                           showBars = bars, showLine = line;
                                                       }
-                                                      NarisiFFT();
+                                                      DrawSpectrum();
                                                   });
     AddToggles(graph,
                {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
@@ -163,12 +163,12 @@ void TFFTAnForm::BuildControls() {
     for (int i = 0; i < 2; ++i) {
         connect(sourceItems_[size_t(i)], &QAction::triggered, this, [this, i] {
             settings_.areaSource = i;
-            NarisiFFT();
+            DrawSpectrum();
         });
     }
     connect(sourceCombo_, &QComboBox::activated, this, [this](int i) {
         settings_.areaSource = i;
-        NarisiFFT();
+        DrawSpectrum();
     });
 
     smoothSpin_ = new QSpinBox(panel_);
@@ -177,7 +177,7 @@ void TFFTAnForm::BuildControls() {
     smoothSpin_->setToolTip(QStringLiteral("Smooth Index"));
     connect(smoothSpin_, &QSpinBox::valueChanged, this, [this](int v) {
         settings_.smoothIndex = v;
-        NarisiFFT();
+        DrawSpectrum();
     });
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Window"), windowCombo_);
@@ -188,8 +188,8 @@ void TFFTAnForm::BuildControls() {
     layout->addStretch(1);
 }
 
-void TFFTAnForm::Opcija() {
-    TSpectrumForm::Opcija();
+void TFFTAnForm::ReadOptions() {
+    TSpectrumForm::ReadOptions();
     const config::ConfigStore& store = session_.config;
     settings_ = config::ReadSettings<config::FftSettings>(store);
     settings_.scaleKind = 1;  // the logarithmic scale lasts until the option set is applied
@@ -209,7 +209,7 @@ void TFFTAnForm::Opcija() {
     line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
     smooth_->setPen(QPen(ToolkitColour(look.smooth), look.wideSmoothLine ? 2 : 1));
     cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
-    if (run_.lineCount > 0) NarisiFFT();  // an option set chosen in the window
+    if (run_.lineCount > 0) DrawSpectrum();  // an option set chosen in the window
 }
 
 void TFFTAnForm::MirrorControls() {
@@ -243,7 +243,7 @@ void TFFTAnForm::MirrorControls() {
     EnableToggle(&showResults, !log);
 }
 
-void TFFTAnForm::NarisiFFT() {
+void TFFTAnForm::DrawSpectrum() {
     WaitCursor wait;
     settings_.normalized = normalized;
     config::WriteSettings(session_.config, settings_);
@@ -314,7 +314,7 @@ void TFFTAnForm::XAxisScaleClick() {
         config::WriteSettings(session_.config, axes_);
         axes_ = config::ReadSettings<config::FftAxes>(session_.config);  // as stored
     }
-    NarisiFFT();
+    DrawSpectrum();
 }
 
 void TFFTAnForm::YAxisScaleClick() {
@@ -322,14 +322,14 @@ void TFFTAnForm::YAxisScaleClick() {
         config::WriteSettings(session_.config, axes_);
         axes_ = config::ReadSettings<config::FftAxes>(session_.config);
     }
-    NarisiFFT();
+    DrawSpectrum();
 }
 
 void TFFTAnForm::SetIndexClick() {
     int index = settings_.smoothIndex;
     if (indexDialog_->Edit(QStringLiteral("Smooth Index"), QStringLiteral("Index"), index))
         settings_.smoothIndex = index;
-    NarisiFFT();
+    DrawSpectrum();
 }
 
 void TFFTAnForm::ChartMouseMove(QMouseEvent* event) {

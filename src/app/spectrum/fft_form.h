@@ -22,9 +22,9 @@ public:
     TFFTAnForm(WindowContext& context, QWidget* parent = nullptr);
     ~TFFTAnForm() override;
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
-    void NarisiFFT() override;
+    void DrawSpectrum() override;
     void XAxisScaleClick();
     void YAxisScaleClick();
     void SetIndexClick();

@@ -59,7 +59,7 @@ TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowCo
 TSpectrumForm::~TSpectrumForm() = default;
 
 void TSpectrumForm::AddSpectrumControls(QMenu* graph, QMenu* area) {
-    const auto redraw = [this] { NarisiFFT(); };
+    const auto redraw = [this] { DrawSpectrum(); };
     AddToggles(
         graph,
         {{"sbNU", "NU", "Units - Absolute/Normalized", "Normali&zed Units", &normalized, {}}},
@@ -83,7 +83,7 @@ void TSpectrumForm::AddSpectrumControls(QMenu* graph, QMenu* area) {
 void TSpectrumForm::AreaLimitsClick() {
     auto bands = config::ReadSettings<config::BandSettings>(session_.config);
     if (areaDialog_->Edit(bands)) config::WriteSettings(session_.config, bands);
-    NarisiFFT();
+    DrawSpectrum();
 }
 
 bool TSpectrumForm::EditXAxis(bool& automatic, double& minimum, double& maximum) {
@@ -124,8 +124,8 @@ void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible) 
     if (visible) grid_->Place(resultsPlace_.x(), resultsPlace_.y());
 }
 
-void TSpectrumForm::Opcija() {
-    TAnalysisForm::Opcija();
+void TSpectrumForm::ReadOptions() {
+    TAnalysisForm::ReadOptions();
     config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
         showAreas = v.showAreas;
         showGrid = v.grid;

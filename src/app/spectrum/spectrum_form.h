@@ -33,7 +33,7 @@ public:
     ~TSpectrumForm() override;
 
     // Computes the spectrum for the view state and draws it.
-    virtual void NarisiFFT() = 0;
+    virtual void DrawSpectrum() = 0;
     // "&Set Limits": the band limits dialog, then a redraw (after OK and after Cancel).
     void AreaLimitsClick();
 
@@ -68,7 +68,7 @@ protected:
     // StoreView, then the view both spectra share (areas shown, grid).
     void StoreViews();
     // The base's apply step, then the shared view read back.
-    void Opcija() override;
+    void ReadOptions() override;
     // The three result files of both spectra; the kind chosen last is preselected.
     QString ResultFilter() const override;
     std::string ResultText() const override;

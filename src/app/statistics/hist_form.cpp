@@ -107,7 +107,7 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
         std::make_unique<BarLineChoice>(graph, QString(), [this](size_t, bool bars, bool line) {
             showBars = bars;
             showLine = line;
-            NarisiHist();
+            DrawHistogram();
         });
     QList<QCPLayerable*> markers{markers_};
     for (QCPItemText* label : markerLabels_) markers << label;
@@ -118,17 +118,17 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
          {"sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, {gauss_}},
          {"sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers, markers},
          {"sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown, {}}},
-        [this] { NarisiHist(); });
-    AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, [this] { NarisiHist(); });
+        [this] { DrawHistogram(); });
+    AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, [this] { DrawHistogram(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),
                                       QStringLiteral("Set Class Interval"))}) {
         connect(interval, &QAction::triggered, this, &THistForm::SetBarWidth1Click);
     }
 
-    Opcija();
-    IzracunajHist();
-    NarisiHist();
+    ReadOptions();
+    ComputeHistogram();
+    DrawHistogram();
 }
 
 QString THistForm::Value(const QString& label) const {
@@ -137,8 +137,8 @@ QString THistForm::Value(const QString& label) const {
 
 THistForm::~THistForm() = default;
 
-void THistForm::Opcija() {
-    TAnalysisForm::Opcija();
+void THistForm::ReadOptions() {
+    TAnalysisForm::ReadOptions();
     const auto view = config::ReadSettings<config::HistogramView>(session_.config);
     showBars = view.bars;
     showLine = view.line;
@@ -176,7 +176,7 @@ void THistForm::Opcija() {
     spin_->blockSignals(false);
 }
 
-void THistForm::IzracunajHist() {
+void THistForm::ComputeHistogram() {
     WaitCursor wait;
     const model::Recording& rec = session_.recording;
     const auto settings = config::ReadSettings<config::HistogramSettings>(session_.config);
@@ -234,7 +234,7 @@ void THistForm::IzracunajHist() {
     table_->setItem(N + 1, 1, new QTableWidgetItem(QString::number(N)));
 }
 
-void THistForm::NarisiHist() {
+void THistForm::DrawHistogram() {
     // Bars and line follow the option set and the stored line flag; they are not written.
     config::UpdateSettings<config::HistogramView>(session_.config, [this](auto& v) {
         v.gauss = showGauss;
@@ -268,8 +268,8 @@ void THistForm::SetBarWidth1Click() {
         }
         config::UpdateSettings<config::HistogramSettings>(session_.config,
                                                           [w](auto& h) { h.classInterval = w; });
-        IzracunajHist();
-        NarisiHist();
+        ComputeHistogram();
+        DrawHistogram();
         break;
     }
     chart_->replot();

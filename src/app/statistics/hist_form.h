@@ -37,12 +37,12 @@ public:
     THistForm(WindowContext& context, QWidget* parent = nullptr);
     ~THistForm() override;
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
     // Computes the histogram for the current class interval and fills chart, table, labels.
-    void IzracunajHist();
+    void ComputeHistogram();
     // Applies the view flags to the series, table, buttons and menu checks.
-    void NarisiHist();
+    void DrawHistogram();
     void SetBarWidth1Click();
     void ChartMouseMove(QMouseEvent* event);
 

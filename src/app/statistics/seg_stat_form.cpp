@@ -126,8 +126,8 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
         yAuto = on;
         config::UpdateSettings<config::SegmentedView>(session_.config,
                                                       [on](auto& v) { v.yAuto = on; });
-        Opcija();
-        NarisiGraf();
+        ReadOptions();
+        DrawChart();
     });
     panelLayout->addWidget(yAutoBox_);
     panelLayout->addStretch(1);
@@ -159,11 +159,11 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
           "Time &Segments",
           &showSegments,
           {segmentLines_}}},
-        [this] { NarisiGraf(); });
+        [this] { DrawChart(); });
     AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
         config::UpdateSettings<config::SegmentedView>(session_.config,
                                                       [this](auto& v) { v.grid = showGrid; });
-        NarisiGraf();
+        DrawChart();
     });
     measureButton_ = AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
                              QStringLiteral("Measurement"), true);
@@ -172,8 +172,8 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
                            QStringLiteral("t-test"), true);
     connect(ttestButton_, &QAction::triggered, this, &TSegStatForm::sbtTestClick);
 
-    Opcija();
-    NarisiGraf();
+    ReadOptions();
+    DrawChart();
 }
 
 TSegStatForm::~TSegStatForm() = default;
@@ -193,8 +193,8 @@ QString TSegStatForm::Value(const QString& label) const {
     return text.isEmpty() ? ttestValues_->Text(label) : text;
 }
 
-void TSegStatForm::Opcija() {
-    TAnalysisForm::Opcija();
+void TSegStatForm::ReadOptions() {
+    TAnalysisForm::ReadOptions();
     const model::Recording& rec = session_.recording;
     const auto view = config::ReadSettings<config::SegmentedView>(session_.config);
     showMeanSd = view.meanSd;
@@ -229,7 +229,7 @@ void TSegStatForm::Opcija() {
     chart_->legend->setBrush(ToolkitColour(look.backWall));
 }
 
-void TSegStatForm::NarisiGraf() {
+void TSegStatForm::DrawChart() {
     const model::Recording& rec = session_.recording;
     config::UpdateSettings<config::SegmentedView>(session_.config, [this](auto& v) {
         v.meanSd = showMeanSd;
@@ -333,7 +333,7 @@ void TSegStatForm::Mode(bool measurement, bool on) {
         showSource = sourceAside_;
         mark_->Hide();
     }
-    NarisiGraf();
+    DrawChart();
 }
 
 void TSegStatForm::sbValuesClick(bool on) {

@@ -30,9 +30,9 @@ public:
     TSegStatForm(WindowContext& context, QWidget* parent = nullptr);
     ~TSegStatForm() override;
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
-    void NarisiGraf();
+    void DrawChart();
     void Chart1MouseMove(QMouseEvent* event);
     void Chart1MouseDown(QMouseEvent* event);
     void sbValuesClick(bool on);

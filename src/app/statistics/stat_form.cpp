@@ -77,8 +77,8 @@ TStatForm::TStatForm(WindowContext& context, QWidget* parent)
     layout->addLayout(lower);
     layout->addStretch(1);
     setCentralWidget(central);
-    Opcija();
-    NarisiStat();
+    ReadOptions();
+    DrawStatistics();
 }
 
 format::ValueSheet TStatForm::Sheet() const {
@@ -93,8 +93,8 @@ QString TStatForm::Value(const QString& row) const {
     return {};
 }
 
-void TStatForm::Opcija() {
-    TAnalysisForm::Opcija();
+void TStatForm::ReadOptions() {
+    TAnalysisForm::ReadOptions();
     const auto look = config::ReadSettings<config::StatisticsLook>(session_.config);
     const QColor background = ToolkitColour(look.window);
     const QColor panel = ToolkitColour(look.panel);
@@ -106,7 +106,7 @@ void TStatForm::Opcija() {
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(title.name()));
 }
 
-void TStatForm::NarisiStat() {
+void TStatForm::DrawStatistics() {
     const format::ValueSheet sheet = Sheet();
     for (ValuePanel* panel : panels_) panel->Show(sheet);
 }
@@ -119,7 +119,7 @@ void TStatForm::DecimalPlaces1Click() {
         run_.settings.decimalsExtended = decimals_->ExtendedEdit->TextAsInteger();
         config::WriteSettings(session_.config, run_.settings);
     }
-    NarisiStat();
+    DrawStatistics();
 }
 
 QString TStatForm::ResultFilter() const {

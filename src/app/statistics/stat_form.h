@@ -20,10 +20,10 @@ class TStatForm : public TAnalysisForm {
 public:
     TStatForm(WindowContext& context, QWidget* parent = nullptr);
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
     // Writes every value label.
-    void NarisiStat();
+    void DrawStatistics();
     void DecimalPlaces1Click();
     const statistics::StatisticsRun& Run() const { return run_; }
     // The value shown beside a row label ("Mean", "SDANN", ...).

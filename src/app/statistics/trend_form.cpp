@@ -82,17 +82,17 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
           "Time Seg&ments",
           &showSegments,
           {segmentLines_}}},
-        [this] { NarisiTrend(); });
+        [this] { DrawTrend(); });
     AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
         config::UpdateSettings<config::TrendView>(session_.config,
                                                   [this](auto& v) { v.grid = showGrid; });
-        NarisiTrend();
+        DrawTrend();
     });
     connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
                     QStringLiteral("Measurement"), true),
             &QAction::triggered, this, &TTrendForm::sbValuesClick);
-    Opcija();
-    NarisiTrend();
+    ReadOptions();
+    DrawTrend();
 }
 
 TTrendForm::~TTrendForm() = default;
@@ -112,8 +112,8 @@ QVector<QPointF> TTrendForm::MeasurementPoints() const {
     return points;
 }
 
-void TTrendForm::Opcija() {
-    TAnalysisForm::Opcija();
+void TTrendForm::ReadOptions() {
+    TAnalysisForm::ReadOptions();
     const model::Recording& rec = session_.recording;
     chart_->yAxis->setRange(rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin,
                             rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax);
@@ -148,7 +148,7 @@ void TTrendForm::Opcija() {
     values_->SetGroupVisible(1, rec.Zoomed);  // the fit of the zoomed range
 }
 
-void TTrendForm::NarisiTrend() {
+void TTrendForm::DrawTrend() {
     const model::Recording& rec = session_.recording;
     config::UpdateSettings<config::TrendView>(session_.config, [this](auto& v) {
         v.whole = showWhole;
@@ -214,7 +214,7 @@ void TTrendForm::sbValuesClick(bool on) {
         EnableToggle(&showZoomed, session_.recording.Zoomed);
         mark_->Hide();
     }
-    NarisiTrend();
+    DrawTrend();
 }
 
 QString TTrendForm::ResultFilter() const {

@@ -25,9 +25,9 @@ public:
     TTrendForm(WindowContext& context, QWidget* parent = nullptr);
     ~TTrendForm() override;
 
-    void Opcija() override;
+    void ReadOptions() override;
     reports::Report BuildReport() const override;
-    void NarisiTrend();
+    void DrawTrend();
     void Chart1MouseMove(QMouseEvent* event);
     void sbValuesClick(bool on);
 

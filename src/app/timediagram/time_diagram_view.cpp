@@ -89,7 +89,7 @@ void TimeDiagramView::Refill() {
     signal_->Rebuild();  // the next redraw fills the series from it
 }
 
-void TimeDiagramView::Narisi() {
+void TimeDiagramView::Redraw() {
     Refill();
     UpdateAxes();
 }
@@ -115,11 +115,11 @@ void TimeDiagramView::UpdateAxes() {
         chart_->yAxis->setRange(rec.YAxisMin, rec.YAxisMax);
     }
     rec.UpdateAnalysisRange();
-    NarisiSegmente();
+    DrawSegmentLines();
     chart_->replot();
 }
 
-void TimeDiagramView::NarisiSegmente() {
+void TimeDiagramView::DrawSegmentLines() {
     const model::Recording& rec = state_.recording;
     std::vector<double> xs;
     if (rec.ShowSegments && rec.SampleCount > 0) {
@@ -147,7 +147,7 @@ QVector<double> TimeDiagramView::SegmentLines() const {
     return xs;
 }
 
-void TimeDiagramView::Opcija() {
+void TimeDiagramView::ReadOptions() {
     ApplyLook(config::ReadSettings<config::TimeDiagramLook>(state_.config));
     const bool grid = config::ReadSettings<config::TimeDiagramSettings>(state_.config).grid;
     chart_->xAxis->grid()->setVisible(grid);

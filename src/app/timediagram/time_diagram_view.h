@@ -31,11 +31,11 @@ public:
     ~TimeDiagramView() override;
 
     // Refills the series from Samples and redraws (Samples must be up to date).
-    void Narisi();
+    void Redraw();
     // Takes the envelope of Samples again, without redrawing (the caller redraws).
     void Refill();
     // Applies the current option set: chart look, series pen, grid, Y axis, swatches.
-    void Opcija();
+    void ReadOptions();
     // The colours and pens of a time-diagram look (also the preferences' live preview).
     void ApplyLook(const config::TimeDiagramLook& look);
     // The chart title, "Data File: " and the name.
@@ -75,7 +75,7 @@ signals:
 private:
     // Runs after every full redraw of the chart.
     void Series1AfterDrawValues();
-    void NarisiSegmente();
+    void DrawSegmentLines();
     bool InPlot(const QPoint& pos) const;
     QString TimeText(double t) const;
     void RefreshDifference();

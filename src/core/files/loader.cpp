@@ -1,11 +1,11 @@
 #include "core/files/loader.h"
 
-#include "core/format/number_format.h"
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <string_view>
+#include <vector>
 
 #include "core/files/binary_readers.h"
 #include "core/files/biosig_reader.h"
@@ -16,31 +16,13 @@
 #include "core/files/moor_reader.h"
 #include "core/files/perisoft_reader.h"
 #include "core/files/table_reader.h"
+#include "core/format/number_format.h"
 
 namespace mirel::files {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kCaptions[kInputFormatCount] = {
-    "Binary Data Files",
-    "Laser Doppler Files",
-    "Mirel ver 4.0 Compatible Files",
-    "Tesor Compatible Files",
-    "Moor\xC2\xAE LDM files (*.txt)",
-    "PeriSoft\xC2\xAE ver. 5.0 Compatible Files",
-    "Text Table Files",
-    "Biosignal Files (EDF, BDF, GDF)",
-    "MATLAB Files",
-    "LabChart Text Files",
-    "CSV Tables",
-};
-
-// The reader keys of each format, separated by '|'.
-constexpr const char* kKeys[kInputFormatCount] = {".bi*", ".ldf", ".mrl",     ".tsr",
-                                                  ".txt", ".txt", ".prn",     ".edf|.bdf|.gdf",
-                                                  ".mat", ".txt", ".csv|.tsv"};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -68,48 +50,111 @@ void FileStampTexts(const fs::path& file, std::string& date, std::string& time) 
     if (std::strftime(buffer, sizeof buffer, "%X", &local) > 0) time = buffer;
 }
 
-// Decodes with the reader of `format`; returns the Moor column's name for Moor files.
-std::string Decode(int format, const fs::path& file, ByteSource& in, const ReaderParams& params,
-                   const LoadOptions& options, StagedRecording& staging, const Progress& progress) {
-    const ChannelSelection& selection = options.channels;
-    std::string columnName;
-    switch (format) {
-        case kBinaryData:
-            DecodeBinaryData(in, params, staging, progress);
-            break;
-        case kLaserDoppler:
-            DecodeLdf(in, staging, progress);
-            break;
-        case kMirel4:
-            DecodeMrl(in, staging, progress);
-            break;
-        case kTesor:
-            DecodeTsr(in, params, staging, progress);
-            break;
-        case kMoorText:
-            DecodeMoor(in, options.moorColumn, staging, columnName, progress);
-            break;
-        case kPeriSoftText:
-            DecodePeriSoft(in, options.periSoftChannel, params.defaultSamplePeriod, staging,
-                           progress);
-            break;
-        case kTextTable:
-            DecodeTable(in, staging, progress);
-            break;
-        case kBiosignal:
-            DecodeBiosig(file, selection, staging, progress);
-            break;
-        case kMatlab:
-            DecodeMat(file, selection, staging, progress);
-            break;
-        case kLabChart:
-            DecodeLabChart(in, selection, staging, progress);
-            break;
-        default:
-            DecodeCsv(in, selection, staging, progress);
-            break;
+// What a reader is handed: the file, its bytes and how to read it.
+struct DecodeInput {
+    const fs::path& file;
+    ByteSource& in;
+    const ReaderParams& params;
+    const LoadOptions& options;
+    StagedRecording& staging;
+    const Progress& progress;
+    std::string& columnName;  // the Moor column's name
+};
+
+void DecodeBinaryDataFile(const DecodeInput& d) {
+    DecodeBinaryData(d.in, d.params, d.staging, d.progress);
+}
+void DecodeLdfFile(const DecodeInput& d) {
+    DecodeLdf(d.in, d.staging, d.progress);
+}
+void DecodeMrlFile(const DecodeInput& d) {
+    DecodeMrl(d.in, d.staging, d.progress);
+}
+void DecodeTsrFile(const DecodeInput& d) {
+    DecodeTsr(d.in, d.params, d.staging, d.progress);
+}
+void DecodeMoorFile(const DecodeInput& d) {
+    DecodeMoor(d.in, d.options.moorColumn, d.staging, d.columnName, d.progress);
+}
+void DecodePeriSoftFile(const DecodeInput& d) {
+    DecodePeriSoft(d.in, d.options.periSoftChannel, d.params.defaultSamplePeriod, d.staging,
+                   d.progress);
+}
+void DecodeTableFile(const DecodeInput& d) {
+    DecodeTable(d.in, d.staging, d.progress);
+}
+void DecodeBiosigFile(const DecodeInput& d) {
+    DecodeBiosig(d.file, d.options.channels, d.staging, d.progress);
+}
+void DecodeMatFile(const DecodeInput& d) {
+    DecodeMat(d.file, d.options.channels, d.staging, d.progress);
+}
+void DecodeLabChartFile(const DecodeInput& d) {
+    DecodeLabChart(d.in, d.options.channels, d.staging, d.progress);
+}
+void DecodeCsvFile(const DecodeInput& d) {
+    DecodeCsv(d.in, d.options.channels, d.staging, d.progress);
+}
+
+ImportCatalogue LabChartCatalogue(const fs::path& file) {
+    FileSource in(file);
+    return ReadLabChartCatalogue(in);
+}
+ImportCatalogue CsvCatalogue(const fs::path& file) {
+    FileSource in(file);
+    return ReadCsvCatalogue(in);
+}
+
+std::string DescribeCsvFileTimes(const fs::path& file, int timeIndex) {
+    FileSource in(file);
+    return DescribeCsvTimes(in, timeIndex);
+}
+
+// One row per input format, in format order. Formats sharing an extension are told apart
+// by their sniffs, in table order; the one without a sniff takes the rest.
+struct ReaderRow {
+    int format;
+    const char* caption;  // the menu's and the batch tool's name of the format
+    const char* keys;     // the reader keys it reads, separated by '|'
+    bool (*sniff)(ByteSource& in);
+    void (*decode)(const DecodeInput& input);
+    // Files of several channels: their catalogue and the time description of a column.
+    ImportCatalogue (*catalogue)(const fs::path& file) = nullptr;
+    std::string (*describeTimes)(const fs::path& file, int timeIndex) = nullptr;
+};
+
+constexpr ReaderRow kReaders[kInputFormatCount] = {
+    {kBinaryData, "Binary Data Files", ".bi*", nullptr, DecodeBinaryDataFile},
+    {kLaserDoppler, "Laser Doppler Files", ".ldf", nullptr, DecodeLdfFile},
+    {kMirel4, "Mirel ver 4.0 Compatible Files", ".mrl", nullptr, DecodeMrlFile},
+    {kTesor, "Tesor Compatible Files", ".tsr", nullptr, DecodeTsrFile},
+    {kMoorText, "Moor\xC2\xAE LDM files (*.txt)", ".txt", LooksLikeMoorFile, DecodeMoorFile},
+    {kPeriSoftText, "PeriSoft\xC2\xAE ver. 5.0 Compatible Files", ".txt", nullptr,
+     DecodePeriSoftFile},
+    {kTextTable, "Text Table Files", ".prn", nullptr, DecodeTableFile},
+    {kBiosignal, "Biosignal Files (EDF, BDF, GDF)", ".edf|.bdf|.gdf", nullptr, DecodeBiosigFile,
+     ReadBiosigCatalogue},
+    {kMatlab, "MATLAB Files", ".mat", nullptr, DecodeMatFile, ReadMatCatalogue, DescribeMatTimes},
+    {kLabChart, "LabChart Text Files", ".txt", LooksLikeLabChartFile, DecodeLabChartFile,
+     LabChartCatalogue},
+    {kCsvTable, "CSV Tables", ".csv|.tsv", nullptr, DecodeCsvFile, CsvCatalogue,
+     DescribeCsvFileTimes},
+};
+
+const ReaderRow* Reader(int format) {
+    return format >= 1 && format <= kInputFormatCount ? &kReaders[format - 1] : nullptr;
+}
+
+// The reader keys of a row.
+std::vector<std::string_view> Keys(const ReaderRow& row) {
+    std::vector<std::string_view> keys;
+    const std::string_view all = row.keys;
+    for (size_t at = 0; at <= all.size();) {
+        const size_t end = std::min(all.find('|', at), all.size());
+        keys.push_back(all.substr(at, end - at));
+        at = end + 1;
     }
-    return columnName;
+    return keys;
 }
 
 // The result of `read`, whose DecodeError becomes a FileError naming `file`.
@@ -122,52 +167,38 @@ auto NamingTheFile(const fs::path& file, Read read) {
     }
 }
 
-// The catalogue of a channel-import file; DecodeError when it cannot be read.
-ImportCatalogue Catalogue(const fs::path& file, int format) {
-    switch (format) {
-        case kBiosignal:
-            return ReadBiosigCatalogue(file);
-        case kMatlab:
-            return ReadMatCatalogue(file);
-        case kLabChart: {
-            FileSource in(file);
-            return ReadLabChartCatalogue(in);
-        }
-        default: {
-            FileSource in(file);
-            return ReadCsvCatalogue(in);
-        }
-    }
-}
-
 }  // namespace
 
 const char* InputFormatCaption(int format) {
-    return format >= 1 && format <= kInputFormatCount ? kCaptions[format - 1] : "";
+    const ReaderRow* row = Reader(format);
+    return row ? row->caption : "";
 }
 
-const char* OpenDialogFilter() {
-    return "Binary Data Files (*.bi*)|*.bi*|Laser Doppler Files(*.ldf)|*.ldf|Mirel ver 4.0 "
-           "Compatible Files (*.mrl)|*.mrl|Tesor Compatible Files (*.tsr)|*.tsr|"
-           "Moor\xC2\xAE LDM Compatible Files (*.txt)|*.TXT|PeriSoft\xC2\xAE ver. 5.0 "
-           "Compatible Files (*.TXT)|*.TXT|Text Table Files(*.prn)|*.prn|"
-           "Biosignal Files (EDF, BDF, GDF)|*.edf;*.bdf;*.gdf|MATLAB Files|*.mat|"
-           "LabChart Text Files|*.txt|CSV Tables|*.csv;*.tsv";
+std::string OpenDialogFilter() {
+    std::string filter;
+    for (const ReaderRow& row : kReaders) {
+        std::string patterns;
+        for (const std::string_view key : Keys(row))
+            patterns += (patterns.empty() ? "*" : ";*") + std::string(key);
+        const std::string_view caption = row.caption;
+        if (!filter.empty()) filter += '|';
+        filter += caption.ends_with(')') ? std::string(caption)
+                                         : std::string(caption) + " (" + patterns + ")";
+        filter += '|' + patterns;
+    }
+    return filter;
 }
 
 bool FormatReadsKey(int format, const std::string& key) {
-    if (format < 1 || format > kInputFormatCount || key.empty()) return false;
-    const std::string_view keys = kKeys[format - 1];
-    for (size_t at = 0; at <= keys.size();) {
-        const size_t end = std::min(keys.find('|', at), keys.size());
-        if (keys.substr(at, end - at) == key) return true;
-        at = end + 1;
-    }
-    return false;
+    const ReaderRow* row = Reader(format);
+    if (!row || key.empty()) return false;
+    const auto keys = Keys(*row);
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 bool IsChannelImport(int format) {
-    return format >= kBiosignal && format <= kCsvTable;
+    const ReaderRow* row = Reader(format);
+    return row && row->catalogue;
 }
 
 std::string ReaderKey(const fs::path& file) {
@@ -180,15 +211,15 @@ std::string ReaderKey(const fs::path& file) {
 }
 
 ImportCatalogue ReadImportCatalogue(const fs::path& file, int format) {
-    return NamingTheFile(file, [&] { return Catalogue(file, format); });
+    const ReaderRow* row = Reader(format);
+    if (!row || !row->catalogue) throw FileError(file, "the file has no channels to choose.");
+    return NamingTheFile(file, [&] { return row->catalogue(file); });
 }
 
 std::string DescribeImportTimes(const fs::path& file, int format, int timeIndex) {
-    return NamingTheFile(file, [&] {
-        if (format == kMatlab) return DescribeMatTimes(file, timeIndex);
-        FileSource in(file);
-        return DescribeCsvTimes(in, timeIndex);
-    });
+    const ReaderRow* row = Reader(format);
+    if (!row || !row->describeTimes) throw FileError(file, "the file has no time columns.");
+    return NamingTheFile(file, [&] { return row->describeTimes(file, timeIndex); });
 }
 
 ReaderParams ReaderParamsOf(const model::Recording& rec) {
@@ -196,25 +227,30 @@ ReaderParams ReaderParamsOf(const model::Recording& rec) {
 }
 
 int EffectiveFormat(const fs::path& file, std::optional<int> format) {
-    if (format) return *format >= 1 && *format <= kInputFormatCount ? *format : 0;
+    if (format) return Reader(*format) ? *format : 0;
     const std::string key = ReaderKey(file);
-    if (key == ".txt") {
+    if (key.empty()) return 0;
+    // The readers of the extension: the first whose sniff knows the file, else the one
+    // that takes what the others do not.
+    int fallback = 0;
+    for (const ReaderRow& row : kReaders) {
+        if (!row.sniff && fallback == 0 && FormatReadsKey(row.format, key)) fallback = row.format;
+    }
+    std::optional<FileSource> in;
+    for (const ReaderRow& row : kReaders) {
+        if (!row.sniff || !FormatReadsKey(row.format, key)) continue;
         try {
-            FileSource in(file);
-            if (LooksLikeMoorFile(in)) return kMoorText;
-            return LooksLikeLabChartFile(in) ? kLabChart : kPeriSoftText;
+            if (!in) in.emplace(file);
+            if (row.sniff(*in)) return row.format;
         } catch (const Error&) {
-            return kPeriSoftText;  // the load reports why the file cannot be read
+            return fallback;  // the load reports why the file cannot be read
         }
     }
-    for (int f = 1; f <= kInputFormatCount; ++f) {
-        if (FormatReadsKey(f, key)) return f;
-    }
-    return 0;
+    return fallback;
 }
 
-void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::path& file,
-                   const Progress& progress, const LoadOptions& options) {
+int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::path& file,
+                  const Progress& progress, const LoadOptions& options) {
     const int format = EffectiveFormat(file, options.format);
     if (format == 0) {
         throw FileError(file, "no reader takes files with the extension \"" +
@@ -237,7 +273,8 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     FileSource in(file);
     std::string columnName;
     try {
-        columnName = Decode(format, file, in, ReaderParamsOf(rec), options, staging, progress);
+        const ReaderParams params = ReaderParamsOf(rec);
+        Reader(format)->decode({file, in, params, options, staging, progress, columnName});
         // The working copy needs as much room again; without it nothing is replaced.
         rec.Samples.reserve(staging.samples.size());
     } catch (const EmptyChannelError&) {
@@ -276,6 +313,7 @@ void LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pa
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
     rec.CompleteLoad();  // markers were cleared by ResetView
     rec.UpdateAnalysisRange();
+    return format;
 }
 
 }  // namespace mirel::files

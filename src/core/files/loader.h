@@ -37,8 +37,9 @@ inline constexpr int kInputFormatCount = 11;
 // Captions of the input formats (menu items), index 0 for format 1.
 const char* InputFormatCaption(int format);
 
-// The open dialog's filter string, entries in the order of the formats.
-const char* OpenDialogFilter();
+// The open dialog's filter string ("Caption (*.ext)|*.ext|..."), entries in the order of
+// the formats.
+std::string OpenDialogFilter();
 
 // The reader key of a file: its extension with the dot, compared without regard to case;
 // every extension beginning with ".bi" gives ".bi*". Empty when no reader takes it.
@@ -76,10 +77,11 @@ std::string DescribeImportTimes(const std::filesystem::path& file, int format, i
 // view. Afterwards `staging.notes` holds what the user should know about the import (a
 // unit other than PU, interpolated cells, resampling, a later block left out). Throws
 // FileError naming the file and the reason, or EmptyChannelError for a Moor column or
-// PeriSoft channel the file does not have; `rec` is then untouched.
-void LoadRecording(model::Recording& rec, StagedRecording& staging,
-                   const std::filesystem::path& file, const Progress& progress = {},
-                   const LoadOptions& options = {});
+// PeriSoft channel the file does not have; `rec` is then untouched. Returns the input
+// format the file was read with.
+int LoadRecording(model::Recording& rec, StagedRecording& staging,
+                  const std::filesystem::path& file, const Progress& progress = {},
+                  const LoadOptions& options = {});
 
 // Reader parameters taken from the recording's settings-derived fields.
 ReaderParams ReaderParamsOf(const model::Recording& rec);

@@ -269,4 +269,10 @@ bool FindOcclusion(const model::Recording& rec, const config::ResponseSettings& 
     return t1 < t2;
 }
 
+std::optional<std::string> MarkerRefusal(const model::Recording& rec, bool) {
+    if (rec.Marker2Time > 0 && rec.Marker1Time < rec.Marker2Time) return std::nullopt;
+    return "Place Marker 1 at the cuff inflation and Marker 2 at the release (Marker 1 before "
+           "Marker 2), then open the Occlusion Response.";
+}
+
 }  // namespace mirel::occlusion

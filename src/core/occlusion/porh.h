@@ -9,6 +9,7 @@
 // samples at the time of their middle; "m inside a phase" means all k samples lie in it.
 // Values that cannot be computed are NaN, shown as "n.c.".
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,8 @@ format::ValueSheet OcclusionSheet(const OcclusionRun& run);
 // recording shows no such pattern.
 bool FindOcclusion(const model::Recording& rec, const config::ResponseSettings& s, double& t1,
                    double& t2);
+
+// Why the window cannot open: the markers must stand at the inflation and the release.
+std::optional<std::string> MarkerRefusal(const model::Recording& rec, bool fromAnalysisWindow);
 
 }  // namespace mirel::occlusion

@@ -83,7 +83,7 @@ double ClassLowerEdge(const HistogramResult& h, int k) {
     return c == 0 ? 0.0 : c - h.classInterval / 2;
 }
 
-HistogramResult IzracunajHist(const model::Recording& rec, double w, double median) {
+HistogramResult ComputeHistogram(const model::Recording& rec, double w, double median) {
     HistogramResult h;
     double minimum = 0, maximum = 0;
     ClassRange(rec, minimum, maximum);

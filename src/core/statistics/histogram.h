@@ -41,6 +41,6 @@ double ClassLowerEdge(const HistogramResult& h, int k);
 
 // Computes the histogram of the range. Throws mirel::Error when it would need more than
 // 4999 classes or w is not positive.
-HistogramResult IzracunajHist(const model::Recording& rec, double w, double median);
+HistogramResult ComputeHistogram(const model::Recording& rec, double w, double median);
 
 }  // namespace mirel::statistics

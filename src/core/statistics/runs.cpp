@@ -35,12 +35,12 @@ SegmentedRun RunSegmentedStatistics(const model::Recording& rec,
 }
 
 TrendRun RunTrend(const model::Recording& rec, const config::StatisticsSettings& s) {
-    return {model::TakeRangeInfo(rec), s, DefinirajSerije(rec)};
+    return {model::TakeRangeInfo(rec), s, FitTrends(rec)};
 }
 
 HistogramRun RunHistogram(const model::Recording& rec, const config::HistogramSettings& h,
                           const config::StatisticsSettings& s, double median) {
-    return {model::TakeRangeInfo(rec), s, IzracunajHist(rec, h.classInterval, median)};
+    return {model::TakeRangeInfo(rec), s, ComputeHistogram(rec, h.classInterval, median)};
 }
 
 HistogramRun RunHistogram(const model::Recording& rec, const config::HistogramSettings& h,

@@ -55,7 +55,7 @@ TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last) {
     return fit;
 }
 
-TrendResult DefinirajSerije(const model::Recording& rec) {
+TrendResult FitTrends(const model::Recording& rec) {
     TrendResult result;
     result.whole = FitSamples(rec, 0, rec.SampleCount - 1);
     result.range = FitSamples(rec, rec.RangeFirst, rec.RangeLast);

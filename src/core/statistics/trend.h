@@ -26,6 +26,6 @@ struct TrendResult {
 // The fit of samples first..last.
 TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last);
 
-TrendResult DefinirajSerije(const model::Recording& rec);
+TrendResult FitTrends(const model::Recording& rec);
 
 }  // namespace mirel::statistics

@@ -1,6 +1,6 @@
 #pragma once
-// One row per recording for studies of many recordings: the values of the statistics,
-// trend, histogram, FFT and autoregressive windows (and the occlusion response when its
+// One row per recording for studies of many recordings: the summary columns of every
+// analysis in the table of analyses (the occlusion response only when its
 // times are known), from the same runs as the windows and their result files. Values that
 // cannot be computed are empty cells.
 
@@ -25,11 +25,10 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
                                       bool withOcclusion);
 
 // Loads `file` into a session of its own with the settings of `store` (`load` reads it,
-// with whatever range or filter the caller wants) and returns its cells; a failure gives the
-// error row and its message in `error`.
+// with whatever range or filter the caller wants, and returns the input format it read)
+// and returns its cells; a failure gives the error row and its message in `error`.
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
-                                       int format,
-                                       const std::function<void(session::Session&)>& load,
+                                       const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
                                        bool withOcclusion, std::string& error);
 

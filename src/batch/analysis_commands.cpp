@@ -1,0 +1,98 @@
+#include "batch/analysis_commands.h"
+
+#include <iostream>
+#include <memory>
+
+#include "batch/common_options.h"
+#include "batch/pdf_report.h"
+#include "core/analysis/analyses.h"
+#include "core/model/errors.h"
+
+namespace mirel::batch {
+
+namespace {
+
+using analysis::AnalysisDescriptor;
+using analysis::BatchOption;
+
+// What the command line gave: the common options, the file and the texts of the row's own
+// options (sized before the parser binds them, so their places stay put).
+struct AnalysisOptions {
+    CommonOptions common;
+    std::string file;
+    std::vector<std::vector<std::string>> values;  // per option of the row
+    std::vector<int> flags;                        // per option: how often a flag was given
+};
+
+void BindOption(CLI::App& command, const BatchOption& option, std::vector<std::string>& values,
+                int& flag) {
+    using Shape = BatchOption::Shape;
+    if (option.shape == Shape::kFlag) {
+        command.add_flag(option.flag, flag, option.help);
+        return;
+    }
+    CLI::Option* o = command.add_option(option.flag, values, option.help);
+    if (option.shape == Shape::kPair) {
+        o->delimiter(',')->expected(2);
+    } else {
+        o->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+    if (option.range) {
+        o->check(CLI::Range(option.range->first, option.range->second));
+    } else if (option.shape != Shape::kText) {
+        o->check(CLI::Number);
+    }
+}
+
+void RunCommand(const AnalysisDescriptor& row, const AnalysisOptions& o) {
+    RefuseOutputOverInputs(o.common, {o.file});
+    auto state = std::make_unique<session::Session>();
+    PrepareSettings(o.common, *state);
+    LoadWithRange(o.common, *state, o.file);
+    analysis::RunRequest request;
+    request.settings = analysis::RunSettings::Read(state->config);
+    request.source = o.file;
+    for (size_t i = 0; i < row.options.size(); ++i) {
+        if (o.flags[i] > 0 || !o.values[i].empty()) row.options[i].apply(o.values[i], request);
+    }
+    if (request.logarithmic && !o.common.pdf.empty()) {
+        throw Error("--pdf: the window opens on the linear scale and reports it; leave out --log.");
+    }
+    std::vector<std::string> notes;
+    const analysis::AnalysisRun run = row.run(state->recording, request, notes);
+    const std::string text = row.resultText(run, request, notes);
+    for (const std::string& note : notes) std::cerr << "mirel5-batch: " << note << "\n";
+    WriteOutput(o.common, text, std::cout);
+    if (o.common.pdf.empty()) return;
+    // The report's window reads the session: the settings the options chose, the t-test
+    // asked for and the occlusion measured.
+    request.settings.Write(state->config);
+    std::optional<statistics::TTestState> ttest;
+    if (const auto* segmented = std::get_if<statistics::SegmentedRun>(&run);
+        segmented && request.ttest)
+        ttest = segmented->ttest;
+    if (const auto* response = std::get_if<occlusion::OcclusionRun>(&run)) {
+        state->recording.Marker1Time = response->result.t1;
+        state->recording.Marker2Time = response->result.t2;
+    }
+    WriteReportPdf(*state, row.kind, o.common.pdf, ttest);
+}
+
+}  // namespace
+
+void AddAnalysisCommands(CLI::App& app) {
+    for (const AnalysisDescriptor& row : analysis::Analyses()) {
+        auto options = std::make_shared<AnalysisOptions>();
+        options->values.resize(row.options.size());
+        options->flags.resize(row.options.size());
+        CLI::App* command = app.add_subcommand(row.command, row.description);
+        command->add_option("file", options->file, "Recording file")->required();
+        AddCommonOptions(*command, options->common);
+        for (size_t i = 0; i < row.options.size(); ++i)
+            BindOption(*command, row.options[i], options->values[i], options->flags[i]);
+        AddPdfOption(*command, options->common);
+        command->callback([&row, options] { RunCommand(row, *options); });
+    }
+}
+
+}  // namespace mirel::batch

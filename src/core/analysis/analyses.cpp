@@ -1,0 +1,579 @@
+#include "core/analysis/analyses.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/config/settings.h"
+#include "core/files/text_fields.h"
+#include "core/format/number_format.h"
+#include "core/model/errors.h"
+#include "core/spectrum/spectrum_files.h"
+#include "core/spectrum/value_sheets.h"
+#include "core/statistics/result_files.h"
+#include "core/statistics/value_sheets.h"
+
+namespace mirel::analysis {
+
+RunSettings RunSettings::Read(const config::ConfigStore& store) {
+    using config::ReadSettings;
+    return {ReadSettings<config::StatisticsSettings>(store),
+            ReadSettings<config::HistogramSettings>(store),
+            ReadSettings<config::BandSettings>(store),
+            ReadSettings<config::FftSettings>(store),
+            ReadSettings<config::FftAxes>(store),
+            ReadSettings<config::FftView>(store),
+            ReadSettings<config::ArSettings>(store),
+            ReadSettings<config::ArView>(store),
+            ReadSettings<config::ResponseSettings>(store)};
+}
+
+void RunSettings::Write(config::ConfigStore& store) const {
+    config::WriteSettings(store, statistics);
+    config::WriteSettings(store, histogram);
+    config::WriteSettings(store, bands);
+    config::WriteSettings(store, fft);
+    config::WriteSettings(store, fftAxes);
+    config::WriteSettings(store, fftView);
+    config::WriteSettings(store, ar);
+    config::WriteSettings(store, arView);
+    config::WriteSettings(store, response);
+}
+
+namespace {
+
+using Shape = BatchOption::Shape;
+using Notes = std::vector<std::string>;
+
+// ---- Cells and option values ----
+
+std::string Cell(double v) {
+    return std::isfinite(v) ? format::FormatGeneral(v) : std::string();
+}
+
+std::string Cell(const std::optional<double>& v) {
+    return v ? Cell(*v) : std::string();
+}
+
+void AddCells(std::vector<std::string>& cells, std::initializer_list<double> values) {
+    for (const double v : values) cells.push_back(Cell(v));
+}
+
+double Number(const std::string& flag, const std::string& text) {
+    double v = 0;
+    if (!files::ParseNumber(text, v)) throw Error(flag + " " + text + ": a number is needed.");
+    return v;
+}
+
+int WholeNumber(const std::string& flag, const std::string& text) {
+    const double v = Number(flag, text);
+    if (v != std::floor(v) || std::abs(v) > 1e9) {
+        throw Error(flag + " " + text + ": a whole number is needed.");
+    }
+    return int(v);
+}
+
+// "Bl. Harris", "blackman harris" and "BlackmanHarris" alike.
+std::string Key(const std::string& text) {
+    std::string key;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            key += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+// ---- Statistics, segmented statistics, trend, histogram ----
+
+AnalysisRun RunStatisticsOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+    return statistics::RunStatistics(rec, r.settings.statistics);
+}
+
+AnalysisRun RunSegmentedOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+    try {
+        return statistics::RunSegmentedStatistics(rec, r.settings.statistics, r.ttest);
+    } catch (const Error& e) {
+        if (!r.ttest) throw;
+        throw Error(std::string("--ttest: ") + e.what());
+    }
+}
+
+AnalysisRun RunTrendOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+    return statistics::RunTrend(rec, r.settings.statistics);
+}
+
+AnalysisRun RunHistogramOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+    if (r.rangeMedian) {
+        return statistics::RunHistogram(rec, r.settings.histogram, r.settings.statistics,
+                                        *r.rangeMedian);
+    }
+    return statistics::RunHistogram(rec, r.settings.histogram, r.settings.statistics);
+}
+
+std::string StatisticsText(const AnalysisRun& run, const RunRequest&, Notes&) {
+    return statistics::StatisticsFileText(std::get<statistics::StatisticsRun>(run));
+}
+
+std::string SegmentedText(const AnalysisRun& run, const RunRequest&, Notes&) {
+    return statistics::SegmentedStatisticsFileText(std::get<statistics::SegmentedRun>(run));
+}
+
+std::string TrendText(const AnalysisRun& run, const RunRequest&, Notes&) {
+    return statistics::TrendFileText(std::get<statistics::TrendRun>(run));
+}
+
+std::string HistogramText(const AnalysisRun& run, const RunRequest&, Notes&) {
+    return statistics::HistogramFileText(std::get<statistics::HistogramRun>(run));
+}
+
+format::ValueSheet StatisticsValues(const AnalysisRun& run) {
+    return statistics::StatisticsSheet(std::get<statistics::StatisticsRun>(run));
+}
+
+format::ValueSheet SegmentedValues(const AnalysisRun& run) {
+    const auto& s = std::get<statistics::SegmentedRun>(run);
+    return statistics::SegmentedSheet(s, s.ttest);
+}
+
+format::ValueSheet TrendValues(const AnalysisRun& run) {
+    return statistics::TrendSheet(std::get<statistics::TrendRun>(run));
+}
+
+format::ValueSheet HistogramValues(const AnalysisRun& run) {
+    return statistics::HistogramSheet(std::get<statistics::HistogramRun>(run));
+}
+
+std::vector<std::string> StatisticsColumns(const RunSettings&) {
+    return {"mean_PU", "median_PU", "sd_PU",    "se_PU",    "cv_pct",   "min_PU",
+            "max_PU",  "sdsd_PU",   "rmssd_PU", "segments", "sdann_PU", "sdnn_index_PU"};
+}
+
+std::vector<std::string> StatisticsCells(const AnalysisRun* run, const RunSettings& settings) {
+    if (!run) return std::vector<std::string>(StatisticsColumns(settings).size());
+    const statistics::StatResults& s = std::get<statistics::StatisticsRun>(*run).results;
+    std::vector<std::string> c;
+    AddCells(c, {s.mean, s.median, s.sd, s.se, s.cv, s.minimum, s.maximum, s.sdsd, s.rmssd,
+                 s.segmentCount, s.sdann, s.sdnnIndex});
+    return c;
+}
+
+std::vector<std::string> TrendColumns(const RunSettings&) {
+    return {"trend_a_PU", "trend_b_PU_per_s", "trend_r2"};
+}
+
+std::vector<std::string> TrendCells(const AnalysisRun* run, const RunSettings&) {
+    if (!run) return std::vector<std::string>(3);
+    const auto& trend = std::get<statistics::TrendRun>(*run);
+    // The fit of the range when zoomed, else of the whole recording.
+    const statistics::TrendFit& fit = trend.range.zoomed ? trend.trend.range : trend.trend.whole;
+    std::vector<std::string> c;
+    AddCells(c, {fit.A, fit.B, fit.R2});
+    return c;
+}
+
+std::vector<std::string> HistogramColumns(const RunSettings&) {
+    return {"hist_mode_PU", "hist_skewness", "hist_kurtosis"};
+}
+
+std::vector<std::string> HistogramCells(const AnalysisRun* run, const RunSettings&) {
+    if (!run) return std::vector<std::string>(3);
+    const auto& h = std::get<statistics::HistogramRun>(*run).histogram;
+    std::vector<std::string> c;
+    AddCells(c, {h.mode, h.skewness, h.kurtosis});
+    return c;
+}
+
+void ApplyDecimals(const std::vector<std::string>& v, RunRequest& r) {
+    r.settings.statistics.decimalsBasic = WholeNumber("--decimals", v[0]);
+    r.settings.statistics.decimalsExtended = WholeNumber("--decimals", v[1]);
+}
+
+void ApplyTTest(const std::vector<std::string>& v, RunRequest& r) {
+    r.ttest = std::pair{WholeNumber("--ttest", v[0]) - 1, WholeNumber("--ttest", v[1]) - 1};
+}
+
+void ApplyClassInterval(const std::vector<std::string>& v, RunRequest& r) {
+    const double w = Number("--class-interval", v[0]);
+    if (!(w > 0) || !std::isfinite(w)) {
+        throw Error("--class-interval " + format::FormatForMessage(w) +
+                    ": the class interval must be a positive number of PU.");
+    }
+    r.settings.histogram.classInterval = w;
+}
+
+constexpr BatchOption kDecimals{"--decimals", "Decimal places of basic and extended values: B,X",
+                                Shape::kPair, std::pair{0.0, 10.0}, ApplyDecimals};
+constexpr BatchOption kStatisticsOptions[] = {kDecimals};
+constexpr BatchOption kSegmentedOptions[] = {
+    kDecimals,
+    {"--ttest", "t-test between segments G1,G2 (from 1)", Shape::kPair, std::nullopt, ApplyTTest}};
+constexpr BatchOption kHistogramOptions[] = {
+    kDecimals,
+    {"--class-interval", "Class interval in PU", Shape::kNumber, std::nullopt, ApplyClassInterval}};
+
+bool HasSegments(const model::Recording& rec) {
+    return rec.SegmentsAvailable;
+}
+
+// ---- FFT and autoregressive spectra ----
+
+// The file kind of the request, or the stored one.
+int FileKind(const RunRequest& r, int stored) {
+    return r.fileKind != 0 ? r.fileKind : std::clamp(stored, 1, 3);
+}
+
+std::optional<std::string> Refused(const std::optional<std::string>& why,
+                                   const std::string& source) {
+    if (why) throw Error(source + ": " + *why);
+    return std::nullopt;
+}
+
+AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+    Refused(spectrum::FftRefusal(rec, false), r.source);
+    config::FftSettings settings = r.settings.fft;
+    settings.scaleKind = r.logarithmic ? 2 : 1;  // linear unless asked, as the window opens
+    return spectrum::RunFftSpectrum(rec, settings, r.settings.bands);
+}
+
+AnalysisRun RunArOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+    Refused(spectrum::ArRefusal(rec, false), r.source);
+    return spectrum::RunArSpectrum(rec, r.settings.ar, r.settings.bands);
+}
+
+std::string FftText(const AnalysisRun& run, const RunRequest& r, Notes& notes) {
+    const auto& fft = std::get<spectrum::FftRun>(run);
+    auto text =
+        spectrum::FftFileText(fft, r.settings.fftAxes, FileKind(r, r.settings.fftView.saveKind));
+    if (!text) throw Error(spectrum::kLogScaleNotice);
+    if (fft.logarithmic) notes.push_back(spectrum::kLogScaleNotice);
+    return *text;
+}
+
+std::string ArText(const AnalysisRun& run, const RunRequest& r, Notes&) {
+    return spectrum::ArFileText(std::get<spectrum::ArRun>(run),
+                                FileKind(r, r.settings.arView.saveKind));
+}
+
+format::ValueSheet FftValues(const AnalysisRun& run) {
+    return spectrum::RatioSheet(std::get<spectrum::FftRun>(run).ratios);
+}
+
+format::ValueSheet ArValues(const AnalysisRun& run) {
+    return spectrum::RatioSheet(std::get<spectrum::ArRun>(run).ratios);
+}
+
+constexpr const char* kBandKeys[] = {"ulf", "vlf", "lf", "hf", "vhf"};
+
+// Three columns per enabled band, then the ratios; `suffix` names the spectrum.
+std::vector<std::string> SpectrumColumns(const config::BandSettings& bands,
+                                         const std::string& suffix) {
+    std::vector<std::string> h;
+    const auto b = bands.Bands();
+    for (size_t k = 0; k < b.size(); ++k) {
+        if (!b[k].enabled) continue;
+        const std::string key = kBandKeys[k];
+        h.push_back(key + "_power_" + suffix);
+        h.push_back(key + "_nu_" + suffix);
+        h.push_back(key + "_peak_Hz_" + suffix);
+    }
+    for (const char* name : {"lf_hf_", "lf_share_", "hf_share_", "ccv_lf_pct_", "ccv_hf_pct_"})
+        h.push_back(name + suffix);
+    return h;
+}
+
+template <class Run>
+std::vector<std::string> SpectrumCells(const AnalysisRun* analysis,
+                                       const config::BandSettings& bands,
+                                       const std::string& suffix) {
+    if (!analysis) return std::vector<std::string>(SpectrumColumns(bands, suffix).size());
+    const Run& run = std::get<Run>(*analysis);
+    std::vector<std::string> c;
+    const auto b = bands.Bands();
+    for (size_t k = 0; k < b.size(); ++k) {
+        if (!b[k].enabled) continue;
+        const spectrum::BandPower& p = run.bands.bands[k];
+        AddCells(c, {p.area, p.areaNu, p.maxFreq});
+    }
+    const spectrum::SpectrumRatios& r = run.ratios;
+    for (const auto& v : {r.lfHf, r.lfShare, r.hfShare, r.ccvLf, r.ccvHf}) c.push_back(Cell(v));
+    return c;
+}
+
+std::vector<std::string> FftColumns(const RunSettings& s) {
+    return SpectrumColumns(s.bands, "fft");
+}
+std::vector<std::string> FftCells(const AnalysisRun* run, const RunSettings& s) {
+    return SpectrumCells<spectrum::FftRun>(run, s.bands, "fft");
+}
+std::vector<std::string> ArColumns(const RunSettings& s) {
+    return SpectrumColumns(s.bands, "ar");
+}
+std::vector<std::string> ArCells(const AnalysisRun* run, const RunSettings& s) {
+    return SpectrumCells<spectrum::ArRun>(run, s.bands, "ar");
+}
+
+void ApplyTable(const std::vector<std::string>&, RunRequest& r) {
+    if (r.fileKind != 3) r.fileKind = 2;
+}
+
+void ApplyNoHeader(const std::vector<std::string>&, RunRequest& r) {
+    r.fileKind = 3;
+}
+
+void ApplyLog(const std::vector<std::string>&, RunRequest& r) {
+    r.logarithmic = true;
+}
+
+void ApplyWindow(const std::vector<std::string>& v, RunRequest& r) {
+    for (int i = 0; i < spectrum::kWindowCount; ++i) {
+        const auto& w = spectrum::kWindowChoices[size_t(i)];
+        if (Key(v[0]) == Key(w.comboText) || Key(v[0]) == Key(w.titleName)) {
+            r.settings.fft.window = i;
+            return;
+        }
+    }
+    std::string names;
+    for (const auto& w : spectrum::kWindowChoices)
+        names += std::string(names.empty() ? "" : ", ") + w.titleName;
+    throw Error("--window " + v[0] + ": not a window; the windows are " + names + ".");
+}
+
+void ApplySpectrumKind(const std::vector<std::string>& v, RunRequest& r) {
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (Key(v[0]) == Key(spectrum::SpectrumKindName(kind))) {
+            r.settings.fft.spectrumKind = kind;
+            return;
+        }
+    }
+    throw Error("--kind " + v[0] + ": the spectrum kinds are amplitude, rms and power.");
+}
+
+void ApplyOrder(const std::vector<std::string>& v, RunRequest& r) {
+    r.settings.ar.order = WholeNumber("--order", v[0]);
+}
+
+constexpr BatchOption kTable{"--table", "Write the band table (file kind 2)", Shape::kFlag,
+                             std::nullopt, ApplyTable};
+constexpr BatchOption kNoHeader{"--no-header",
+                                "Write the band table without its header (file kind 3)",
+                                Shape::kFlag, std::nullopt, ApplyNoHeader};
+constexpr BatchOption kFftOptions[] = {
+    kTable,
+    kNoHeader,
+    {"--log", "Logarithmic scale (reference fft.log_reference, span fft.log_span)", Shape::kFlag,
+     std::nullopt, ApplyLog},
+    {"--window", "Window: rectangular, hanning, hamming, flattop, ...", Shape::kText, std::nullopt,
+     ApplyWindow},
+    {"--kind", "Spectrum: amplitude, rms or power", Shape::kText, std::nullopt, ApplySpectrumKind}};
+constexpr BatchOption kArOptions[] = {kTable,
+                                      kNoHeader,
+                                      {"--order", "Model order 1..100", Shape::kNumber,
+                                       std::pair{1.0, double(spectrum::kArMaxOrder)}, ApplyOrder}};
+
+// ---- Occlusion response ----
+
+AnalysisRun RunOcclusionOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
+    double t1 = 0, t2 = 0;
+    if (r.occlusion) {
+        std::tie(t1, t2) = *r.occlusion;
+    } else if (r.findOcclusion) {
+        if (!occlusion::FindOcclusion(rec, r.settings.response, t1, t2))
+            throw Error(r.source + ": no occlusion and release could be found in the signal.");
+        std::ostringstream note;
+        note << "occlusion found from " << t1 << " s to " << t2 << " s";
+        notes.push_back(note.str());
+    } else {
+        throw Error("porh: give --occlusion T1,T2 or --find.");
+    }
+    return occlusion::RunOcclusionResponse(rec, r.settings.response, r.settings.statistics, t1, t2);
+}
+
+std::string OcclusionText(const AnalysisRun& run, const RunRequest&, Notes&) {
+    return occlusion::OcclusionFileText(std::get<occlusion::OcclusionRun>(run));
+}
+
+format::ValueSheet OcclusionValues(const AnalysisRun& run) {
+    return occlusion::OcclusionSheet(std::get<occlusion::OcclusionRun>(run));
+}
+
+constexpr const char* kOcclusionColumns[] = {"porh_t1_s",
+                                             "porh_t2_s",
+                                             "baseline_PU",
+                                             "baseline_sd_PU",
+                                             "zero_PU",
+                                             "occlusion_min_PU",
+                                             "peak_PU",
+                                             "time_to_peak_s",
+                                             "peak_baseline",
+                                             "porh_pct",
+                                             "peak_zero_PU",
+                                             "baseline_zero_PU",
+                                             "half_rise_s",
+                                             "half_recovery_s",
+                                             "hyperaemia_s",
+                                             "hyperaemic_area_PU_s",
+                                             "occlusion_debt_PU_s",
+                                             "repayment"};
+
+std::vector<std::string> OcclusionColumns(const RunSettings&) {
+    return {std::begin(kOcclusionColumns), std::end(kOcclusionColumns)};
+}
+
+std::vector<std::string> OcclusionCells(const AnalysisRun* run, const RunSettings&) {
+    if (!run) return std::vector<std::string>(std::size(kOcclusionColumns));
+    const auto& o = std::get<occlusion::OcclusionRun>(*run);
+    std::vector<std::string> c = {Cell(o.result.t1), Cell(o.result.t2)};
+    for (const occlusion::Measure& m : occlusion::Measures(o.result)) c.push_back(Cell(m.value));
+    return c;
+}
+
+// A response length: a positive number of seconds.
+void SetLength(const char* flag, const std::string& text, double& length) {
+    length = Number(flag, text);
+    if (!(length > 0)) throw Error("The response lengths must be positive seconds.");
+}
+
+void ApplyBaseline(const std::vector<std::string>& v, RunRequest& r) {
+    SetLength("--baseline", v[0], r.settings.response.baseline);
+}
+void ApplyResponse(const std::vector<std::string>& v, RunRequest& r) {
+    SetLength("--response", v[0], r.settings.response.response);
+}
+void ApplySmooth(const std::vector<std::string>& v, RunRequest& r) {
+    SetLength("--smooth", v[0], r.settings.response.smooth);
+}
+void ApplyZero(const std::vector<std::string>& v, RunRequest& r) {
+    SetLength("--zero", v[0], r.settings.response.zero);
+}
+
+void ApplyOcclusion(const std::vector<std::string>& v, RunRequest& r) {
+    r.occlusion = std::pair{Number("--occlusion", v[0]), Number("--occlusion", v[1])};
+}
+
+void ApplyFind(const std::vector<std::string>&, RunRequest& r) {
+    r.findOcclusion = true;
+}
+
+constexpr BatchOption kOcclusionOptions[] = {
+    {"--occlusion", "Cuff inflation and release T1,T2 (s)", Shape::kPair, std::nullopt,
+     ApplyOcclusion},
+    {"--find", "Propose the occlusion from the signal", Shape::kFlag, std::nullopt, ApplyFind},
+    {"--baseline", "Baseline length B (s)", Shape::kNumber, std::nullopt, ApplyBaseline},
+    {"--response", "Response length R (s)", Shape::kNumber, std::nullopt, ApplyResponse},
+    {"--smooth", "Smoothing width W (s)", Shape::kNumber, std::nullopt, ApplySmooth},
+    {"--zero", "Biological-zero length Z (s)", Shape::kNumber, std::nullopt, ApplyZero}};
+
+// ---- The table ----
+
+const AnalysisDescriptor kAnalyses[] = {
+    {AnalysisKind::kStatistics,
+     "stats",
+     "Summary statistics of the analysis range",
+     "Statistics",
+     "statistics.html",
+     {"Statistics1", "&Statistics", "sbStatistics", "Stat", "Statistics"},
+     kStatisticsOptions,
+     nullptr,
+     nullptr,
+     RunStatisticsOf,
+     StatisticsText,
+     StatisticsValues,
+     SummaryColumns{StatisticsColumns, StatisticsCells}},
+    {AnalysisKind::kSegmented,
+     "segstats",
+     "Statistics of the time segments",
+     "Segmented Statistics",
+     "statistics.html",
+     {"StatGraph1", "Se&gmented Statistics", "sbEBars", "Segm", "Segmented"},
+     kSegmentedOptions,
+     HasSegments,
+     nullptr,
+     RunSegmentedOf,
+     SegmentedText,
+     SegmentedValues,
+     std::nullopt},
+    {AnalysisKind::kTrend,
+     "trend",
+     "Least-squares trends of the recording, range and segments",
+     "Trend",
+     "trend_histogram.html",
+     {"Trend1", "&Trend", "SbTrend", "Trend", "Trend"},
+     kStatisticsOptions,
+     nullptr,
+     nullptr,
+     RunTrendOf,
+     TrendText,
+     TrendValues,
+     SummaryColumns{TrendColumns, TrendCells}},
+    {AnalysisKind::kHistogram,
+     "histogram",
+     "Class counts and distribution statistics",
+     "Histogram",
+     "trend_histogram.html",
+     {"Histogram1", "&Histogram", "sbhistogram", "Hist", "Histogram"},
+     kHistogramOptions,
+     nullptr,
+     nullptr,
+     RunHistogramOf,
+     HistogramText,
+     HistogramValues,
+     SummaryColumns{HistogramColumns, HistogramCells}},
+    {AnalysisKind::kFFT,
+     "fft",
+     "FFT spectrum of the analysis range",
+     "FFT Analysis",
+     "spectra.html",
+     {"FFT1", "&FFT Spectrum", "sbFFT", "FFT", "FFT"},
+     kFftOptions,
+     nullptr,
+     spectrum::FftRefusal,
+     RunFftOf,
+     FftText,
+     FftValues,
+     SummaryColumns{FftColumns, FftCells}},
+    {AnalysisKind::kAR,
+     "ar",
+     "Autoregressive (Burg) spectrum of the analysis range",
+     "Autoregressive Spectrum",
+     "spectra.html",
+     {"AR1", "Auto&regressive Spectrum", "SbAR", "AR", "Autoregressive"},
+     kArOptions,
+     nullptr,
+     spectrum::ArRefusal,
+     RunArOf,
+     ArText,
+     ArValues,
+     SummaryColumns{ArColumns, ArCells}},
+    {AnalysisKind::kPorh,
+     "porh",
+     "Occlusion response (post-occlusive reactive hyperaemia)",
+     "Occlusion Response",
+     "occlusion.html",
+     {"Porh1", "&Occlusion Response", "sbPORH", "PORH",
+      "Occlusion Response (Marker 1 at the inflation, Marker 2 at the release)"},
+     kOcclusionOptions,
+     nullptr,
+     occlusion::MarkerRefusal,
+     RunOcclusionOf,
+     OcclusionText,
+     OcclusionValues,
+     SummaryColumns{OcclusionColumns, OcclusionCells, true}},
+};
+
+}  // namespace
+
+std::span<const AnalysisDescriptor> Analyses() {
+    return kAnalyses;
+}
+
+const AnalysisDescriptor& Analysis(AnalysisKind kind) {
+    for (const AnalysisDescriptor& row : kAnalyses) {
+        if (row.kind == kind) return row;
+    }
+    throw std::out_of_range("the time diagram is not an analysis");
+}
+
+}  // namespace mirel::analysis

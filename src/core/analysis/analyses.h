@@ -1,0 +1,121 @@
+#pragma once
+// The table of analyses: one row per analysis with everything that is not a window. The
+// batch tool builds its subcommands from it, the study table its columns, the desktop
+// program its Analyse menu and switch buttons (the window factory is the app's half), and
+// the help its pages. A new analysis is its run, its window and one row here.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/analysis/analysis_kind.h"
+#include "core/config/config_store.h"
+#include "core/format/value_sheet.h"
+#include "core/model/recording.h"
+#include "core/occlusion/porh.h"
+#include "core/spectrum/ar_spectrum.h"
+#include "core/spectrum/fft_spectrum.h"
+#include "core/statistics/runs.h"
+
+namespace mirel::analysis {
+
+// The result of any analysis's run.
+using AnalysisRun = std::variant<statistics::StatisticsRun, statistics::SegmentedRun,
+                                 statistics::TrendRun, statistics::HistogramRun, spectrum::FftRun,
+                                 spectrum::ArRun, occlusion::OcclusionRun>;
+
+// The settings the runs read: taken from the store once, then adjusted by the batch tool's
+// options without passing through the store (which would round them to its slots).
+struct RunSettings {
+    config::StatisticsSettings statistics;
+    config::HistogramSettings histogram;
+    config::BandSettings bands;
+    config::FftSettings fft;
+    config::FftAxes fftAxes;
+    config::FftView fftView;
+    config::ArSettings ar;
+    config::ArView arView;
+    config::ResponseSettings response;
+
+    static RunSettings Read(const config::ConfigStore& store);
+    // Stores them, so a window opened on the store shows what the run computed.
+    void Write(config::ConfigStore& store) const;
+};
+
+// What a run is asked: the settings and what is not a setting (the batch tool's options,
+// the study table's occlusion times).
+struct RunRequest {
+    RunSettings settings;
+    std::string source;                                  // the file, as messages name it
+    std::optional<std::pair<int, int>> ttest;            // segments compared, from 0
+    std::optional<std::pair<double, double>> occlusion;  // T1, T2 (s)
+    bool findOcclusion = false;                          // propose T1, T2 from the signal
+    bool logarithmic = false;                            // FFT on the logarithmic scale
+    int fileKind = 0;                                    // spectrum file kind; 0: stored
+    std::optional<double> rangeMedian;                   // known already: no second sort
+};
+
+// An option of an analysis's batch subcommand. Its values arrive as texts; `Apply` moves
+// them into the settings or the request and throws mirel::Error with the user's message.
+struct BatchOption {
+    enum class Shape { kFlag, kText, kNumber, kPair };
+    const char* flag;  // "--order"
+    const char* help;
+    Shape shape;
+    std::optional<std::pair<double, double>> range;  // checked before Apply (numbers, pairs)
+    void (*apply)(const std::vector<std::string>& values, RunRequest& request);
+};
+
+// The names and captions of the analysis's Analyse menu item and switch button.
+struct MenuEntry {
+    const char* itemName;       // the menu item's object name
+    const char* itemCaption;    // its caption
+    const char* buttonName;     // the switch button's object name
+    const char* buttonCaption;  // its short caption
+    const char* hint;           // its tooltip
+};
+
+// A run's columns in the study table: the names and the cells of a run (or as many empty
+// cells when the analysis could not run on the recording).
+struct SummaryColumns {
+    std::vector<std::string> (*names)(const RunSettings& settings);
+    std::vector<std::string> (*cells)(const AnalysisRun* run, const RunSettings& settings);
+    // The row runs this analysis only for recordings with occlusion times, and a failed
+    // run's message goes to the row's error column.
+    bool needsOcclusion = false;
+};
+
+struct AnalysisDescriptor {
+    AnalysisKind kind;
+    const char* command;      // the batch subcommand
+    const char* description;  // its help line
+    const char* caption;      // the window's caption
+    const char* helpPage;     // the page of the built-in help that explains it
+    MenuEntry menu;
+    std::span<const BatchOption> options;  // besides the options every analysis takes
+    // Whether the switch button is enabled for the recording (nullptr: always).
+    bool (*available)(const model::Recording& rec);
+    // Why the analysis cannot run on the recording, asked from the time diagram or from an
+    // analysis window (nullptr or no text: it can).
+    std::optional<std::string> (*refusal)(const model::Recording& rec, bool fromAnalysisWindow);
+    // The run on the recording's analysis range. Notes for the user go to `notes`; a
+    // failure throws mirel::Error with its message.
+    AnalysisRun (*run)(const model::Recording& rec, const RunRequest& request,
+                       std::vector<std::string>& notes);
+    // The result file of a run (with a point as the decimal separator).
+    std::string (*resultText)(const AnalysisRun& run, const RunRequest& request,
+                              std::vector<std::string>& notes);
+    // The values of the window's panel.
+    format::ValueSheet (*valueSheet)(const AnalysisRun& run);
+    std::optional<SummaryColumns> summary;
+};
+
+// The analyses in the order of the batch tool's help and the study table's columns.
+std::span<const AnalysisDescriptor> Analyses();
+// The row of `kind`; throws std::out_of_range for the time diagram.
+const AnalysisDescriptor& Analysis(AnalysisKind kind);
+
+}  // namespace mirel::analysis

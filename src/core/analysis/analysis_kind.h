@@ -1,0 +1,17 @@
+#pragma once
+// The windows the user switches between: the time diagram and the analyses.
+
+namespace mirel::analysis {
+
+enum class AnalysisKind {
+    kTimeDiagram,
+    kStatistics,
+    kSegmented,
+    kTrend,
+    kHistogram,
+    kAR,
+    kFFT,
+    kPorh
+};
+
+}  // namespace mirel::analysis
