@@ -10,6 +10,7 @@
 #include "bench/bench_recording.h"
 #include "core/spectrum/ar_spectrum.h"
 #include "core/spectrum/fft_spectrum.h"
+#include "tests/test_recording.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ std::unique_ptr<model::Recording> Recording(int32_t n, float period) {
     rec->CompleteLoad();
     rec->UpdateAnalysisRange();
     return rec;
-}
-
-config::BandSettings Bands() {
-    config::BandSettings b;
-    b.vlfEnabled = b.lfEnabled = b.hfEnabled = true;
-    b.vlfLow = 0.003, b.vlfHigh = 0.04, b.lfLow = 0.04, b.lfHigh = 0.15;
-    b.hfLow = 0.15, b.hfHigh = 0.4, b.nuLowLimit = 0.003;
-    return b;
 }
 
 void BM_RangeSumBaseline(benchmark::State& state) {
@@ -50,7 +43,7 @@ void BM_FftWindowRedraw(benchmark::State& state) {
     s.smoothIndex = 10;
     spectrum::FftWorkspace workspace;
     for (auto _ : state) {
-        const auto run = spectrum::RunFftSpectrum(*rec, s, Bands(), workspace);
+        const auto run = spectrum::RunFftSpectrum(*rec, s, test::StandardBands(), workspace);
         benchmark::DoNotOptimize(run.bands.sumAbs);
     }
 }
@@ -61,7 +54,7 @@ void BM_ArSpectrumOrder100(benchmark::State& state) {
     config::ArSettings s;
     s.order = 100;
     for (auto _ : state) {
-        const auto run = spectrum::RunArSpectrum(*rec, s, Bands());
+        const auto run = spectrum::RunArSpectrum(*rec, s, test::StandardBands());
         benchmark::DoNotOptimize(run.bands.sumAbs);
     }
 }

@@ -1,4 +1,4 @@
-// Each statistics window's Save As file is byte for byte the file mirel5-batch writes for
+// Each analysis window's Save As file is byte for byte the file mirel5-batch writes for
 // the same recording, range and settings folder.
 
 #include <QLocale>
@@ -6,12 +6,12 @@
 #include <QtTest>
 
 #include "app/analysis/analysis_form.h"
+#include "core/analysis/analyses.h"
 #include "core/config/config_files.h"
 #include "core/config/settings_catalogue.h"
 #include "core/timediagram/markers.h"
 #include "tests/app/main_window_fixture.h"
 
-using mirel::app::AnalysisKind;
 using mirel::test::Act;
 
 class BatchEquivalenceTest : public QObject, public mirel::test::MainWindowFixture {
@@ -74,16 +74,15 @@ private slots:
             range = {QStringLiteral("--from"), QStringLiteral("10"), QStringLiteral("--to"),
                      QStringLiteral("30")};
         }
-        const std::pair<AnalysisKind, const char*> windows[] = {
-            {AnalysisKind::kStatistics, "stats"}, {AnalysisKind::kSegmented, "segstats"},
-            {AnalysisKind::kTrend, "trend"},      {AnalysisKind::kHistogram, "histogram"},
-            {AnalysisKind::kFFT, "fft"},          {AnalysisKind::kAR, "ar"}};
-        for (const auto& [kind, command] : windows) {
-            form->SwitchTo(kind);
-            QVERIFY(form->Analysis());
-            const QByteArray window = Saved(QString::fromLatin1(command) + QStringLiteral(".txt"));
-            QVERIFY2(!window.isEmpty(), command);
-            QCOMPARE(window, Batch(QString::fromLatin1(command), recording, range));
+        // Every analysis of the table whose window opens on this recording.
+        for (const mirel::analysis::AnalysisDescriptor& a : mirel::analysis::Analyses()) {
+            if (a.refusal && a.refusal(state->recording, false)) continue;
+            form->SwitchTo(a.kind);
+            QVERIFY2(form->Analysis(), a.command);
+            const QString command = QString::fromLatin1(a.command);
+            const QByteArray window = Saved(command + QStringLiteral(".txt"));
+            QVERIFY2(!window.isEmpty(), a.command);
+            QCOMPARE(window, Batch(command, recording, range));
         }
         QFile trend(dir->filePath(QStringLiteral("trend.txt")));
         QVERIFY(trend.open(QIODevice::ReadOnly));

@@ -1,5 +1,7 @@
 #include "core/timediagram/markers.h"
+
 #include "core/timediagram/navigation.h"
+#include "tests/test_recording.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +11,7 @@ namespace mirel::timediagram {
 namespace {
 
 std::unique_ptr<model::Recording> Ramp(int n, float period) {
-    auto rec = std::make_unique<model::Recording>();
-    rec->BeginLoad();
-    rec->RawSamples.resize(size_t(n));
-    for (int i = 0; i < n; ++i) rec->RawSamples[size_t(i)] = float(10 * i);
-    rec->SampleCount = n;
-    rec->SamplePeriod = period;
-    rec->CompleteLoad();
-    return rec;
+    return test::MakeRecording(n, period, [](int i) { return 10 * i; });
 }
 
 TEST(Markers, ValueIndexIsTruncatedWhileMarkerIndexIsRounded) {

@@ -8,6 +8,7 @@
 #include "core/files/loader.h"
 #include "core/model/errors.h"
 #include "core/session/session.h"
+#include "tests/test_recording.h"
 
 namespace mirel::occlusion {
 namespace {
@@ -15,26 +16,16 @@ namespace {
 // A response at 0.1 s: baseline 20 PU to 200 s, zero 2 PU to 300 s, then
 // 20 + 60 * (e^(-t/40) - e^(-t/4)) * c after the release, c scaling its peak to 60 PU.
 std::unique_ptr<model::Recording> Synthetic() {
-    auto rec = std::make_unique<model::Recording>();
-    rec->FileName = "/data/porh.ldf";
-    rec->BeginLoad();
     const double dt = 0.1;
-    const int n = 6000;  // 600 s
     const double tPeak = std::log(40.0 / 4.0) / (1.0 / 4.0 - 1.0 / 40.0);
     const double c = 1.0 / (std::exp(-tPeak / 40) - std::exp(-tPeak / 4));
-    rec->RawSamples.resize(n);
-    for (int i = 0; i < n; ++i) {
+    const auto value = [&](int i) {
         const double t = i * dt;
-        double v = 20.0;
-        if (t >= 200 && t < 300) v = 2.0;
-        if (t >= 300) v = 20.0 + 60.0 * c * (std::exp(-(t - 300) / 40) - std::exp(-(t - 300) / 4));
-        rec->RawSamples[size_t(i)] = float(v);
-    }
-    rec->SampleCount = n;
-    rec->SamplePeriod = float(dt);
-    rec->CompleteLoad();
-    rec->UpdateAnalysisRange();
-    return rec;
+        if (t < 200) return 20.0;
+        if (t < 300) return 2.0;
+        return 20.0 + 60.0 * c * (std::exp(-(t - 300) / 40) - std::exp(-(t - 300) / 4));
+    };
+    return test::MakeRecording(6000, float(dt), value, "/data/porh.ldf");  // 600 s
 }
 
 config::ResponseSettings Settings(double smooth = 0.1) {

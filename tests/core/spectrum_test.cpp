@@ -16,6 +16,7 @@
 #include "core/spectrum/value_sheets.h"
 #include "core/timediagram/markers.h"
 #include "tests/core/temp_dir.h"
+#include "tests/test_recording.h"
 
 namespace mirel::spectrum {
 namespace {
@@ -24,25 +25,11 @@ constexpr double kPi = std::numbers::pi;
 
 template <class F>
 std::unique_ptr<model::Recording> Make(int n, float period, F value) {
-    auto rec = std::make_unique<model::Recording>();
-    rec->FileName = "/data/rec01.ldf";
-    rec->BeginLoad();
-    rec->RawSamples.resize(size_t(n));
-    for (int i = 0; i < n; ++i) rec->RawSamples[size_t(i)] = float(value(i));
-    rec->SampleCount = n;
-    rec->SamplePeriod = period;
-    rec->CompleteLoad();
-    rec->UpdateAnalysisRange();
-    return rec;
+    return test::MakeRecording(n, period, value, "/data/rec01.ldf");
 }
 
 config::BandSettings Bands() {
-    config::BandSettings b;
-    b.vlfLow = 0.003, b.vlfHigh = 0.04, b.vlfEnabled = true;
-    b.lfLow = 0.04, b.lfHigh = 0.15, b.lfEnabled = true;
-    b.hfLow = 0.15, b.hfHigh = 0.4, b.hfEnabled = true;
-    b.nuLowLimit = 0.003;
-    return b;
+    return test::StandardBands();
 }
 
 TEST(FftSpectrum, SineOnALineReadsTenTimesItsAmplitude) {

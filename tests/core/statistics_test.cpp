@@ -13,22 +13,14 @@
 #include "core/timediagram/butterworth.h"
 #include "core/timediagram/markers.h"
 #include "tests/core/temp_dir.h"
+#include "tests/test_recording.h"
 
 namespace mirel::statistics {
 namespace {
 
 std::unique_ptr<model::Recording> Make(const std::vector<float>& v, float period,
                                        int segmentLength = 10) {
-    auto rec = std::make_unique<model::Recording>();
-    rec->FileName = "/data/fixture.ldf";
-    rec->BeginLoad();
-    rec->RawSamples.assign(v.begin(), v.end());
-    rec->SampleCount = int32_t(v.size());
-    rec->SamplePeriod = period;
-    rec->SegmentLength = segmentLength;
-    rec->CompleteLoad();
-    rec->UpdateAnalysisRange();
-    return rec;
+    return test::MakeRecording(v, period, "/data/fixture.ldf", segmentLength);
 }
 
 TEST(StudentT, TableBoundaries) {
