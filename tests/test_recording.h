@@ -37,9 +37,18 @@ std::unique_ptr<model::Recording> MakeRecording(int32_t n, float period, Value v
     return MakeRecording(samples, period, file);
 }
 
+// No band enabled, every limit 0.
+inline config::BandSettings NoBands() {
+    config::BandSettings b;
+    b.ulfEnabled = b.vlfEnabled = b.lfEnabled = b.hfEnabled = b.vhfEnabled = false;
+    b.ulfLow = b.ulfHigh = b.vlfLow = b.vlfHigh = b.lfLow = b.lfHigh = 0;
+    b.hfLow = b.hfHigh = b.vhfLow = b.vhfHigh = b.nuLowLimit = 0;
+    return b;
+}
+
 // VLF 0.003-0.04, LF 0.04-0.15 and HF 0.15-0.4 Hz enabled, normalized units from 0.003 Hz.
 inline config::BandSettings StandardBands() {
-    config::BandSettings b;
+    config::BandSettings b = NoBands();
     b.vlfLow = 0.003, b.vlfHigh = 0.04, b.vlfEnabled = true;
     b.lfLow = 0.04, b.lfHigh = 0.15, b.lfEnabled = true;
     b.hfLow = 0.15, b.hfHigh = 0.4, b.hfEnabled = true;

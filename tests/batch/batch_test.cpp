@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/summary/summary.h"
 #include "tests/core/binary_bytes.h"
 #include "tests/core/temp_dir.h"
 
@@ -17,17 +18,21 @@ namespace {
 
 struct BatchRun {
     int status;
-    std::string out;
+    std::string out, err;
 };
 
+// Runs the tool with `args`; standard output and standard error are kept apart.
 BatchRun Batch(const std::string& args) {
-    const std::string command = std::string(MIREL5_BATCH) + " " + args + " 2>/dev/null";
-    BatchRun run{0, ""};
+    const mirel::test::TempDir dir;
+    const std::string errors = (dir / "stderr.txt").string();
+    const std::string command = std::string(MIREL5_BATCH) + " " + args + " 2>" + errors;
+    BatchRun run{0, "", ""};
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
     while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
         run.out.append(buffer.data(), n);
     run.status = pclose(pipe);
+    run.err = mirel::test::ReadBytes(errors);
     return run;
 }
 
@@ -372,7 +377,10 @@ TEST(BatchPorh, MeasuresOfTheRealOcclusionAndRefusals) {
     EXPECT_EQ(run.out.rfind("OCCLUSION RESPONSE\r\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("  Smoothing width = 2 s\r\n"), std::string::npos);
     EXPECT_NE(run.out.find("  Repayment = "), std::string::npos);
-    EXPECT_EQ(Batch("porh " + real + " --find").status, 0);
+    const BatchRun found = Batch("porh " + real + " --find");
+    EXPECT_EQ(found.status, 0);
+    EXPECT_NE(found.err.find("mirel5-batch: occlusion found from "), std::string::npos)
+        << found.err;
     EXPECT_NE(Batch("porh " + real + " --occlusion 2400,2100").status, 0);
     EXPECT_NE(Batch("porh " + real).status, 0);  // no occlusion given
 }
@@ -388,15 +396,7 @@ std::vector<std::string> SummaryRow(const std::string& table, size_t row) {
     for (size_t i = 0; i <= row && std::getline(in, line); ++i) {
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> cells(1);
-    for (const char ch : line) {
-        if (ch == ',') {
-            cells.emplace_back();
-        } else if (ch != '"') {
-            cells.back() += ch;
-        }
-    }
-    return cells;
+    return mirel::summary::CsvFields(line);
 }
 
 TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {

@@ -46,8 +46,31 @@ TEST(Settings, EveryStructRoundTripsTheFactorySettings) {
     CheckRoundTrip<TimeDiagramSettings, SegmentSettings, FilterSettings, BinaryFileSettings,
                    ImportSettings, StatisticsSettings, HistogramSettings, SegmentedView, TrendView,
                    HistogramView, BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
-                   ArAxes, SpectrumView, TimeDiagramLook, StatisticsLook, SegmentedLook, TrendLook,
-                   HistogramLook, FftLook, ArLook>();
+                   ArAxes, SpectrumView, ResponseSettings, TimeDiagramLook, StatisticsLook,
+                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook>();
+}
+
+// A struct made in code holds the factory values: writing it changes no stored value.
+template <class... S>
+void CheckDefaultsAreFactoryValues() {
+    const ConfigStore factory = FactorySettings();
+    (
+        [&] {
+            ConfigStore store = factory;
+            WriteSettings(store, S{});
+            for (const std::string& name : SettingNames<S>()) {
+                EXPECT_EQ(store.Get(Setting(name)), factory.Get(Setting(name))) << name;
+            }
+        }(),
+        ...);
+}
+
+TEST(Settings, StructDefaultsAreTheFactoryValues) {
+    CheckDefaultsAreFactoryValues<TimeDiagramSettings, SegmentSettings, FilterSettings,
+                                  BinaryFileSettings, ImportSettings, StatisticsSettings,
+                                  HistogramSettings, SegmentedView, TrendView, HistogramView,
+                                  BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
+                                  ArAxes, SpectrumView, ResponseSettings>();
 }
 
 TEST(Settings, ReadingConvertsAndBoundsEachKind) {

@@ -115,7 +115,7 @@ TEST(FftSpectrum, NormalizedAreasOfBandsCoveringEverythingSumToAboutHundred) {
     std::mt19937 gen(2);
     std::normal_distribution<double> noise(0, 1);
     auto rec = Make(4096, 0.5f, [&](int) { return 60.0 + noise(gen); });
-    config::BandSettings b;
+    config::BandSettings b = test::NoBands();
     b.vlfEnabled = true, b.vlfLow = 0.1, b.vlfHigh = 0.5;
     b.lfEnabled = true, b.lfLow = 0.5, b.lfHigh = 1.0;
     b.nuLowLimit = 0.1;
@@ -218,7 +218,7 @@ TEST(ArSpectrum, BandEdgesAndRefusals) {
     std::mt19937 gen(8);
     std::normal_distribution<double> noise(0, 1);
     auto rec = Make(1000, 0.1f, [&](int) { return 70.0 + noise(gen); });
-    config::BandSettings b;
+    config::BandSettings b = test::NoBands();
     b.vlfEnabled = true, b.vlfLow = 0.01, b.vlfHigh = 0.05;
     b.ulfEnabled = true, b.ulfLow = 0.0, b.ulfHigh = 0.003;
     const ArRun run = RunArSpectrum(*rec, {}, b);
@@ -234,7 +234,7 @@ TEST(ArSpectrum, BandEdgesAndRefusals) {
 
 TEST(SpectrumBands, LimitsDialogChecks) {
     config::BandSettings before = Bands();
-    config::BandSettings none;
+    const config::BandSettings none = test::NoBands();
     EXPECT_EQ(BandLimitsProblem(none, before), "Invalid ENABLED entry!");
     config::BandSettings b = Bands();
     b.vlfLow = 0.003, b.vlfHigh = 0.04, b.lfLow = 0.03, b.lfHigh = 0.15;

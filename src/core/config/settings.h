@@ -44,7 +44,7 @@ struct BinaryFileSettings {
 struct ImportSettings {
     int inputFormat = 2;  // 1..11
     int moorColumn = 0;   // from 0
-    int periSoftChannel1 = 0, periSoftChannel2 = 0;
+    int periSoftChannel1 = 0, periSoftChannel2 = 4;
 };
 
 // ---- Statistics windows ----
@@ -70,7 +70,7 @@ struct TrendView {
 };
 
 struct HistogramView {
-    bool bars = true, line = false, gauss = true, markers = true, grid = true;
+    bool bars = true, line = true, gauss = true, markers = true, grid = true;
     int reserved = 0;  // kept at 0 by the window
 };
 
@@ -85,11 +85,11 @@ struct FrequencyBand {
 };
 
 struct BandSettings {
-    double ulfLow = 0, ulfHigh = 0, vlfLow = 0, vlfHigh = 0, lfLow = 0, lfHigh = 0;
-    double hfLow = 0, hfHigh = 0, vhfLow = 0, vhfHigh = 0;
-    bool ulfEnabled = false, vlfEnabled = false, lfEnabled = false, hfEnabled = false;
-    bool vhfEnabled = false;
-    double nuLowLimit = 0;  // lower limit of the normalized-units total, Hz
+    double ulfLow = 0.0095, ulfHigh = 0.021, vlfLow = 0.021, vlfHigh = 0.052, lfLow = 0.052;
+    double lfHigh = 0.145, hfLow = 0.145, hfHigh = 0.6, vhfLow = 0.6, vhfHigh = 1.6;
+    bool ulfEnabled = true, vlfEnabled = true, lfEnabled = true, hfEnabled = true;
+    bool vhfEnabled = true;
+    double nuLowLimit = 0.0095;  // lower limit of the normalized-units total, Hz
 
     // The five bands in the order ULF, VLF, LF, HF, VHF.
     std::array<FrequencyBand, kBandCount> Bands() const;
@@ -100,7 +100,7 @@ struct FftSettings {
     int window = 1;        // 0..11
     int scaleKind = 1;     // 1 linear, 2 logarithmic
     int logReference = 1;  // 1 relative, 2 absolute
-    int dcFlag = 0;
+    int dcFlag = 1;
     int logSpan = 0;  // 60, 90, 120, 150 dB
     int smoothIndex = 10;
     int areaSource = 0;  // 0 original, 1 smoothed
@@ -108,20 +108,20 @@ struct FftSettings {
 };
 
 struct FftView {
-    bool showBars = true, showLine = true, showSmooth = false, showResults = true;
-    int resultsLeft = 0, resultsTop = 0;
+    bool showBars = false, showLine = true, showSmooth = false, showResults = true;
+    int resultsLeft = 60, resultsTop = 40;
     int saveKind = 1;
 };
 
 struct FftAxes {
     bool xAuto = true;
-    double xMin = 0, xMax = 0;
+    double xMin = 0, xMax = 2;
     bool yAutoAmplitude = true, yAutoRms = true, yAutoPower = true;
-    double yMinAmplitude = 0, yMaxAmplitude = 0, yMinRms = 0, yMaxRms = 0;
-    double yMinPower = 0, yMaxPower = 0;
+    double yMinAmplitude = 0, yMaxAmplitude = 10, yMinRms = 0, yMaxRms = 7;
+    double yMinPower = 0, yMaxPower = 100;
     bool nuYAutoAmplitude = true, nuYAutoRms = true, nuYAutoPower = true;
-    double nuYMinAmplitude = 0, nuYMaxAmplitude = 0, nuYMinRms = 0, nuYMaxRms = 0;
-    double nuYMinPower = 0, nuYMaxPower = 0;
+    double nuYMinAmplitude = 0, nuYMaxAmplitude = 1, nuYMinRms = 0, nuYMaxRms = 1;
+    double nuYMinPower = 0, nuYMaxPower = 1;
 };
 
 struct ArSettings {
@@ -131,17 +131,17 @@ struct ArSettings {
 
 struct ArView {
     bool showResults = true;
-    int resultsLeft = 0, resultsTop = 0;
+    int resultsLeft = 60, resultsTop = 40;
     int saveKind = 1;
 };
 
 struct ArAxes {
     bool yAuto = true;
-    double yMin = 0, yMax = 0;
+    double yMin = 0, yMax = 100;
     bool nuYAuto = true;
-    double nuYMin = 0, nuYMax = 0;
+    double nuYMin = 0, nuYMax = 1;
     bool xAuto = true;
-    double xMin = 0, xMax = 0;
+    double xMin = 0, xMax = 2;
 };
 
 // Shared by the FFT and AR windows.
