@@ -55,27 +55,12 @@ void RunCommand(const AnalysisDescriptor& row, const AnalysisOptions& o) {
     for (size_t i = 0; i < row.options.size(); ++i) {
         if (o.flags[i] > 0 || !o.values[i].empty()) row.options[i].apply(o.values[i], request);
     }
-    if (request.logarithmic && !o.common.pdf.empty()) {
-        throw Error("--pdf: the window opens on the linear scale and reports it; leave out --log.");
-    }
     std::vector<std::string> notes;
     const analysis::AnalysisRun run = row.run(state->recording, request, notes);
     const std::string text = row.resultText(run, request, notes);
     for (const std::string& note : notes) std::cerr << "mirel5-batch: " << note << "\n";
     WriteOutput(o.common, text, std::cout);
-    if (o.common.pdf.empty()) return;
-    // The report's window reads the session: the settings the options chose, the t-test
-    // asked for and the occlusion measured.
-    request.settings.Write(state->config);
-    std::optional<statistics::TTestState> ttest;
-    if (const auto* segmented = std::get_if<statistics::SegmentedRun>(&run);
-        segmented && request.ttest)
-        ttest = segmented->ttest;
-    if (const auto* response = std::get_if<occlusion::OcclusionRun>(&run)) {
-        state->recording.Marker1Time = response->result.t1;
-        state->recording.Marker2Time = response->result.t2;
-    }
-    WriteReportPdf(*state, row.kind, o.common.pdf, ttest);
+    if (!o.common.pdf.empty()) WriteReportPdf(*state, run, o.common.pdf);
 }
 
 }  // namespace

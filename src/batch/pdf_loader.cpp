@@ -7,8 +7,8 @@
 
 namespace mirel::batch {
 
-void WriteReportPdf(session::Session& session, analysis::AnalysisKind kind, const std::string& path,
-                    const std::optional<statistics::TTestState>& ttest) {
+void WriteReportPdf(const session::Session& session, const analysis::AnalysisRun& run,
+                    const std::string& path) {
     std::error_code ec;
     const auto module =
         std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kReportModule;
@@ -20,8 +20,7 @@ void WriteReportPdf(session::Session& session, analysis::AnalysisKind kind, cons
     const auto entry = reinterpret_cast<ReportEntry>(dlsym(handle, kReportEntry));
     if (!entry) throw Error("--pdf: " + module.string() + " has no report entry.");
     char error[1024] = "";
-    if (entry(&session, int(kind), path.c_str(), ttest ? &*ttest : nullptr, error, sizeof error) !=
-        0) {
+    if (entry(&session, &run, path.c_str(), error, sizeof error) != 0) {
         throw Error(std::string("--pdf ") + path + ": " + error);
     }
     // The module stays loaded: the toolkit it started is torn down at exit.

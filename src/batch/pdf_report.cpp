@@ -2,72 +2,18 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QPrinter>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
-#include "app/analysis/analysis_form.h"
-#include "app/analysis/window_table.h"
+#include "app/reports/report_builders.h"
 #include "app/reports/report_painter.h"
-#include "app/widgets/user_prompts.h"
-#include "core/model/errors.h"
 
 namespace mirel::batch {
 
 namespace {
 
-// Answers every question of a window with "no" and keeps its messages for the error.
-class SilentPrompts final : public app::UserPrompts {
-public:
-    std::string messages;
-    void Beep() override {}
-    void Message(QWidget*, app::MessageKind, const QString& text) override {
-        messages += text.toStdString() + " ";
-    }
-    bool AskYesNo(QWidget*, app::MessageKind, const QString&) override { return false; }
-    bool ErrorRetry(QWidget*, const QString& text) override {
-        Message(nullptr, app::MessageKind::Error, text);
-        return false;
-    }
-    QString OpenFileName(QWidget*, const QString&, int&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, int&, const QString&,
-                         const QString&) override {
-        return {};
-    }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    int Exec(QDialog&) override { return 0; }
-    bool OpenDocument(const QString&) override { return false; }
-    bool PrintDialog(QWidget*, QPrinter&) override { return false; }
-    void PrintPreview(QWidget*, QPrinter&, const QString&,
-                      const std::function<void(QPrinter*)>&) override {}
-    void PrinterSetup(QWidget*, QPrinter&) override {}
-    QColor ChooseColour(QWidget*, const QColor&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
-};
-
-// The window's host: nothing to switch to.
-class BatchHost final : public app::AnalysisHost {
-public:
-    void Timedomainplot1Click() override {}
-    void SwitchTo(app::AnalysisKind) override {}
-    void OpenRecording() override {}
-    void ExitProgram() override {}
-    void ShowHelp() override {}
-    void ShowAbout() override {}
-    QPrinter& Printer() override { return printer_; }
-    bool EditPreferences(int) override { return false; }
-
-private:
-    QPrinter printer_;
-};
-
-}  // namespace
-
-namespace {
-
-void Render(session::Session& session, app::AnalysisKind kind, const std::string& path,
-            const std::optional<statistics::TTestState>& ttest) {
+void Render(const session::Session& session, const analysis::AnalysisRun& run,
+            const std::string& path) {
     // Offscreen unless a platform was chosen: the batch tool needs no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QApplication> owned;
@@ -77,17 +23,8 @@ void Render(session::Session& session, app::AnalysisKind kind, const std::string
         static char* argv[] = {name, nullptr};
         owned = std::make_unique<QApplication>(argc, argv);
     }
-    SilentPrompts prompts;
-    BatchHost host;
-    app::AnalysisMemory memory;
-    if (ttest) memory.ttest = *ttest;
-    app::WindowContext context{session, memory, prompts, host};
-    const app::AnalysisWindowRow* row = app::AnalysisWindow(kind);
-    if (!row || !row->create) throw Error("--pdf: this analysis has no printed report.");
-    std::unique_ptr<app::TAnalysisForm> window(row->create(context, nullptr));
-    window->resize(1100, 700);
-    app::reports::SaveReportPdf(window->BuildReport(), QString::fromStdString(path),
-                                QDateTime::currentDateTime());
+    app::reports::SaveReportPdf(app::reports::AnalysisReport(session, run),
+                                QString::fromStdString(path), QDateTime::currentDateTime());
 }
 
 // The toolkit's notes about the offscreen platform are not the user's business.
@@ -100,14 +37,13 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 }  // namespace mirel::batch
 
-extern "C" int Mirel5WriteReportPdf(mirel::session::Session* session, int kind, const char* path,
-                                    const mirel::statistics::TTestState* ttest, char* error,
-                                    size_t errorSize) {
+extern "C" int Mirel5WriteReportPdf(const mirel::session::Session* session,
+                                    const mirel::analysis::AnalysisRun* run, const char* path,
+                                    char* error, size_t errorSize) {
     const QtMessageHandler previous = qInstallMessageHandler(mirel::batch::QuietMessages);
     int status = 0;
     try {
-        mirel::batch::Render(*session, static_cast<mirel::app::AnalysisKind>(kind), path,
-                             ttest ? std::optional(*ttest) : std::nullopt);
+        mirel::batch::Render(*session, *run, path);
     } catch (const std::exception& e) {
         std::snprintf(error, errorSize, "%s", e.what());
         status = 1;

@@ -186,7 +186,7 @@ private slots:
             dlg.OKBtnClick();
             return dlg.result();
         };
-        ar->SeyIndex1Click();
+        ar->SetOrderClick();
         QCOMPARE(prompts->dialogTitles.last(), QStringLiteral("Model Order"));
         QCOMPARE(ar->OrderSpin()->value(), 24);
         QCOMPARE(ar->Run().settings.order, 24);

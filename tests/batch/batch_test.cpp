@@ -338,18 +338,23 @@ TEST(BatchSpectra, RangesTooShortAndOrdersTooHigh) {
 #ifdef MIREL5_HAS_REPORTS
 namespace {
 
-TEST(BatchPdf, TheWindowsReportOffscreen) {
+// Every analysis's report, built from the command's run.
+TEST(BatchPdf, EveryAnalysisReportsOffscreen) {
     mirel::test::TempDir dir;
     const std::string demo = std::string(MIREL5_SAMPLES_DIR) + "/demo.ldf";
-    const std::tuple<const char*, const char*, const char*> commands[] = {
-        {"stats", "", "SUMMARY STATISTICS"},
-        {"segstats", "--ttest 1,2", "T Value"},
-        {"histogram", "", "HISTOGRAM ANALYSIS"},
-        {"fft", "--kind power", "Power (ms x ms)"},
-        {"ar", "--order 12", "Autoregressive Spectrum"}};
-    for (const auto& [command, extra, text] : commands) {
+    const std::string real = std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf";
+    const std::tuple<const char*, std::string, const char*> commands[] = {
+        {"stats", demo, "SUMMARY STATISTICS"},
+        {"segstats", demo + " --ttest 1,2", "T Value"},
+        {"trend", demo, "TREND ANALYSIS"},
+        {"histogram", demo, "HISTOGRAM ANALYSIS"},
+        {"fft", demo + " --kind power", "Power (ms x ms)"},
+        {"fft", demo + " --log", "Power is NOT calculated (logaritmic scale)"},
+        {"ar", demo + " --order 12", "Autoregressive Spectrum"},
+        {"porh", real + " --occlusion 2101.1,2400.3", "OCCLUSION RESPONSE"}};
+    for (const auto& [command, args, text] : commands) {
         const auto pdf = (dir / "report.pdf").string();
-        const BatchRun run = Batch(std::string(command) + " " + demo + " " + extra + " -o " +
+        const BatchRun run = Batch(std::string(command) + " " + args + " -o " +
                                    (dir / "out.txt").string() + " --pdf " + pdf);
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(mirel::test::ReadBytes(pdf).rfind("%PDF", 0), 0u) << command;
@@ -361,7 +366,6 @@ TEST(BatchPdf, TheWindowsReportOffscreen) {
         pclose(pipe);
         EXPECT_NE(content.find(text), std::string::npos) << command << "\n" << content;
     }
-    EXPECT_NE(Batch("fft " + demo + " --log --pdf " + (dir / "x.pdf").string()).status, 0);
     EXPECT_NE(Batch("stats " + demo + " --pdf " + demo).status, 0);  // over the recording
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/charts/occlusion_chart.h"
 #include "app/reports/report_builders.h"
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
@@ -45,30 +46,7 @@ TPorhForm::TPorhForm(WindowContext& context, QWidget* parent)
     : TAnalysisForm(AnalysisKind::kPorh, QStringLiteral("Occlusion Response"), context, parent) {
     dialog_ = new TResponseDlgForm(prompts_, this);
     chart_ = NewChart(this, QStringLiteral("ChartPorh"), title_);
-    chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
-    chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
-    const QColor shades[] = {QColor(120, 170, 230, 45), QColor(120, 120, 120, 45),
-                             QColor(230, 120, 100, 40)};
-    for (size_t i = 0; i < phases_.size(); ++i) {
-        phases_[i] = new QCPItemRect(chart_);
-        phases_[i]->setPen(Qt::NoPen);
-        phases_[i]->setBrush(shades[i]);
-        phases_[i]->setClipToAxisRect(true);
-    }
-    areaBase_ = chart_->addGraph();
-    areaTop_ = chart_->addGraph();
-    areaBase_->setPen(Qt::NoPen);
-    areaTop_->setPen(Qt::NoPen);
-    areaTop_->setBrush(QColor(230, 80, 60, 90));
-    areaTop_->setChannelFillGraph(areaBase_);
-    signal_ = chart_->addGraph();
-    points_ = chart_->addGraph();
-    points_->setLineStyle(QCPGraph::lsNone);
-    points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, Qt::yellow, 9));
-    baselineLine_ = new QCPItemStraightLine(chart_);
-    zeroLine_ = new QCPItemStraightLine(chart_);
-    baselineLine_->setPen(QPen(QColor(20, 90, 180), 1, Qt::DashLine));
-    zeroLine_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    plot_ = std::make_unique<OcclusionChart>(*chart_, *title_);
 
     auto* panel = new QWidget(this);
     auto* layout = new QVBoxLayout(panel);
@@ -97,11 +75,11 @@ TPorhForm::TPorhForm(WindowContext& context, QWidget* parent)
     }
 }
 
+TPorhForm::~TPorhForm() = default;
+
 void TPorhForm::ReadOptions() {
     TAnalysisForm::ReadOptions();
-    const auto look = config::ReadSettings<config::TimeDiagramLook>(session_.config);
-    ApplyChartLook(*chart_, look, title_);
-    signal_->setPen(QPen(ToolkitColour(look.series), look.wideSeriesPen ? 2 : 1));
+    plot_->ApplyLook(config::ReadSettings<config::TimeDiagramLook>(session_.config));
     if (chart_) chart_->replot();
 }
 
@@ -121,44 +99,7 @@ bool TPorhForm::Measure(double t1, double t2) {
 }
 
 void TPorhForm::Draw() {
-    const occlusion::PorhResult& r = run_.result;
-    QVector<double> t(r.smoothTimes.begin(), r.smoothTimes.end());
-    QVector<double> m(r.smoothValues.begin(), r.smoothValues.end());
-    signal_->setData(t, m, true);
-    // The hyperaemic area: the signal above the baseline from the release to its end.
-    QVector<double> at, top, base;
-    for (int i = 0; i < t.size(); ++i) {
-        if (t[i] < r.t2 || t[i] > r.hyperaemiaEnd) continue;
-        at << t[i];
-        top << std::max(m[i], r.baseline);
-        base << r.baseline;
-    }
-    areaTop_->setData(at, top, true);
-    areaBase_->setData(at, base, true);
-    const double spans[][2] = {{r.baselineFrom, r.t1}, {r.t1, r.t2}, {r.t2, r.responseTo}};
-    for (size_t i = 0; i < phases_.size(); ++i) {
-        phases_[i]->topLeft->setType(QCPItemPosition::ptPlotCoords);
-        phases_[i]->topLeft->setCoords(spans[i][0], 1e9);
-        phases_[i]->bottomRight->setCoords(spans[i][1], -1e9);
-    }
-    baselineLine_->point1->setCoords(0, r.baseline);
-    baselineLine_->point2->setCoords(1, r.baseline);
-    zeroLine_->point1->setCoords(0, r.biologicalZero);
-    zeroLine_->point2->setCoords(1, r.biologicalZero);
-    QVector<double> px{r.peakTime}, py{r.peak};
-    if (std::isfinite(r.halfRecovery)) {
-        px << r.peakTime + r.halfRecovery;
-        py << r.baseline + (r.peak - r.baseline) / 2.0;
-    }
-    points_->setData(px, py, true);
-    chart_->xAxis->setRange(r.baselineFrom, r.responseTo);
-    bool found = false;
-    const QCPRange y = signal_->getValueRange(found);
-    if (found) chart_->yAxis->setRange(std::min(0.0, y.lower), y.upper * 1.08);
-    title_->setText(QStringLiteral("Occlusion Response of %1: occlusion %2 to %3 s")
-                        .arg(QString::fromStdString(model::TitleName(session_.recording)),
-                             QString::fromStdString(format::FormatFixed(r.t1, 1)),
-                             QString::fromStdString(format::FormatFixed(r.t2, 1))));
+    plot_->Draw(run_);
     values_->Show(occlusion::OcclusionSheet(run_));
     chart_->replot();
 }
@@ -220,7 +161,7 @@ std::string TPorhForm::ResultText() const {
 }
 
 reports::Report TPorhForm::BuildReport() const {
-    return reports::OcclusionReport(run_, chart_);
+    return reports::OcclusionReport(session_, run_);
 }
 
 }  // namespace mirel::app

@@ -4,17 +4,17 @@
 // biological zero, the peak, the half-recovery point and the hyperaemic area, and the
 // PORH measures beside it.
 
+#include <memory>
+
 #include "app/analysis/analysis_form.h"
 #include "app/widgets/checked_dialog.h"
 #include "core/occlusion/porh.h"
 
-class QCPGraph;
-class QCPItemRect;
-class QCPItemStraightLine;
 class QCPTextElement;
 
 namespace mirel::app {
 
+class OcclusionChart;
 class ValuePanel;
 
 // "Response Settings": the baseline, response, smoothing and biological-zero lengths.
@@ -32,6 +32,7 @@ class TPorhForm : public TAnalysisForm {
     Q_OBJECT
 public:
     TPorhForm(WindowContext& context, QWidget* parent = nullptr);
+    ~TPorhForm() override;
 
     void ReadOptions() override;
     reports::Report BuildReport() const override;
@@ -54,13 +55,7 @@ private:
     occlusion::OcclusionRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPGraph* signal_ = nullptr;
-    QCPGraph* areaTop_ = nullptr;
-    QCPGraph* areaBase_ = nullptr;
-    QCPGraph* points_ = nullptr;
-    std::array<QCPItemRect*, 3> phases_{};
-    QCPItemStraightLine* baselineLine_ = nullptr;
-    QCPItemStraightLine* zeroLine_ = nullptr;
+    std::unique_ptr<OcclusionChart> plot_;
     ValuePanel* values_ = nullptr;
     TResponseDlgForm* dialog_ = nullptr;
 };

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/charts/ar_chart.h"
+#include "app/charts/fft_chart.h"
+#include "app/charts/histogram_chart.h"
+#include "app/charts/occlusion_chart.h"
+#include "app/charts/segmented_chart.h"
+#include "app/charts/trend_chart.h"
 #include "app/reports/report_charts.h"
 #include "app/widgets/colours.h"
 #include "core/format/number_format.h"
@@ -124,6 +130,16 @@ ChartElement Copy(QCustomPlot* chart, double heightMm = 75) {
     return {Borrowed(chart), heightMm, 760, 330};
 }
 
+// A chart the report draws itself: `draw` fills the hidden chart, which is then laid out
+// at the size the page shows it.
+template <class Draw>
+ChartElement Drawn(Draw&& draw, double heightMm = 75) {
+    ReportChart chart = NewReportChart();
+    draw(*chart.plot, *chart.title);
+    PrepareForPage(*chart.plot, 760, 330);
+    return {chart.plot, heightMm, 760, 330};
+}
+
 ChartElement Hidden(std::shared_ptr<QCustomPlot> chart, double heightMm = 55) {
     return {std::move(chart), heightMm, 760, 300};
 }
@@ -206,13 +222,19 @@ Report StatisticsReport(const session::Session& session, const statistics::Stati
     return r;
 }
 
-Report SegmentedReport(const statistics::SegmentedRun& run, const statistics::TTestState& shown,
-                       QCustomPlot* chart) {
+Report SegmentedReport(const session::Session& session, const statistics::SegmentedRun& run,
+                       const config::SegmentedView& view, const statistics::TTestState& shown) {
     const statistics::StatResults& s = run.results;
     const int x = run.settings.decimalsExtended;
     Report r = Frame(QStringLiteral("SEGMENTED STATISTICS"), Q(run.range.name));
     Page& p = r.pages[0];
-    p.elements.push_back(Copy(chart, 80));
+    p.elements.push_back(Drawn(
+        [&](QCustomPlot& plot, QCPTextElement& title) {
+            SegmentedChart chart(plot, title, session.recording, run);
+            chart.ApplyLook(config::ReadSettings<config::SegmentedLook>(session.config));
+            chart.Draw(view, &shown);
+        },
+        80));
     ValueBlock values{QString(), {{}, {}}};
     values.columns[0] = {
         {QStringLiteral("Seg. Length"), QString::number(run.range.segmentLength),
@@ -241,11 +263,18 @@ Report SegmentedReport(const statistics::SegmentedRun& run, const statistics::TT
     return r;
 }
 
-Report TrendReport(const statistics::TrendRun& run, QCustomPlot* chart) {
+Report TrendReport(const session::Session& session, const statistics::TrendRun& run,
+                   const config::TrendView& view) {
     const int x = run.settings.decimalsExtended;
     Report r = Frame(QStringLiteral("TREND ANALYSIS"), Q(run.range.name));
     Page& p = r.pages[0];
-    p.elements.push_back(Copy(chart, 80));
+    p.elements.push_back(Drawn(
+        [&](QCustomPlot& plot, QCPTextElement& title) {
+            TrendChart chart(plot, title, session.recording);
+            chart.ApplyLook(config::ReadSettings<config::TrendLook>(session.config));
+            chart.Draw(run, view);
+        },
+        80));
     const QString fitColumns = Heading(
         {{"from", 10}, {"to", 10}, {"Coef. A", 16}, {"Coef. B", 16}, {"R\u00b2", 16}, {"SEE", 16}});
     QStringList fits{fitColumns, Q(statistics::TrendFitReportLine(0.0, run.range.recordDuration,
@@ -261,13 +290,20 @@ Report TrendReport(const statistics::TrendRun& run, QCustomPlot* chart) {
 }
 
 Report HistogramReport(const session::Session& session, const statistics::HistogramRun& run,
-                       QCustomPlot* chart) {
+                       const config::HistogramView& view) {
     const statistics::HistogramResult& h = run.histogram;
     const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
     Report r = Frame(QStringLiteral("HISTOGRAM ANALYSIS"), Q(run.range.name));
     Page& p = r.pages[0];
     p.elements.push_back(RangeDiagram(session, run.range.rangeTmin, run.range.rangeTmax));
-    p.elements.push_back(Copy(chart, 75));
+    p.elements.push_back(Drawn([&](QCustomPlot& plot, QCPTextElement& title) {
+        HistogramChart chart(plot, title);
+        const auto look = config::ReadSettings<config::HistogramLook>(session.config);
+        chart.ApplyLook(look);
+        chart.Draw(run, view,
+                   config::ReadSettings<config::HistogramSettings>(session.config).barWidthPercent,
+                   look.stairs);
+    }));
     const QString pu = QStringLiteral("PU");
     ValueBlock values{QString(), {{}, {}}};
     values.columns[0] = {{QStringLiteral("Class Interval"), Number(h.classInterval, x, 10), pu},
@@ -291,20 +327,28 @@ namespace {
 
 // The page of a spectrum report: the stretch analysed as a time diagram over the spectrum.
 Report SpectrumPage(const QString& title, const session::Session& session,
-                    const model::RangeInfo& range, int32_t samples, QCustomPlot* chart) {
+                    const model::RangeInfo& range, int32_t samples, ChartElement spectrum) {
     Report r = Frame(title, Upper(range.fileName));
     const double duration = double(samples) * double(range.samplePeriod);
     r.pages[0].elements.push_back(
         RangeDiagram(session, range.rangeTmin, range.rangeTmin + duration));
-    r.pages[0].elements.push_back(Copy(chart, 85));
+    spectrum.heightMm = 85;
+    r.pages[0].elements.push_back(std::move(spectrum));
     return r;
 }
 
 }  // namespace
 
-Report FftReport(const session::Session& session, const spectrum::FftRun& run, QCustomPlot* chart) {
+Report FftReport(const session::Session& session, const spectrum::FftRun& run,
+                 const config::FftView& view, const config::FftAxes& axes,
+                 const config::SpectrumView& shared) {
     Report r =
-        SpectrumPage(QStringLiteral("FFT SPECTRUM"), session, run.range, run.analysedCount, chart);
+        SpectrumPage(QStringLiteral("FFT SPECTRUM"), session, run.range, run.analysedCount,
+                     Drawn([&](QCustomPlot& plot, QCPTextElement& title) {
+                         FftChart chart(plot, title);
+                         chart.ApplyLook(config::ReadSettings<config::FftLook>(session.config));
+                         chart.Draw(run, view, axes, shared);
+                     }));
     const QString power = run.settings.spectrumKind == 3 ? QStringLiteral("Power (ms x ms)")
                                                          : QStringLiteral("   Power (ms)  ");
     QString note;
@@ -317,18 +361,30 @@ Report FftReport(const session::Session& session, const spectrum::FftRun& run, Q
     return r;
 }
 
-Report ArReport(const session::Session& session, const spectrum::ArRun& run, QCustomPlot* chart) {
-    Report r = SpectrumPage(QStringLiteral("Autoregressive Spectrum"), session, run.range,
-                            run.modelledCount, chart);
+Report ArReport(const session::Session& session, const spectrum::ArRun& run,
+                const config::ArAxes& axes, const config::SpectrumView& shared) {
+    Report r =
+        SpectrumPage(QStringLiteral("Autoregressive Spectrum"), session, run.range,
+                     run.modelledCount, Drawn([&](QCustomPlot& plot, QCPTextElement& title) {
+                         ArChart chart(plot, title);
+                         chart.ApplyLook(config::ReadSettings<config::ArLook>(session.config));
+                         chart.Draw(run, axes, shared);
+                     }));
     AddSpectrumResults(r.pages[0], run.bands, run.ratios, false, QStringLiteral("Power (ms xms)"),
                        {});
     return r;
 }
 
-Report OcclusionReport(const occlusion::OcclusionRun& run, QCustomPlot* chart) {
+Report OcclusionReport(const session::Session& session, const occlusion::OcclusionRun& run) {
     Report r = Frame(QStringLiteral("OCCLUSION RESPONSE"), Q(run.range.name));
     Page& p = r.pages[0];
-    p.elements.push_back(Copy(chart, 90));
+    p.elements.push_back(Drawn(
+        [&](QCustomPlot& plot, QCPTextElement& title) {
+            OcclusionChart chart(plot, title);
+            chart.ApplyLook(config::ReadSettings<config::TimeDiagramLook>(session.config));
+            chart.Draw(run);
+        },
+        90));
     ValueBlock values{QString(), {{}, {}}};
     const auto measures = occlusion::Measures(run.result);
     for (size_t i = 0; i < measures.size(); ++i) {
@@ -339,6 +395,40 @@ Report OcclusionReport(const occlusion::OcclusionRun& run, QCustomPlot* chart) {
     }
     p.elements.push_back(values);
     return r;
+}
+
+Report AnalysisReport(const session::Session& session, const analysis::AnalysisRun& run) {
+    using config::ReadSettings;
+    const config::ConfigStore& store = session.config;
+    struct Builder {
+        const session::Session& session;
+        const config::ConfigStore& store;
+        Report operator()(const statistics::StatisticsRun& r) const {
+            return StatisticsReport(session, r);
+        }
+        Report operator()(const statistics::SegmentedRun& r) const {
+            return SegmentedReport(session, r, ReadSettings<config::SegmentedView>(store), r.ttest);
+        }
+        Report operator()(const statistics::TrendRun& r) const {
+            return TrendReport(session, r, ReadSettings<config::TrendView>(store));
+        }
+        Report operator()(const statistics::HistogramRun& r) const {
+            return HistogramReport(session, r, ReadSettings<config::HistogramView>(store));
+        }
+        Report operator()(const spectrum::FftRun& r) const {
+            return FftReport(session, r, ReadSettings<config::FftView>(store),
+                             ReadSettings<config::FftAxes>(store),
+                             ReadSettings<config::SpectrumView>(store));
+        }
+        Report operator()(const spectrum::ArRun& r) const {
+            return ArReport(session, r, ReadSettings<config::ArAxes>(store),
+                            ReadSettings<config::SpectrumView>(store));
+        }
+        Report operator()(const occlusion::OcclusionRun& r) const {
+            return OcclusionReport(session, r);
+        }
+    };
+    return std::visit(Builder{session, store}, run);
 }
 
 }  // namespace mirel::app::reports

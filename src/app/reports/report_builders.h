@@ -1,10 +1,12 @@
 #pragma once
-// One builder per printed report: each takes the window's run (the same one its panel and
-// result file show) and the charts to copy, and lays out the report's pages.
+// One builder per printed report: each takes the run (the same one the window's panel and
+// the result file show), the session's settings and look and the view to draw, draws its
+// own charts and lays out the report's pages. No window is needed.
 
 #include <memory>
 
 #include "app/reports/report.h"
+#include "core/analysis/analyses.h"
 #include "core/occlusion/porh.h"
 #include "core/session/session.h"
 #include "core/spectrum/ar_spectrum.h"
@@ -23,13 +25,21 @@ inline constexpr int kRowsOnFirstPage = 20;
 Report TimeDiagramReport(const session::Session& session, QCustomPlot* diagram, int page,
                          int pages);
 Report StatisticsReport(const session::Session& session, const statistics::StatisticsRun& run);
-Report SegmentedReport(const statistics::SegmentedRun& run, const statistics::TTestState& shown,
-                       QCustomPlot* chart);
-Report TrendReport(const statistics::TrendRun& run, QCustomPlot* chart);
+Report SegmentedReport(const session::Session& session, const statistics::SegmentedRun& run,
+                       const config::SegmentedView& view, const statistics::TTestState& shown);
+Report TrendReport(const session::Session& session, const statistics::TrendRun& run,
+                   const config::TrendView& view);
 Report HistogramReport(const session::Session& session, const statistics::HistogramRun& run,
-                       QCustomPlot* chart);
-Report FftReport(const session::Session& session, const spectrum::FftRun& run, QCustomPlot* chart);
-Report ArReport(const session::Session& session, const spectrum::ArRun& run, QCustomPlot* chart);
-Report OcclusionReport(const occlusion::OcclusionRun& run, QCustomPlot* chart);
+                       const config::HistogramView& view);
+Report FftReport(const session::Session& session, const spectrum::FftRun& run,
+                 const config::FftView& view, const config::FftAxes& axes,
+                 const config::SpectrumView& shared);
+Report ArReport(const session::Session& session, const spectrum::ArRun& run,
+                const config::ArAxes& axes, const config::SpectrumView& shared);
+Report OcclusionReport(const session::Session& session, const occlusion::OcclusionRun& run);
+
+// The report of any analysis's run with the views stored in the session's settings, as
+// the batch tool prints it.
+Report AnalysisReport(const session::Session& session, const analysis::AnalysisRun& run);
 
 }  // namespace mirel::app::reports

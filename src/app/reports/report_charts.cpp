@@ -10,17 +10,17 @@
 
 namespace mirel::app::reports {
 
-namespace {
+ReportChart NewReportChart() {
+    ReportChart chart;
+    chart.plot.reset(NewChart(nullptr, QStringLiteral("ReportChart"), chart.title));
+    return chart;
+}
 
-// Lays a hidden chart out at the size the report paints it, then fills its graphs for that
-// width.
-void Prepare(QCustomPlot& chart, int width, int height) {
+void PrepareForPage(QCustomPlot& chart, int width, int height) {
     chart.resize(width, height);
     chart.replot();
     chart.replot();
 }
-
-}  // namespace
 
 std::shared_ptr<QCustomPlot> LogoChart() {
     static constexpr int kBeat[52] = {0,  1,  2,  3, 2,  1,   0,  -1, -2, 0,  6, 16, 28,
@@ -41,7 +41,7 @@ std::shared_ptr<QCustomPlot> LogoChart() {
     chart->axisRect()->setAutoMargins(QCP::msNone);
     chart->axisRect()->setMargins(QMargins(0, 0, 0, 0));
     for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) axis->setVisible(false);
-    Prepare(*chart, 591, 40);
+    PrepareForPage(*chart, 591, 40);
     return chart;
 }
 
@@ -80,7 +80,7 @@ std::shared_ptr<QCustomPlot> TimeDiagramChart(const session::Session& session, d
     }
     chart->xAxis->setRange(from, to > from ? to : from + 1.0);
     chart->yAxis->setRange(lo, hi);
-    Prepare(*chart, 760, 300);
+    PrepareForPage(*chart, 760, 300);
     return chart;
 }
 

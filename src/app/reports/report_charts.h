@@ -7,8 +7,20 @@
 #include "core/session/session.h"
 
 class QCustomPlot;
+class QCPTextElement;
 
 namespace mirel::app::reports {
+
+// A chart of a report's own, hidden, with a title row like the windows' charts.
+struct ReportChart {
+    std::shared_ptr<QCustomPlot> plot;
+    QCPTextElement* title = nullptr;
+};
+ReportChart NewReportChart();
+
+// Lays a hidden chart out at the size the report paints it, then fills its graphs for that
+// width.
+void PrepareForPage(QCustomPlot& chart, int width, int height);
 
 // A red pulse-like beat on a flat line, 591 points.
 std::shared_ptr<QCustomPlot> LogoChart();

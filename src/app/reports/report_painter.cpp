@@ -10,7 +10,7 @@
 #include <QPicture>
 #include <QPrinter>
 
-#include "app/shell/system_info.h"
+#include "app/widgets/product_info.h"
 #include "core/files/atomic_write.h"
 
 namespace mirel::app::reports {

@@ -31,16 +31,6 @@ MemoryStatus ReadMemoryStatus() {
 
 }  // namespace
 
-QString VersionText(const QString& fileVersion) {
-    if (fileVersion.isEmpty()) return QStringLiteral("No version information found");
-    const qsizetype cut = fileVersion.lastIndexOf('.');
-    return QStringLiteral("Ver. ") + (cut < 0 ? fileVersion : fileVersion.left(cut));
-}
-
-QString BuildVersionText() {
-    return VersionText(QStringLiteral(MIREL5_VERSION));
-}
-
 QString PhysicalMemoryLine() {
     return QStringLiteral("Physical memory available: ") +
            QString::fromStdString(format::GroupThousands(ReadMemoryStatus().totalKb)) +

@@ -1,5 +1,4 @@
 #include "app/spectrum/ar_form.h"
-#include "app/reports/report_builders.h"
 
 #include <qcustomplot.h>
 
@@ -11,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/charts/ar_chart.h"
+#include "app/reports/report_builders.h"
 #include "app/spectrum/spectrum_dialogs.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/cursor_line.h"
@@ -24,7 +25,7 @@ namespace mirel::app {
 TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
     : TSpectrumForm(AnalysisKind::kAR, QStringLiteral("Autoregressive Spectrum"), context, parent) {
     yDialog_ = new TYScARForm(prompts_, this);
-    line_ = chart_->addGraph();
+    plot_ = std::make_unique<ArChart>(*chart_, *title_);
     connect(chart_, &QCustomPlot::mouseMove, this, &TARAnForm::ChartMouseMove);
 
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
@@ -32,7 +33,7 @@ TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
     QMenu* area = AddMenu(QStringLiteral("&Area"));
     AddSpectrumControls(graph, area);
     connect(order->addAction(QStringLiteral("Model &Order...")), &QAction::triggered, this,
-            &TARAnForm::SeyIndex1Click);
+            &TARAnForm::SetOrderClick);
     for (QAction* y : {graph->addAction(QStringLiteral("&Y Axis Scale")),
                        AddTool(QStringLiteral("sbYscale"), QStringLiteral("Y Scale"),
                                QStringLiteral("Y Scale"))}) {
@@ -81,8 +82,7 @@ void TARAnForm::ReadOptions() {
     resultsPlace_ = {view_.resultsLeft, view_.resultsTop};
     saveKind_ = view_.saveKind;
     const auto look = config::ReadSettings<config::ArLook>(store);
-    ApplyBandLook(look, look, look.footFont);
-    line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
+    plot_->ApplyLook(look);
     cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
     orderSpin_->blockSignals(true);
     orderSpin_->setValue(settings_.order);
@@ -101,33 +101,10 @@ void TARAnForm::DrawSpectrum() {
     run_ = spectrum::RunArSpectrum(session_.recording, settings_,
                                    config::ReadSettings<config::BandSettings>(session_.config));
     const spectrum::ArRun& r = run_;
-    QVector<double> keys(r.gridCount), values(r.gridCount);
-    for (int32_t i = 1; i <= r.gridCount; ++i) {
-        keys[i - 1] = spectrum::ArRun::Frequency(i);
-        values[i - 1] = r.Value(i);
-    }
-    line_->setData(keys, values, true);
-    DrawBands(
-        r.bands, [](std::ptrdiff_t i) { return spectrum::ArRun::Frequency(i); },
-        [&r](std::ptrdiff_t i) { return r.Value(i); });
-
-    chart_->yAxis->setLabel(QString::fromStdString(spectrum::ArLeftAxisTitle(r)));
-    title_->setText(QString::fromStdString(spectrum::ArChartTitle(r)));
-    title_->setVisible(false);  // kept for the report
-    foot_->setText(QString::fromStdString(spectrum::ArChartFoot(r)));
-    GrafAxe();
+    plot_->Draw(r, axes_, SharedView());
     ShowResults(r.bands, showResults);
     ShowRatios(r.ratios);
     chart_->replot();
-}
-
-void TARAnForm::GrafAxe() {
-    SetXAxis(axes_.xAuto, axes_.xMin, axes_.xMax, spectrum::ArRun::Frequency(run_.gridCount));
-    if (settings_.normalized) {
-        SetYAxis(axes_.nuYAuto, axes_.nuYMin, axes_.nuYMax, run_.smin, run_.smax);
-    } else {
-        SetYAxis(axes_.yAuto, axes_.yMin, axes_.yMax, run_.smin, run_.smax);
-    }
 }
 
 void TARAnForm::XAxisScaleClick() {
@@ -135,7 +112,7 @@ void TARAnForm::XAxisScaleClick() {
         config::WriteSettings(session_.config, axes_);
         axes_ = config::ReadSettings<config::ArAxes>(session_.config);  // as stored
     }
-    GrafAxe();
+    plot_->SetAxes(run_, axes_);
     chart_->replot();
 }
 
@@ -150,11 +127,11 @@ void TARAnForm::YAxisScaleClick() {
 void TARAnForm::CheckYAutoClick(bool automatic) {
     axes_.yAuto = axes_.nuYAuto = automatic;
     config::WriteSettings(session_.config, axes_);
-    GrafAxe();
+    plot_->SetAxes(run_, axes_);
     chart_->replot();
 }
 
-void TARAnForm::SeyIndex1Click() {
+void TARAnForm::SetOrderClick() {
     int order = settings_.order;
     if (indexDialog_->Edit(QStringLiteral("Model Order"), QStringLiteral("Order"), order)) {
         settings_.order = order;
@@ -182,7 +159,7 @@ std::optional<std::string> TARAnForm::ResultTextOfKind(int filterIndex) const {
 }
 
 reports::Report TARAnForm::BuildReport() const {
-    return reports::ArReport(session_, run_, chart_);
+    return reports::ArReport(session_, run_, axes_, SharedView());
 }
 
 }  // namespace mirel::app

@@ -11,6 +11,7 @@ class QSpinBox;
 
 namespace mirel::app {
 
+class ArChart;
 class TYScARForm;
 
 class TARAnForm : public TSpectrumForm {
@@ -24,7 +25,7 @@ public:
     void DrawSpectrum() override;
     void XAxisScaleClick();
     void YAxisScaleClick();
-    void SeyIndex1Click();  // the model order dialog
+    void SetOrderClick();  // the model order dialog
     void CheckYAutoClick(bool automatic);
     void ChartMouseMove(QMouseEvent* event);
 
@@ -36,13 +37,11 @@ protected:
     void StoreView() override;
 
 private:
-    void GrafAxe();
-
     spectrum::ArRun run_;
     config::ArSettings settings_;
     config::ArView view_;
     config::ArAxes axes_;
-    QCPGraph* line_ = nullptr;
+    std::unique_ptr<ArChart> plot_;
     QSpinBox* orderSpin_ = nullptr;
     QCheckBox* yAuto_ = nullptr;
     TYScARForm* yDialog_ = nullptr;

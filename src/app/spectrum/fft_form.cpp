@@ -1,5 +1,4 @@
 #include "app/spectrum/fft_form.h"
-#include "app/reports/report_builders.h"
 
 #include <qcustomplot.h>
 
@@ -10,6 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/charts/fft_chart.h"
+#include "app/reports/report_builders.h"
 #include "app/spectrum/results_grid.h"
 #include "app/spectrum/spectrum_dialogs.h"
 #include "app/widgets/colours.h"
@@ -41,10 +42,7 @@ TFFTAnForm::TFFTAnForm(WindowContext& context, QWidget* parent)
     : TSpectrumForm(AnalysisKind::kFFT, QStringLiteral("FFT"), context, parent),
       workspace_(std::make_unique<spectrum::FftWorkspace>()) {
     yDialog_ = new TYScSpectForm(prompts_, this);
-    bars_ = chart_->addGraph();
-    bars_->setLineStyle(QCPGraph::lsImpulse);
-    line_ = chart_->addGraph();
-    smooth_ = chart_->addGraph();
+    plot_ = std::make_unique<FftChart>(*chart_, *title_);
     connect(chart_, &QCustomPlot::mouseMove, this, &TFFTAnForm::ChartMouseMove);
     BuildControls();
     SetPage(chart_, panel_);
@@ -135,11 +133,12 @@ void TFFTAnForm::BuildControls() {
                                                       }
                                                       DrawSpectrum();
                                                   });
-    AddToggles(graph,
-               {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
-                {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {line_}},
-                {"sbSmootPlot", "Smooth", "Smoothed Spectrum", "Smoo&th", &showSmooth, {smooth_}}},
-               redraw);
+    AddToggles(
+        graph,
+        {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {plot_->bars}},
+         {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {plot_->line}},
+         {"sbSmootPlot", "Smooth", "Smoothed Spectrum", "Smoo&th", &showSmooth, {plot_->smooth}}},
+        redraw);
     connect(graph->addAction(QStringLiteral("Set &Index")), &QAction::triggered, this,
             &TFFTAnForm::SetIndexClick);
     graph->addSeparator();
@@ -204,10 +203,7 @@ void TFFTAnForm::ReadOptions() {
     saveKind_ = view_.saveKind;
 
     const auto look = config::ReadSettings<config::FftLook>(store);
-    ApplyBandLook(look, look, look.footFont);
-    bars_->setPen(QPen(ToolkitColour(look.bar)));
-    line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
-    smooth_->setPen(QPen(ToolkitColour(look.smooth), look.wideSmoothLine ? 2 : 1));
+    plot_->ApplyLook(look);
     cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
     if (run_.lineCount > 0) DrawSpectrum();  // an option set chosen in the window
 }
@@ -255,58 +251,16 @@ void TFFTAnForm::DrawSpectrum() {
                                     config::ReadSettings<config::BandSettings>(session_.config),
                                     *workspace_);
     const spectrum::FftRun& r = run_;
-    QVector<double> keys(r.lineCount), values(r.lineCount);
-    for (int32_t i = 0; i < r.lineCount; ++i) {
-        keys[i] = r.Frequency(i);
-        values[i] = r.Value(i);
-    }
-    bars_->setData(keys, values, true);
-    line_->setData(keys, values, true);
-    QVector<double> sk, sv;
-    for (int32_t i = r.smoothFirst; i <= r.smoothLast; ++i) {
-        sk << r.Frequency(i);
-        sv << r.SmoothedValue(i);
-    }
-    smooth_->setData(sk, sv, true);
-    const auto frequency = [&r](std::ptrdiff_t i) { return r.Frequency(i); };
-    if (settings_.areaSource == 1) {
-        DrawBands(r.bands, frequency, [&r](std::ptrdiff_t i) { return r.SmoothedValue(i); });
-    } else {
-        DrawBands(r.bands, frequency, [&r](std::ptrdiff_t i) { return r.Value(i); });
-    }
+    plot_->Draw(r, view_, axes_, SharedView());
     // While the areas are shown the grid is off and the cursor read-out hidden.
     gridItem_->setEnabled(!showAreas);
-    if (showAreas) {
-        chart_->xAxis->grid()->setVisible(false);
-        chart_->yAxis->grid()->setVisible(false);
-        gridItem_->setChecked(false);
-    }
+    if (showAreas) gridItem_->setChecked(false);
     cursorBox_->setVisible(!showAreas);
     readout_->SetGroupVisible(1, showSmooth);
 
-    chart_->yAxis->setLabel(QString::fromStdString(spectrum::FftLeftAxisTitle(r)));
-    title_->setText(QString::fromStdString(spectrum::FftChartTitle(r)));
-    foot_->setText(QString::fromStdString(spectrum::FftChartFoot(r)));
-    GrafAxe();
     ShowResults(r.bands, !r.logarithmic && showResults);
     ShowRatios(r.ratios);
     chart_->replot();
-}
-
-void TFFTAnForm::GrafAxe() {
-    SetXAxis(axes_.xAuto, axes_.xMin, axes_.xMax, run_.maxFrequency);
-    struct Manual {
-        bool automatic;
-        double min, max;
-    };
-    const Manual absolute[] = {{axes_.yAutoAmplitude, axes_.yMinAmplitude, axes_.yMaxAmplitude},
-                               {axes_.yAutoRms, axes_.yMinRms, axes_.yMaxRms},
-                               {axes_.yAutoPower, axes_.yMinPower, axes_.yMaxPower}};
-    const Manual nu[] = {{axes_.nuYAutoAmplitude, axes_.nuYMinAmplitude, axes_.nuYMaxAmplitude},
-                         {axes_.nuYAutoRms, axes_.nuYMinRms, axes_.nuYMaxRms},
-                         {axes_.nuYAutoPower, axes_.nuYMinPower, axes_.nuYMaxPower}};
-    const Manual& m = (settings_.normalized ? nu : absolute)[settings_.spectrumKind - 1];
-    SetYAxis(m.automatic || run_.logarithmic, m.min, m.max, run_.specMin, run_.specMax);
 }
 
 void TFFTAnForm::XAxisScaleClick() {
@@ -361,7 +315,7 @@ void TFFTAnForm::ResultSaved() {
 }
 
 reports::Report TFFTAnForm::BuildReport() const {
-    return reports::FftReport(session_, run_, chart_);
+    return reports::FftReport(session_, run_, view_, axes_, SharedView());
 }
 
 }  // namespace mirel::app

@@ -14,6 +14,7 @@ class QSpinBox;
 
 namespace mirel::app {
 
+class FftChart;
 class TYScSpectForm;
 
 class TFFTAnForm : public TSpectrumForm {
@@ -45,16 +46,13 @@ protected:
 private:
     void BuildControls();
     void MirrorControls();
-    void GrafAxe();
 
     std::unique_ptr<spectrum::FftWorkspace> workspace_;
     spectrum::FftRun run_;
     config::FftSettings settings_;
     config::FftView view_;
     config::FftAxes axes_;
-    QCPGraph* bars_ = nullptr;
-    QCPGraph* line_ = nullptr;
-    QCPGraph* smooth_ = nullptr;
+    std::unique_ptr<FftChart> plot_;
     std::array<QAction*, 3> kindButtons_{}, kindItems_{};
     std::array<QAction*, spectrum::kWindowCount> windowItems_{};
     std::array<QAction*, 2> scaleItems_{}, logTypeItems_{};

@@ -5,11 +5,9 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/spectrum/results_grid.h"
 #include "app/spectrum/spectrum_dialogs.h"
-#include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
 #include "app/widgets/cursor_line.h"
@@ -27,10 +25,6 @@ TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowCo
     indexDialog_ = new TSmDlgForm(prompts_, this);
 
     chart_ = NewChart(this, QStringLiteral("Chart"), title_);
-    chart_->xAxis->setLabel(QStringLiteral("Frequency (Hz)"));
-    foot_ = new QCPTextElement(chart_, QString(), QFont(chart_->font().family(), 8));
-    chart_->plotLayout()->addElement(2, 0, foot_);
-    for (QCPGraph*& band : bandGraphs_) band = chart_->addGraph();
     cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
     grid_ = new ResultsGrid(chart_);
     grid_->moved = [this](QPoint p) {
@@ -90,34 +84,6 @@ bool TSpectrumForm::EditXAxis(bool& automatic, double& minimum, double& maximum)
     return xDialog_->Edit(automatic, minimum, maximum);
 }
 
-void TSpectrumForm::ApplyBandLook(const config::ChartLook& chart, const config::BandAreaLook& bands,
-                                  int footColour) {
-    ApplyChartLook(*chart_, chart, title_);
-    foot_->setTextColor(ToolkitColour(footColour));
-    const config::BandLook look = bands.Bands();
-    for (size_t k = 0; k < bandGraphs_.size(); ++k) {
-        const QColor colour = ToolkitColour(look.colours[k]);
-        bandGraphs_[k]->setPen(QPen(colour));
-        bandGraphs_[k]->setBrush(QBrush(colour, BrushPattern(look.patterns[k])));
-        bandGraphs_[k]->setName(QString::fromLatin1(spectrum::kBandNames[k]).trimmed());
-    }
-}
-
-void TSpectrumForm::DrawBands(const spectrum::BandTable& table,
-                              const std::function<double(std::ptrdiff_t)>& frequency,
-                              const std::function<double(std::ptrdiff_t)>& value) {
-    for (size_t k = 0; k < bandGraphs_.size(); ++k) {
-        const spectrum::BandPower& p = table.bands[k];
-        QVector<double> keys, values;
-        for (std::ptrdiff_t i = p.first; i <= p.last; ++i) {
-            keys << frequency(i);
-            values << value(i);
-        }
-        bandGraphs_[k]->setData(keys, values, true);
-        bandGraphs_[k]->setVisible(showAreas && p.band.enabled);
-    }
-}
-
 void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible) {
     grid_->Fill(spectrum::BandGridRows(table));
     grid_->setVisible(visible);
@@ -163,28 +129,11 @@ void TSpectrumForm::ShowRatios(const spectrum::SpectrumRatios& ratios) {
     ratios_->SetGroupVisible(spectrum::kRatioGroup, showResults && ratios.lfHf.has_value());
 }
 
-void TSpectrumForm::SetXAxis(bool automatic, double minimum, double maximum, double highest) {
-    if (automatic || !(maximum > minimum)) {
-        chart_->xAxis->setTicker(StepDecimalsTicker());
-        chart_->xAxis->setRange(0.0, highest > 0 ? highest : 1.0);
-    } else {
-        chart_->xAxis->setTicker(StepDecimalsTicker((maximum - minimum) / 10));
-        chart_->xAxis->setRange(minimum, maximum);
-    }
-}
-
-void TSpectrumForm::SetYAxis(bool automatic, double minimum, double maximum, double lo, double hi) {
-    if (!automatic && maximum > minimum) {
-        chart_->yAxis->setTicker(StepDecimalsTicker((maximum - minimum) / 10));
-        chart_->yAxis->setRange(minimum, maximum);
-        return;
-    }
-    chart_->yAxis->setTicker(StepDecimalsTicker());
-    if (!(std::isfinite(lo) && std::isfinite(hi)) || hi <= lo) {
-        lo = 0.0;
-        hi = 1.0;
-    }
-    chart_->yAxis->setRange(lo, hi + (hi - lo) * 0.05);
+config::SpectrumView TSpectrumForm::SharedView() const {
+    config::SpectrumView view;
+    view.showAreas = showAreas;
+    view.grid = showGrid;
+    return view;
 }
 
 std::optional<double> TSpectrumForm::CursorAt(QMouseEvent* event) {

@@ -4,15 +4,12 @@
 // read-outs, the normalized-units, areas, results and grid flags, and the band limits and
 // X axis dialogs they share. Each window adds its own controls and its redraw.
 
-#include <array>
-#include <functional>
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
 #include "core/config/settings.h"
 #include "core/spectrum/bands.h"
 
-class QCPGraph;
 class QCPTextElement;
 class QMouseEvent;
 
@@ -47,20 +44,11 @@ public:
 protected:
     // The shared controls: NU and Grid in `graph`, Show, Results and Set Limits in `area`.
     void AddSpectrumControls(QMenu* graph, QMenu* area);
-    // The chart look and the band colours and patterns of the option set.
-    void ApplyBandLook(const config::ChartLook& chart, const config::BandAreaLook& bands,
-                       int footColour);
-    // Fills the area of each enabled band from its scan, shown while areas are shown.
-    void DrawBands(const spectrum::BandTable& table,
-                   const std::function<double(std::ptrdiff_t)>& frequency,
-                   const std::function<double(std::ptrdiff_t)>& value);
     // The grid at its stored place, the ratio read-outs.
     void ShowResults(const spectrum::BandTable& table, bool visible);
     void ShowRatios(const spectrum::SpectrumRatios& ratios);
-    // X axis from `automatic` (0 .. highest) or the manual limits.
-    void SetXAxis(bool automatic, double minimum, double maximum, double highest);
-    // Y axis: manual limits, or the automatic range lo..hi.
-    void SetYAxis(bool automatic, double minimum, double maximum, double lo, double hi);
+    // The view both spectra share.
+    config::SpectrumView SharedView() const;
     // The X axis dialog on the window's own limits; true after OK.
     bool EditXAxis(bool& automatic, double& minimum, double& maximum);
     // Writes the window's view settings, with the grid's place and the result file kind.
@@ -80,8 +68,6 @@ protected:
 
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPTextElement* foot_ = nullptr;
-    std::array<QCPGraph*, config::kBandCount> bandGraphs_{};
     ResultsGrid* grid_ = nullptr;
     std::unique_ptr<CursorLine> cursor_;
     ValuePanel* ratios_ = nullptr;

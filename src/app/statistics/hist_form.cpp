@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/charts/histogram_chart.h"
 #include "app/reports/report_builders.h"
 #include "app/statistics/stat_dialogs.h"
 #include "app/widgets/chart_look.h"
@@ -38,38 +39,12 @@ QString Fixed(double v, int decimals) {
 
 }  // namespace
 
-StairLine HistogramLine(const statistics::HistogramResult& h, bool stairs) {
-    StairLine line;
-    const double half = h.classInterval / 2;
-    // Inverted stairs rise or fall at a class's left edge, then run across it: each point
-    // stands at its class's right edge, after a start at the first class's left edge.
-    if (stairs && h.classCount > 0) line.keys << h.centres[0] - half, line.values << 0.0;
-    for (int k = 0; k < h.classCount; ++k) {
-        line.keys << h.centres[size_t(k)] + (stairs ? half : 0.0);
-        line.values << h.n * h.counts[size_t(k)];
-    }
-    return line;
-}
-
 THistForm::THistForm(WindowContext& context, QWidget* parent)
     : TAnalysisForm(AnalysisKind::kHistogram, QStringLiteral("Histogram"), context, parent) {
     barDialog_ = new TBarDlgForm(prompts_, this);
     median_ = statistics::CalcMedian(session_.recording);  // the range does not change
     chart_ = NewChart(this, QStringLiteral("Chart"), title_);
-    chart_->xAxis->setLabel(QStringLiteral("Perfusion (PU)"));
-    chart_->yAxis->setLabel(QStringLiteral("Quantity of Samples"));
-    bars_ = new QCPBars(chart_->xAxis, chart_->yAxis);
-    line_ = chart_->addGraph();
-    gauss_ = chart_->addGraph();
-    markers_ = new QCPBars(chart_->xAxis, chart_->yAxis);
-    for (const char* text : {"-STd. Dev.", "Mode", "Median", "+STd. Dev.", "Mean"}) {
-        auto* label = new QCPItemText(chart_);
-        label->setText(QString::fromLatin1(text));
-        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        label->setPadding(QMargins(2, 1, 2, 1));
-        label->setClipToAxisRect(true);
-        markerLabels_ << label;
-    }
+    plot_ = std::make_unique<HistogramChart>(*chart_, *title_);
     cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
     connect(chart_, &QCustomPlot::mouseMove, this, &THistForm::ChartMouseMove);
 
@@ -95,7 +70,7 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
     connect(spin_, &QSpinBox::valueChanged, this, [this](int v) {
         config::UpdateSettings<config::HistogramSettings>(session_.config,
                                                           [v](auto& h) { h.barWidthPercent = v; });
-        bars_->setWidth(Result().classInterval * v / 100.0);
+        plot_->bars->setWidth(Result().classInterval * v / 100.0);
         chart_->replot();
     });
 
@@ -109,16 +84,14 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
             showLine = line;
             DrawHistogram();
         });
-    QList<QCPLayerable*> markers{markers_};
-    for (QCPItemText* label : markerLabels_) markers << label;
-    AddToggles(
-        graph,
-        {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {bars_}},
-         {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {line_}},
-         {"sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, {gauss_}},
-         {"sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers, markers},
-         {"sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown, {}}},
-        [this] { DrawHistogram(); });
+    AddToggles(graph,
+               {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {plot_->bars}},
+                {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {plot_->line}},
+                {"sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, {plot_->gauss}},
+                {"sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers,
+                 plot_->Markers()},
+                {"sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown, {}}},
+               [this] { DrawHistogram(); });
     AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, [this] { DrawHistogram(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),
@@ -146,26 +119,7 @@ void THistForm::ReadOptions() {
     showMarkers = view.markers;
     showGrid = view.grid;
     const auto look = config::ReadSettings<config::HistogramLook>(session_.config);
-    ApplyChartLook(*chart_, look, title_);
-    const QColor barColour = ToolkitColour(look.bar);
-    bars_->setPen(QPen(barColour.darker(130)));
-    if (look.barGradient) {
-        QLinearGradient g(0, 0, 0, 1);
-        g.setCoordinateMode(QGradient::ObjectMode);
-        g.setColorAt(0, barColour.lighter(150));
-        g.setColorAt(1, barColour);
-        bars_->setBrush(QBrush(g));
-    } else {
-        bars_->setBrush(QBrush(barColour, BrushPattern(look.barPattern)));
-    }
-    line_->setPen(QPen(ToolkitColour(look.line), look.wideLine ? 2 : 1));
-    gauss_->setPen(QPen(ToolkitColour(look.gauss), look.wideGauss ? 2 : 1));
-    markers_->setPen(QPen(Qt::darkGreen));
-    markers_->setBrush(Qt::darkGreen);
-    for (QCPItemText* label : markerLabels_) {
-        label->setBrush(ToolkitColour(look.markerLabel));
-        label->setColor(label->text() == QLatin1String("Mean") ? Qt::black : Qt::darkGreen);
-    }
+    plot_->ApplyLook(look);
     cursor_->SetPen(QPen(ToolkitColour(look.cursor), 1));
     double lo = 0, hi = 0;
     statistics::ClassRange(session_.recording, lo, hi);
@@ -192,33 +146,8 @@ void THistForm::ComputeHistogram() {
     const auto& h = run_.histogram;
     const int N = h.classCount;
     values_->Show(statistics::HistogramSheet(run_));
-    title_->setText(QStringLiteral("Histogram of %1 from %2 to %3 s")
-                        .arg(QString::fromStdString(model::TitleName(rec)), Fixed(rec.RangeTmin, 2),
-                             Fixed(rec.RangeEnd, 2)));
-    chart_->xAxis->setRange(h.classLower - h.classInterval / 2, h.classUpper - h.classInterval / 2);
-
-    QVector<double> keys, heights;
-    const bool stairs = config::ReadSettings<config::HistogramLook>(session_.config).stairs;
-    for (int k = 0; k < N; ++k) {
-        keys << h.centres[size_t(k)];
-        heights << h.n * h.counts[size_t(k)];
-    }
-    bars_->setData(keys, heights, true);
-    bars_->setWidth(h.classInterval * settings.barWidthPercent / 100.0);
-    const StairLine line = HistogramLine(h, stairs);
-    line_->setData(line.keys, line.values, true);
-    line_->setLineStyle(stairs ? QCPGraph::lsStepRight : QCPGraph::lsLine);
-    QVector<double> gx, gy;
-    for (const auto& [px, py] : h.gauss) gx << px, gy << py;
-    gauss_->setData(gx, gy, true);
-    QVector<double> mx{h.mean - h.SD, h.mode, h.median, h.mean + h.SD, h.mean};
-    QVector<double> my{1.0 * h.top, 1.06 * h.top, 1.12 * h.top, 1.0 * h.top, 1.18 * h.top};
-    markers_->setWidth(h.classInterval / 10);
-    markers_->setData(mx, my);
-    for (int i = 0; i < markerLabels_.size(); ++i)
-        markerLabels_[i]->position->setCoords(mx[i], my[i]);
-    // Room above the highest marker for its label, inside the plot.
-    chart_->yAxis->setRange(0, 1.32 * std::max(h.top, 1.0));
+    plot_->Draw(run_, View(), settings.barWidthPercent,
+                config::ReadSettings<config::HistogramLook>(session_.config).stairs);
 
     // The class table: lower edge (0 when negative) and raw count.
     table_->setRowCount(N + 2);
@@ -232,6 +161,16 @@ void THistForm::ComputeHistogram() {
     }
     table_->setItem(N + 1, 0, new QTableWidgetItem(QStringLiteral("No. of Bars=")));
     table_->setItem(N + 1, 1, new QTableWidgetItem(QString::number(N)));
+}
+
+config::HistogramView THistForm::View() const {
+    config::HistogramView view;
+    view.bars = showBars;
+    view.line = showLine;
+    view.gauss = showGauss;
+    view.markers = showMarkers;
+    view.grid = showGrid;
+    return view;
 }
 
 void THistForm::DrawHistogram() {
@@ -294,7 +233,7 @@ std::string THistForm::ResultText() const {
 }
 
 reports::Report THistForm::BuildReport() const {
-    return reports::HistogramReport(session_, run_, chart_);
+    return reports::HistogramReport(session_, run_, View());
 }
 
 }  // namespace mirel::app

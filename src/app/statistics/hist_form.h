@@ -8,12 +8,10 @@
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
+#include "app/charts/histogram_chart.h"
 #include "app/widgets/bar_line_choice.h"
 #include "core/statistics/runs.h"
 
-class QCPBars;
-class QCPGraph;
-class QCPItemText;
 class QCPTextElement;
 class QLabel;
 class QSpinBox;
@@ -22,14 +20,9 @@ class QTableWidget;
 namespace mirel::app {
 
 class CursorLine;
+class HistogramChart;
 class TBarDlgForm;
 class ValuePanel;
-
-// The histogram's line: through the class centres, or as stairs (slot "hist.stairs").
-struct StairLine {
-    QVector<double> keys, values;
-};
-StairLine HistogramLine(const statistics::HistogramResult& h, bool stairs);
 
 class THistForm : public TAnalysisForm {
     Q_OBJECT
@@ -59,15 +52,14 @@ protected:
     std::string ResultText() const override;
 
 private:
+    // The view the window shows now.
+    config::HistogramView View() const;
+
     statistics::HistogramRun run_;
     double median_ = 0.0;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPBars* bars_ = nullptr;
-    QCPGraph* line_ = nullptr;
-    QCPGraph* gauss_ = nullptr;
-    QCPBars* markers_ = nullptr;
-    QList<QCPItemText*> markerLabels_;
+    std::unique_ptr<HistogramChart> plot_;
     std::unique_ptr<CursorLine> cursor_;
     QTableWidget* table_ = nullptr;
     QSpinBox* spin_ = nullptr;

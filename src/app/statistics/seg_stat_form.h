@@ -8,10 +8,6 @@
 #include "app/analysis/analysis_form.h"
 #include "core/statistics/runs.h"
 
-class QCPBars;
-class QCPErrorBars;
-class QCPGraph;
-class QCPItemText;
 class QCPTextElement;
 class QCheckBox;
 class QGroupBox;
@@ -20,7 +16,7 @@ class QMouseEvent;
 
 namespace mirel::app {
 
-class EnvelopeGraph;
+class SegmentedChart;
 class NearestPointMark;
 class ValuePanel;
 
@@ -53,21 +49,13 @@ protected:
 
 private:
     void Mode(bool measurement, bool on);
+    // The view the window shows now.
+    config::SegmentedView View() const;
 
     statistics::SegmentedRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPGraph* source_ = nullptr;
-    QCPBars* meanPlusSdBars_ = nullptr;
-    QCPErrorBars* meanPlusSdWhiskers_ = nullptr;
-    QCPGraph* meanCentre_ = nullptr;
-    QCPErrorBars* meanSdWhiskers_ = nullptr;
-    QCPGraph* mean_ = nullptr;
-    QCPGraph* sd_ = nullptr;
-    QCPGraph* segmentLines_ = nullptr;
-    QCPItemText* group1Label_ = nullptr;
-    QCPItemText* group2Label_ = nullptr;
-    EnvelopeGraph* sourceSignal_ = nullptr;  // fills source_ for every redraw
+    std::unique_ptr<SegmentedChart> plot_;
     std::unique_ptr<NearestPointMark> mark_;
     QCheckBox* yAutoBox_ = nullptr;
     QGroupBox* ttestPanel_ = nullptr;

@@ -8,30 +8,18 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/charts/trend_chart.h"
 #include "app/reports/report_builders.h"
-#include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
-#include "app/widgets/envelope_graph.h"
 #include "app/widgets/nearest_point.h"
 #include "app/widgets/value_panel.h"
-#include "app/widgets/vertical_lines.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
-#include "core/format/number_format.h"
 #include "core/statistics/result_files.h"
 #include "core/statistics/value_sheets.h"
-#include "core/timediagram/segment_grid.h"
 
 namespace mirel::app {
-
-namespace {
-
-QString Fixed(double v, int decimals) {
-    return QString::fromStdString(format::FormatFixed(v, decimals));
-}
-
-}  // namespace
 
 TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     : TAnalysisForm(AnalysisKind::kTrend, QStringLiteral("Trend"), context, parent) {
@@ -42,21 +30,7 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
             rec, config::ReadSettings<config::StatisticsSettings>(session_.config));
     }
     chart_ = NewChart(this, QStringLiteral("ChartTrend"), title_);
-    PlaceLegendBelow(*chart_);
-    source_ = chart_->addGraph();
-    source_->setName(QStringLiteral("Source                 "));
-    sourceSignal_ = new EnvelopeGraph(*chart_, *source_, rec, true);
-    whole_ = chart_->addGraph();
-    whole_->setName(QStringLiteral("All Data                "));
-    whole_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 4));
-    zoomed_ = chart_->addGraph();
-    zoomed_->setName(QStringLiteral("Zoomed Data    "));
-    zoomed_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
-    segmented_ = chart_->addGraph();
-    segmented_->setName(QStringLiteral("Segm. Data        "));
-    segmented_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, 5));
-    segmentLines_ = chart_->addGraph();
-    segmentLines_->removeFromLegend();
+    plot_ = std::make_unique<TrendChart>(*chart_, *title_, rec);
     mark_ = std::make_unique<NearestPointMark>(*chart_);
     connect(chart_, &QCustomPlot::mouseMove, this, &TTrendForm::Chart1MouseMove);
 
@@ -67,21 +41,31 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     QMenu* show = AddMenu(QStringLiteral("Show"));
     AddToggles(
         show,
-        {{"sbCel", "Whole", "Trend of Whole File", "&Trend (Whole File)", &showWhole, {whole_}},
+        {{"sbCel",
+          "Whole",
+          "Trend of Whole File",
+          "&Trend (Whole File)",
+          &showWhole,
+          {plot_->whole}},
          {"sbZoomed",
           "Zoomed",
           "Trend of Zoomed File",
           "T&rend (Zoomed File)",
           &showZoomed,
-          {zoomed_}},
-         {"sbSeg", "Segm.", "Trend of Segments", "&Segmented Trend", &showSegmented, {segmented_}},
-         {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &showSource, {source_}},
+          {plot_->zoomed}},
+         {"sbSeg",
+          "Segm.",
+          "Trend of Segments",
+          "&Segmented Trend",
+          &showSegmented,
+          {plot_->segmented}},
+         {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &showSource, {plot_->source}},
          {"sbShowSeg",
           "Lines",
           "Show Time Segments",
           "Time Seg&ments",
           &showSegments,
-          {segmentLines_}}},
+          {plot_->segmentLines}}},
         [this] { DrawTrend(); });
     AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
         config::UpdateSettings<config::TrendView>(session_.config,
@@ -114,17 +98,6 @@ QVector<QPointF> TTrendForm::MeasurementPoints() const {
 
 void TTrendForm::ReadOptions() {
     TAnalysisForm::ReadOptions();
-    const model::Recording& rec = session_.recording;
-    chart_->yAxis->setRange(rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin,
-                            rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax);
-    chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
-    chart_->xAxis->setRange(rec.RangeTmin, rec.RangeTmax);
-    chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
-    title_->setText(
-        QStringLiteral(
-            "Trend Analysis of %1 from %2 to %3 s\nCurvefit Equation: Linear  Y = A + B*X")
-            .arg(QString::fromStdString(model::TitleName(rec)), Fixed(rec.RangeTmin, 2),
-                 Fixed(rec.RangeTmax, 2)));
     const auto view = config::ReadSettings<config::TrendView>(session_.config);
     if (!measurement_) {
         showSource = view.source;
@@ -135,21 +108,24 @@ void TTrendForm::ReadOptions() {
     showGrid = view.grid;
     showZoomed = view.zoomed;
     const auto look = config::ReadSettings<config::TrendLook>(session_.config);
-    ApplyChartLook(*chart_, look, title_);
-    const int width = look.wideLines ? 2 : 1;
-    source_->setPen(QPen(ToolkitColour(look.source)));
-    whole_->setPen(QPen(ToolkitColour(look.whole), width));
-    segmented_->setPen(QPen(ToolkitColour(look.segmented), width));
-    zoomed_->setPen(QPen(ToolkitColour(look.zoomed), width));
-    segmentLines_->setPen(QPen(ToolkitColour(look.segmentLine)));
+    plot_->ApplyLook(look);
     mark_->SetColour(ToolkitColour(look.cursor));
-    chart_->legend->setBrush(ToolkitColour(look.backWall));
-    EnableToggle(&showZoomed, rec.Zoomed);
-    values_->SetGroupVisible(1, rec.Zoomed);  // the fit of the zoomed range
+    EnableToggle(&showZoomed, session_.recording.Zoomed);
+    values_->SetGroupVisible(1, session_.recording.Zoomed);  // the fit of the zoomed range
+}
+
+config::TrendView TTrendForm::View() const {
+    config::TrendView view;
+    view.whole = showWhole;
+    view.zoomed = showZoomed;
+    view.segmented = showSegmented;
+    view.source = showSource;
+    view.segmentLines = showSegments;
+    view.grid = showGrid;
+    return view;
 }
 
 void TTrendForm::DrawTrend() {
-    const model::Recording& rec = session_.recording;
     config::UpdateSettings<config::TrendView>(session_.config, [this](auto& v) {
         v.whole = showWhole;
         v.zoomed = showZoomed;
@@ -160,28 +136,8 @@ void TTrendForm::DrawTrend() {
         v.segmentLines = showSegments;
     });
     values_->Show(statistics::TrendSheet(run_));
-
-    const statistics::TrendFit& w = run_.trend.whole;
-    whole_->setData({0.0, rec.RecordDuration}, {w.A, w.A + w.B * rec.RecordDuration}, true);
-    const statistics::TrendFit& z = run_.trend.range;
-    const double t1 = rec.RangeFirst * double(rec.SamplePeriod),
-                 t2 = rec.RangeLast * double(rec.SamplePeriod);
-    zoomed_->setData({t1, t2}, {z.A + z.B * t1, z.A + z.B * t2}, true);
-    QVector<double> sx, sy;
-    const double L = rec.SegmentLength;
-    for (int64_t j = 0; j <= run_.trend.M; ++j) {
-        const statistics::TrendFit& fit = run_.trend.segments[size_t(j)];
-        sx << j * L << (j + 1) * L;
-        sy << fit.A + fit.B * j * L << fit.A + fit.B * (j + 1) * L;
-    }
-    segmented_->setData(sx, sy, true);
-    const double top = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
-    segmentLines_->data()->set(
-        VerticalLines(timediagram::SegmentLinesFromZero(rec.RecordDuration, rec.SegmentLength), 0,
-                      top),
-        true);
     ShowToggles();
-    zoomed_->setVisible(showZoomed && rec.Zoomed);  // there is no zoomed range otherwise
+    plot_->Draw(run_, View());
     if (!measurement_) nearest_ = -1;
     chart_->replot();
 }
@@ -226,7 +182,7 @@ std::string TTrendForm::ResultText() const {
 }
 
 reports::Report TTrendForm::BuildReport() const {
-    return reports::TrendReport(run_, chart_);
+    return reports::TrendReport(session_, run_, View());
 }
 
 }  // namespace mirel::app

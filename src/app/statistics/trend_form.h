@@ -8,14 +8,13 @@
 #include "app/analysis/analysis_form.h"
 #include "core/statistics/runs.h"
 
-class QCPGraph;
 class QCPTextElement;
 class QLabel;
 class QMouseEvent;
 
 namespace mirel::app {
 
-class EnvelopeGraph;
+class TrendChart;
 class NearestPointMark;
 class ValuePanel;
 
@@ -44,15 +43,13 @@ protected:
     std::string ResultText() const override;
 
 private:
+    // The view the window shows now.
+    config::TrendView View() const;
+
     statistics::TrendRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QCPGraph* source_ = nullptr;
-    QCPGraph* whole_ = nullptr;
-    QCPGraph* zoomed_ = nullptr;
-    QCPGraph* segmented_ = nullptr;
-    QCPGraph* segmentLines_ = nullptr;
-    EnvelopeGraph* sourceSignal_ = nullptr;  // fills source_ for every redraw
+    std::unique_ptr<TrendChart> plot_;
     std::unique_ptr<NearestPointMark> mark_;
     ValuePanel* values_ = nullptr;
     bool measurement_ = false;

@@ -31,18 +31,6 @@ RunSettings RunSettings::Read(const config::ConfigStore& store) {
             ReadSettings<config::ResponseSettings>(store)};
 }
 
-void RunSettings::Write(config::ConfigStore& store) const {
-    config::WriteSettings(store, statistics);
-    config::WriteSettings(store, histogram);
-    config::WriteSettings(store, bands);
-    config::WriteSettings(store, fft);
-    config::WriteSettings(store, fftAxes);
-    config::WriteSettings(store, fftView);
-    config::WriteSettings(store, ar);
-    config::WriteSettings(store, arView);
-    config::WriteSettings(store, response);
-}
-
 namespace {
 
 using Shape = BatchOption::Shape;

@@ -41,8 +41,6 @@ struct RunSettings {
     config::ResponseSettings response;
 
     static RunSettings Read(const config::ConfigStore& store);
-    // Stores them, so a window opened on the store shows what the run computed.
-    void Write(config::ConfigStore& store) const;
 };
 
 // What a run is asked: the settings and what is not a setting (the batch tool's options,
