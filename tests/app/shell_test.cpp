@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
-#include "app/analysis/window_table.h"
 #include "app/help/help_window.h"
 #include "app/shell/main_form.h"
 #include "app/shell/registry.h"
 #include "app/shell/start_panel.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
+#include "app/shell/window_table.h"
 #include "app/timediagram/readout_panel.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/colours.h"

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/files/patient_record.h"
 #include "tests/core/temp_dir.h"
 
 namespace mirel::model {
@@ -21,6 +22,7 @@ std::unique_ptr<Recording> Loaded(int n, float period, const std::string& file =
     rec->SampleCount = n;
     rec->SamplePeriod = period;
     rec->CompleteLoad();
+    files::ReadPatientRecord(*rec);
     return rec;
 }
 
@@ -164,9 +166,9 @@ TEST(PatientRecord, WriteReadRoundTripWithCrLf) {
     auto rec = Loaded(3, 0.5f, (dir / "c.ldf").string());
     for (int i = 0; i < kPatientRecordLines; ++i) rec->PatientRecord[i] = "v" + std::to_string(i);
     rec->PatientRecord[4] = "";
-    rec->WritePatientRecord();
+    files::WritePatientRecord(*rec);
     EXPECT_EQ(test::ReadBytes(dir / "c.rec").substr(0, 8), "v0\r\nv1\r\n");
-    rec->ReadPatientRecord();
+    files::ReadPatientRecord(*rec);
     EXPECT_EQ(rec->PatientRecord[3], "v3");
     EXPECT_EQ(rec->PatientRecord[4], "");
     EXPECT_EQ(rec->PatientRecord[11], "v11");
@@ -187,7 +189,7 @@ TEST(PatientRecord, AnEightBitRecordKeepsItsBytes) {
     EXPECT_EQ(rec->PatientRecord[0], "P\u0159\u00edjmen\u00ed");
     EXPECT_EQ(rec->PatientRecord[1], "\u017dena");
     rec->PatientRecord[2] = "\u0160ime";  // edited: written in the same code page
-    rec->WritePatientRecord();
+    files::WritePatientRecord(*rec);
     lines[2] = "\x8Aime";
     std::string expected;
     for (const auto& line : lines) expected += line + "\r\n";

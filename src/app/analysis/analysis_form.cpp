@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <functional>
 
-#include "app/analysis/window_table.h"
+#include "app/analysis/window_row.h"
 #include "app/preferences/preference_pages.h"
 #include "app/reports/report_commands.h"
 #include "app/widgets/chart_export.h"
@@ -135,7 +135,7 @@ void TAnalysisForm::Build(const QString& caption) {
     tools_->addSeparator();
     // The switch bar: the time diagram and every analysis of the table but this one.
     std::vector<const AnalysisWindowRow*> rows{&kTimeDiagramRow};
-    for (const AnalysisWindowRow& row : AnalysisWindows()) rows.push_back(&row);
+    for (const AnalysisWindowRow& row : host_.Windows()) rows.push_back(&row);
     for (const AnalysisWindowRow* row : rows) {
         QAction* item = analyseMenu_->addAction(QString::fromUtf8(row->menu.itemCaption));
         item->setEnabled(row->kind != kind_);

@@ -1,11 +1,15 @@
 #pragma once
 // The host operations an analysis window calls.
 
+#include <span>
+
 #include "core/analysis/analyses.h"
 
 class QPrinter;
 
 namespace mirel::app {
+
+struct AnalysisWindowRow;
 
 using analysis::AnalysisKind;
 
@@ -26,6 +30,8 @@ public:
     virtual QPrinter& Printer() = 0;
     // The preferences dialog on `page`; true after OK (the Custom set is then current).
     virtual bool EditPreferences(int page) = 0;
+    // The analysis windows in menu order, for the switch bar.
+    virtual std::span<const AnalysisWindowRow> Windows() const = 0;
 };
 
 }  // namespace mirel::app

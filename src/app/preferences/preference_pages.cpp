@@ -1,7 +1,5 @@
 #include "app/preferences/preference_pages.h"
 
-#include "app/analysis/analysis_host.h"
-
 namespace mirel::app {
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
-#include "app/analysis/window_table.h"
+#include "app/shell/window_table.h"
 #include "core/files/loader.h"
 
 namespace mirel::app {

@@ -14,7 +14,6 @@
 #include <QToolBar>
 
 #include "app/analysis/analysis_form.h"
-#include "app/analysis/window_table.h"
 #include "app/files/channel_dialog.h"
 #include "app/files/moor_dialog.h"
 #include "app/files/perisoft_dialog.h"
@@ -22,6 +21,7 @@
 #include "app/shell/registry.h"
 #include "app/shell/start_panel.h"
 #include "app/shell/system_info.h"
+#include "app/shell/window_table.h"
 #include "app/timediagram/diagram_dialogs.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/chart_export.h"
@@ -364,6 +364,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::PlaceStartPanel() {
     const QRect area = centralWidget()->rect();
     startPanel_->move(area.width() - startPanel_->width(), area.height() - startPanel_->height());
+}
+
+std::span<const AnalysisWindowRow> TMainForm::Windows() const {
+    return AnalysisWindows();
 }
 
 }  // namespace mirel::app

@@ -84,6 +84,7 @@ public:
     ~TMainForm() override;
     QPrinter& Printer() override;
     bool EditPreferences(int page) override;
+    std::span<const AnalysisWindowRow> Windows() const override;
     // "&System": folders, save-on-exit mode and binary-file parameters; a loaded recording
     // is read again with the new parameters.
     void System1Click();

@@ -19,6 +19,7 @@
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
 #include "core/files/moor_reader.h"
+#include "core/files/patient_record.h"
 #include "core/files/perisoft_reader.h"
 #include "core/files/recording_writer.h"
 
@@ -299,7 +300,7 @@ void TMainForm::sbPatientClick() {
     if (prompts_.Exec(*patientDialog_) == QDialog::Accepted) {
         rec.PatientRecord = patientDialog_->Record();
         try {
-            rec.WritePatientRecord();
+            files::WritePatientRecord(rec);
         } catch (const Error& e) {
             prompts_.Beep();
             prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));

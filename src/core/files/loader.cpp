@@ -14,6 +14,7 @@
 #include "core/files/labchart_reader.h"
 #include "core/files/mat_reader.h"
 #include "core/files/moor_reader.h"
+#include "core/files/patient_record.h"
 #include "core/files/perisoft_reader.h"
 #include "core/files/table_reader.h"
 #include "core/format/number_format.h"
@@ -312,6 +313,7 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     rec.SamplePeriod = staging.samplePeriod;
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
     rec.CompleteLoad();  // markers were cleared by ResetView
+    ReadPatientRecord(rec);
     rec.UpdateAnalysisRange();
     return format;
 }

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/files/atomic_write.h"
-
 namespace mirel::model {
 
 namespace {
@@ -80,7 +78,6 @@ void Recording::CompleteLoad() {
     RangeTmax = ViewTmax;
 
     PatientFileName = PatientFileNameFor(FileName);
-    ReadPatientRecord();
 }
 
 void Recording::TakeDataRange() {
@@ -143,43 +140,6 @@ void Recording::UpdateAnalysisRange() {
 std::string PatientFileNameFor(const std::string& recordingFile) {
     const size_t keep = recordingFile.size() >= 3 ? recordingFile.size() - 3 : 0;
     return recordingFile.substr(0, keep) + "rec";
-}
-
-void Recording::ReadPatientRecord() {
-    for (auto& line : PatientRecord) line.clear();
-    PatientRecordIn8Bit = false;
-    // Only a regular file, and only as much as a record can sensibly hold: a link to a
-    // device or a FIFO must not hang or fill the load.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(PatientFileName, ec)) return;
-    std::ifstream in(PatientFileName, std::ios::binary);
-    if (!in) return;
-    constexpr std::streamsize kMostBytes = 64 * 1024;
-    std::string text(size_t(kMostBytes), '\0');
-    in.read(text.data(), kMostBytes);
-    text.resize(size_t(in.gcount()));
-    PatientRecordIn8Bit = !format::IsValidUtf8(text);
-    if (PatientRecordIn8Bit) text = format::DecodeCodePage(text, PatientCodePage);
-    size_t start = 0;
-    for (auto& entry : PatientRecord) {
-        if (start >= text.size()) break;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        entry = text.substr(start, end - start);
-        if (!entry.empty() && entry.back() == '\r') entry.pop_back();
-        start = end + 1;
-    }
-}
-
-void Recording::WritePatientRecord() const {
-    std::string text;
-    for (const auto& line : PatientRecord) {
-        text += line;
-        text += "\r\n";
-    }
-    files::WriteFileAtomically(PatientFileName, PatientRecordIn8Bit
-                                                    ? format::EncodeCodePage(text, PatientCodePage)
-                                                    : text);
 }
 
 }  // namespace mirel::model

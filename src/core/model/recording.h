@@ -120,14 +120,6 @@ struct Recording {
     // DataMinY and DataMaxY from the working signal, after it changed.
     void TakeDataRange();
 
-    // Reads the first 12 lines of PatientFileName (at most 64 KiB of a regular file); a
-    // missing file leaves the record empty. A file that is not UTF-8 is read in
-    // PatientCodePage.
-    void ReadPatientRecord();
-    // Writes the 12 lines to PatientFileName (CR LF), through a temporary file, in the
-    // encoding the record was read in.
-    void WritePatientRecord() const;
-
     // Time of sample k on the time axis.
     double SampleTime(int64_t k) const { return double(k + 1) * double(SamplePeriod); }
 };

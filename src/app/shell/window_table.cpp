@@ -1,4 +1,4 @@
-#include "app/analysis/window_table.h"
+#include "app/shell/window_table.h"
 
 #include <array>
 

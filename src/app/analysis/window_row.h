@@ -1,10 +1,9 @@
 #pragma once
-// The table of analysis windows: the app's half of the table of analyses. Each row joins
-// an analysis's menu entry, precondition and refusal from the core table to the factory
-// of its window; the main window and every analysis window's switch bar read it.
+// A row of the table of windows as the menus and switch bars read it: the analysis's menu
+// entry, precondition and refusal from the core table joined to the factory of its window.
+// The table itself belongs to the main window (app/shell/window_table.h).
 
 #include <optional>
-#include <span>
 #include <string>
 
 #include "app/analysis/window_context.h"
@@ -28,11 +27,6 @@ struct AnalysisWindowRow {
     std::optional<std::string> (*refusal)(const model::Recording& rec,
                                           bool fromAnalysisWindow) = nullptr;
 };
-
-// The analyses in menu order (the time diagram is not among them).
-std::span<const AnalysisWindowRow> AnalysisWindows();
-// The row of `kind`, or nullptr for the time diagram.
-const AnalysisWindowRow* AnalysisWindow(AnalysisKind kind);
 
 // The time diagram's entry in the menus and switch bars.
 inline constexpr AnalysisWindowRow kTimeDiagramRow{
