@@ -7,7 +7,6 @@ set(CORE_LAYERS format model files config timediagram spectral statistics spectr
 set(APP_LAYERS widgets charts reports preferences analysis files timediagram help statistics
                spectrum occlusion shell)
 
-set(RANKS "")
 set(rank 0)
 foreach(layer IN LISTS CORE_LAYERS)
   set(RANK_core/${layer} ${rank})
@@ -18,8 +17,12 @@ foreach(layer IN LISTS APP_LAYERS)
   math(EXPR rank "${rank} + 1")
 endforeach()
 
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp
      ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/app/*.cpp)
+if(NOT sources)
+  message(FATAL_ERROR "No sources under ${SOURCE_DIR}.")
+endif()
 set(problems "")
 foreach(source IN LISTS sources)
   string(REGEX MATCH "^(core|app)/[a-z_]+" folder "${source}")
