@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "app/analysis/window_row.h"
-#include "app/preferences/preference_pages.h"
 #include "app/reports/report_commands.h"
 #include "app/widgets/chart_export.h"
 #include "app/widgets/user_prompts.h"
@@ -90,7 +89,10 @@ void TAnalysisForm::Build(const QString& caption) {
     preferences_ = optionsMenu_->addAction(QStringLiteral("Preferences"));
     preferences_->setObjectName(QStringLiteral("Preferences1"));
     connect(preferences_, &QAction::triggered, this, [this] {
-        if (!host_.EditPreferences(PreferencePageOf(kind_))) return;
+        int page = kTimeDiagramRow.preferencePage;
+        for (const AnalysisWindowRow& row : host_.Windows())
+            if (row.kind == kind_) page = row.preferencePage;
+        if (!host_.EditPreferences(page)) return;
         SetOptionSet(config::kCustomSet);
         if (QCustomPlot* chart = Chart()) chart->replot();
     });

@@ -19,6 +19,8 @@ struct AnalysisWindowRow {
     analysis::MenuEntry menu;
     // Builds the window.
     TAnalysisForm* (*create)(WindowContext& context, QWidget* parent);
+    // The page of the preferences dialog that holds the window's look.
+    int preferencePage = 1;
     // Whether the switch button is enabled for the recording (nullptr: always). The menu
     // item stays usable either way.
     bool (*buttonEnabled)(const model::Recording& rec) = nullptr;
@@ -32,6 +34,7 @@ struct AnalysisWindowRow {
 inline constexpr AnalysisWindowRow kTimeDiagramRow{
     AnalysisKind::kTimeDiagram,
     {"imeDiagram1", "Time Diagram", "sbTD", "Time", "Time Diagram"},
-    nullptr};
+    nullptr,
+    1};
 
 }  // namespace mirel::app

@@ -147,25 +147,4 @@ const char* PreferencePageCaption(int page) {
     return page >= 1 && page <= 8 ? kCaptions[page] : "";
 }
 
-int PreferencePageOf(AnalysisKind kind) {
-    switch (kind) {
-        case AnalysisKind::kStatistics:
-            return kStatisticsPage;
-        case AnalysisKind::kSegmented:
-            return kSegmentedPage;
-        case AnalysisKind::kTrend:
-            return kTrendPage;
-        case AnalysisKind::kHistogram:
-            return kHistogramPage;
-        case AnalysisKind::kFFT:
-            return kFftPage;
-        case AnalysisKind::kAR:
-            return kArPage;
-        case AnalysisKind::kTimeDiagram:
-        case AnalysisKind::kPorh:  // its chart takes the time diagram's look
-            break;
-    }
-    return kTimeDiagramPage;
-}
-
 }  // namespace mirel::app

@@ -5,11 +5,7 @@
 
 #include <span>
 
-#include "core/analysis/analysis_kind.h"
-
 namespace mirel::app {
-
-using analysis::AnalysisKind;
 
 enum PreferencePage : int {
     kTimeDiagramPage = 1,
@@ -35,8 +31,5 @@ std::span<const PreferenceControl> PreferenceControls();
 
 // The page captions, 1..8.
 const char* PreferencePageCaption(int page);
-
-// The page a window's "Preferences" opens.
-int PreferencePageOf(AnalysisKind kind);
 
 }  // namespace mirel::app

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/occlusion/porh_form.h"
+#include "app/preferences/preference_pages.h"
 #include "app/spectrum/ar_form.h"
 #include "app/spectrum/fft_form.h"
 #include "app/statistics/hist_form.h"
@@ -22,17 +23,18 @@ TAnalysisForm* Create(WindowContext& context, QWidget* parent) {
 struct Factory {
     AnalysisKind kind;
     TAnalysisForm* (*create)(WindowContext& context, QWidget* parent);
+    int preferencePage;
 };
 
-// The windows in menu order.
+// The windows in menu order. The occlusion response's chart takes the time diagram's look.
 constexpr Factory kFactories[] = {
-    {AnalysisKind::kStatistics, Create<TStatForm>},
-    {AnalysisKind::kSegmented, Create<TSegStatForm>},
-    {AnalysisKind::kTrend, Create<TTrendForm>},
-    {AnalysisKind::kHistogram, Create<THistForm>},
-    {AnalysisKind::kAR, Create<TARAnForm>},
-    {AnalysisKind::kFFT, Create<TFFTAnForm>},
-    {AnalysisKind::kPorh, Create<TPorhForm>},
+    {AnalysisKind::kStatistics, Create<TStatForm>, kStatisticsPage},
+    {AnalysisKind::kSegmented, Create<TSegStatForm>, kSegmentedPage},
+    {AnalysisKind::kTrend, Create<TTrendForm>, kTrendPage},
+    {AnalysisKind::kHistogram, Create<THistForm>, kHistogramPage},
+    {AnalysisKind::kAR, Create<TARAnForm>, kArPage},
+    {AnalysisKind::kFFT, Create<TFFTAnForm>, kFftPage},
+    {AnalysisKind::kPorh, Create<TPorhForm>, kTimeDiagramPage},
 };
 
 using Rows = std::array<AnalysisWindowRow, std::size(kFactories)>;
@@ -41,7 +43,8 @@ Rows MakeRows() {
     Rows rows{};
     for (size_t i = 0; i < rows.size(); ++i) {
         const analysis::AnalysisDescriptor& a = analysis::Analysis(kFactories[i].kind);
-        rows[i] = {a.kind, a.menu, kFactories[i].create, a.available, a.refusal};
+        rows[i] = {a.kind,      a.menu,   kFactories[i].create, kFactories[i].preferencePage,
+                   a.available, a.refusal};
     }
     return rows;
 }
