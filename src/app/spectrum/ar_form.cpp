@@ -31,7 +31,7 @@ TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
     QMenu* order = AddMenu(QStringLiteral("Order"));
     QMenu* area = AddMenu(QStringLiteral("&Area"));
-    AddSpectrumControls(graph, area);
+    AddSpectrumControls(graph, area, &settings_.normalized, &view_.showResults);
     connect(order->addAction(QStringLiteral("Model &Order...")), &QAction::triggered, this,
             &TARAnForm::SetOrderClick);
     for (QAction* y : {graph->addAction(QStringLiteral("&Y Axis Scale")),
@@ -77,10 +77,7 @@ void TARAnForm::ReadOptions() {
     settings_ = config::ReadSettings<config::ArSettings>(store);
     view_ = config::ReadSettings<config::ArView>(store);
     axes_ = config::ReadSettings<config::ArAxes>(store);
-    normalized = settings_.normalized;
-    showResults = view_.showResults;
-    resultsPlace_ = {view_.resultsLeft, view_.resultsTop};
-    saveKind_ = view_.saveKind;
+    ReadPlace(view_);
     const auto look = config::ReadSettings<config::ArLook>(store);
     plot_->ApplyLook(look);
     cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
@@ -92,7 +89,6 @@ void TARAnForm::ReadOptions() {
 
 void TARAnForm::DrawSpectrum() {
     WaitCursor wait;
-    settings_.normalized = normalized;
     config::WriteSettings(session_.config, settings_);
     StoreViews();
     ShowToggles();
@@ -102,7 +98,7 @@ void TARAnForm::DrawSpectrum() {
                                    config::ReadSettings<config::BandSettings>(session_.config));
     const spectrum::ArRun& r = run_;
     plot_->Draw(r, axes_, SharedView());
-    ShowResults(r.bands, showResults);
+    ShowResults(r.bands, view_.showResults);
     ShowRatios(r.ratios);
     chart_->replot();
 }
@@ -147,10 +143,7 @@ void TARAnForm::ChartMouseMove(QMouseEvent* event) {
 }
 
 void TARAnForm::StoreView() {
-    view_.showResults = showResults;
-    view_.resultsLeft = resultsPlace_.x();
-    view_.resultsTop = resultsPlace_.y();
-    view_.saveKind = saveKind_;
+    StorePlace(view_);
     config::WriteSettings(session_.config, view_);
 }
 

@@ -118,27 +118,33 @@ void TFFTAnForm::BuildControls() {
     }
     graph->addSeparator();
     QMenu* area = AddMenu(QStringLiteral("&Area"));
-    AddSpectrumControls(graph, area);
+    AddSpectrumControls(graph, area, &settings_.normalized, &view_.showResults);
     gridItem_ = findChild<QAction*>(QStringLiteral("Grid1"));
 
     // "&Bar" and "&Line" toggle their own series and clear the other.
     showChoice_ = std::make_unique<BarLineChoice>(graph, QStringLiteral("1"),
                                                   [this](size_t item, bool bars, bool line) {
+                                                      bool& b = view_.showBars;
+                                                      bool& l = view_.showLine;
                                                       if (item == 0) {
-                                                          showBars = !showBars, showLine = false;
+                                                          b = !b, l = false;
                                                       } else if (item == 1) {
-                                                          showLine = !showLine, showBars = false;
+                                                          l = !l, b = false;
                                                       } else {
-                                                          showBars = bars, showLine = line;
+                                                          b = bars, l = line;
                                                       }
                                                       DrawSpectrum();
                                                   });
-    AddToggles(
-        graph,
-        {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {plot_->bars}},
-         {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {plot_->line}},
-         {"sbSmootPlot", "Smooth", "Smoothed Spectrum", "Smoo&th", &showSmooth, {plot_->smooth}}},
-        redraw);
+    AddToggles(graph,
+               {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &view_.showBars, {plot_->bars}},
+                {"sbLinePlot", "Line", "Line Plot", nullptr, &view_.showLine, {plot_->line}},
+                {"sbSmootPlot",
+                 "Smooth",
+                 "Smoothed Spectrum",
+                 "Smoo&th",
+                 &view_.showSmooth,
+                 {plot_->smooth}}},
+               redraw);
     connect(graph->addAction(QStringLiteral("Set &Index")), &QAction::triggered, this,
             &TFFTAnForm::SetIndexClick);
     graph->addSeparator();
@@ -194,13 +200,7 @@ void TFFTAnForm::ReadOptions() {
     settings_.scaleKind = 1;  // the logarithmic scale lasts until the option set is applied
     view_ = config::ReadSettings<config::FftView>(store);
     axes_ = config::ReadSettings<config::FftAxes>(store);
-    normalized = settings_.normalized;
-    showBars = view_.showBars;
-    showLine = view_.showLine;
-    showSmooth = view_.showSmooth;
-    showResults = view_.showResults;
-    resultsPlace_ = {view_.resultsLeft, view_.resultsTop};
-    saveKind_ = view_.saveKind;
+    ReadPlace(view_);
 
     const auto look = config::ReadSettings<config::FftLook>(store);
     plot_->ApplyLook(look);
@@ -222,7 +222,7 @@ void TFFTAnForm::MirrorControls() {
     logTypeItems_[0]->setChecked(settings_.logReference != 2);
     logTypeItems_[1]->setChecked(settings_.logReference == 2);
     for (int i = 0; i < 4; ++i) spanItems_[size_t(i)]->setChecked(settings_.logSpan == i);
-    showChoice_->Check(showBars, showLine);
+    showChoice_->Check(view_.showBars, view_.showLine);
     for (int i = 0; i < 2; ++i) sourceItems_[size_t(i)]->setChecked(settings_.areaSource == i);
     sourceCombo_->setCurrentIndex(settings_.areaSource);
     smoothSpin_->blockSignals(true);
@@ -235,13 +235,12 @@ void TFFTAnForm::MirrorControls() {
     logSpanMenu_->setEnabled(log);
     yScaleItem_->setEnabled(!log);
     yScaleButton_->setEnabled(!log);
-    EnableToggle(&normalized, !log);
-    EnableToggle(&showResults, !log);
+    EnableToggle(&settings_.normalized, !log);
+    EnableToggle(&view_.showResults, !log);
 }
 
 void TFFTAnForm::DrawSpectrum() {
     WaitCursor wait;
-    settings_.normalized = normalized;
     config::WriteSettings(session_.config, settings_);
     StoreViews();
     MirrorControls();
@@ -253,12 +252,12 @@ void TFFTAnForm::DrawSpectrum() {
     const spectrum::FftRun& r = run_;
     plot_->Draw(r, view_, axes_, SharedView());
     // While the areas are shown the grid is off and the cursor read-out hidden.
-    gridItem_->setEnabled(!showAreas);
-    if (showAreas) gridItem_->setChecked(false);
-    cursorBox_->setVisible(!showAreas);
-    readout_->SetGroupVisible(1, showSmooth);
+    gridItem_->setEnabled(!shared_.showAreas);
+    if (shared_.showAreas) gridItem_->setChecked(false);
+    cursorBox_->setVisible(!shared_.showAreas);
+    readout_->SetGroupVisible(1, view_.showSmooth);
 
-    ShowResults(r.bands, !r.logarithmic && showResults);
+    ShowResults(r.bands, !r.logarithmic && view_.showResults);
     ShowRatios(r.ratios);
     chart_->replot();
 }
@@ -288,17 +287,11 @@ void TFFTAnForm::SetIndexClick() {
 
 void TFFTAnForm::ChartMouseMove(QMouseEvent* event) {
     if (const auto f = CursorAt(event))
-        readout_->Show(spectrum::FftCursorReadout(run_, *f, showBars || showLine));
+        readout_->Show(spectrum::FftCursorReadout(run_, *f, view_.showBars || view_.showLine));
 }
 
 void TFFTAnForm::StoreView() {
-    view_.showBars = showBars;
-    view_.showLine = showLine;
-    view_.showSmooth = showSmooth;
-    view_.showResults = showResults;
-    view_.resultsLeft = resultsPlace_.x();
-    view_.resultsTop = resultsPlace_.y();
-    view_.saveKind = saveKind_;
+    StorePlace(view_);
     config::WriteSettings(session_.config, view_);
 }
 

@@ -36,8 +36,6 @@ public:
     // The view state the controls edit; a redraw applies it.
     config::FftSettings& EditSettings() { return settings_; }
 
-    bool showBars = true, showLine = true, showSmooth = false;
-
 protected:
     std::optional<std::string> ResultTextOfKind(int filterIndex) const override;
     void ResultSaved() override;

@@ -52,16 +52,17 @@ TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowCo
 
 TSpectrumForm::~TSpectrumForm() = default;
 
-void TSpectrumForm::AddSpectrumControls(QMenu* graph, QMenu* area) {
+void TSpectrumForm::AddSpectrumControls(QMenu* graph, QMenu* area, bool* normalized,
+                                        bool* showResults) {
+    showResults_ = showResults;
     const auto redraw = [this] { DrawSpectrum(); };
-    AddToggles(
-        graph,
-        {{"sbNU", "NU", "Units - Absolute/Normalized", "Normali&zed Units", &normalized, {}}},
-        redraw);
-    AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, redraw);
+    AddToggles(graph,
+               {{"sbNU", "NU", "Units - Absolute/Normalized", "Normali&zed Units", normalized, {}}},
+               redraw);
+    AddGridToggle(graph, QStringLiteral("Grid"), &shared_.grid, *chart_, redraw);
     AddToggles(area,
-               {{"sbAreaPlot", "Area", "Area", "&Show", &showAreas, {}},
-                {"sbRes", "Results", "Show Results", "&Results", &showResults, {}}},
+               {{"sbAreaPlot", "Area", "Area", "&Show", &shared_.showAreas, {}},
+                {"sbRes", "Results", "Show Results", "&Results", showResults, {}}},
                redraw);
     for (QAction* limits : {area->addAction(QStringLiteral("Set &Limits")),
                             AddTool(QStringLiteral("SpeedButton9"), QStringLiteral("Area Limits"),
@@ -92,19 +93,14 @@ void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible) 
 
 void TSpectrumForm::ReadOptions() {
     TAnalysisForm::ReadOptions();
-    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
-        showAreas = v.showAreas;
-        showGrid = v.grid;
-        v.crossCursorHorizontal = false;
-    });
+    shared_ = config::ReadSettings<config::SpectrumView>(session_.config);
+    shared_.crossCursorHorizontal = false;
+    config::WriteSettings(session_.config, shared_);
 }
 
 void TSpectrumForm::StoreViews() {
     StoreView();
-    config::UpdateSettings<config::SpectrumView>(session_.config, [this](auto& v) {
-        v.showAreas = showAreas;
-        v.grid = showGrid;
-    });
+    config::WriteSettings(session_.config, shared_);
 }
 
 QString TSpectrumForm::ResultFilter() const {
@@ -126,14 +122,7 @@ std::string TSpectrumForm::ResultText() const {
 
 void TSpectrumForm::ShowRatios(const spectrum::SpectrumRatios& ratios) {
     ratios_->Show(spectrum::RatioSheet(ratios));
-    ratios_->SetGroupVisible(spectrum::kRatioGroup, showResults && ratios.lfHf.has_value());
-}
-
-config::SpectrumView TSpectrumForm::SharedView() const {
-    config::SpectrumView view;
-    view.showAreas = showAreas;
-    view.grid = showGrid;
-    return view;
+    ratios_->SetGroupVisible(spectrum::kRatioGroup, *showResults_ && ratios.lfHf.has_value());
 }
 
 std::optional<double> TSpectrumForm::CursorAt(QMouseEvent* event) {

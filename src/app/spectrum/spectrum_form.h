@@ -39,22 +39,34 @@ public:
     // The text of a read-out field, found by its caption.
     QString Value(const QString& caption) const;
 
-    bool normalized = false, showAreas = true, showResults = true, showGrid = true;
-
 protected:
     // The shared controls: NU and Grid in `graph`, Show, Results and Set Limits in `area`.
-    void AddSpectrumControls(QMenu* graph, QMenu* area);
+    // NU and Results flip the window's own `normalized` and `showResults` flags.
+    void AddSpectrumControls(QMenu* graph, QMenu* area, bool* normalized, bool* showResults);
     // The grid at its stored place, the ratio read-outs.
     void ShowResults(const spectrum::BandTable& table, bool visible);
     void ShowRatios(const spectrum::SpectrumRatios& ratios);
-    // The view both spectra share.
-    config::SpectrumView SharedView() const;
+    // The view both spectra share: band areas and grid.
+    const config::SpectrumView& SharedView() const { return shared_; }
     // The X axis dialog on the window's own limits; true after OK.
     bool EditXAxis(bool& automatic, double& minimum, double& maximum);
     // Writes the window's view settings, with the grid's place and the result file kind.
     virtual void StoreView() = 0;
     // StoreView, then the view both spectra share (areas shown, grid).
     void StoreViews();
+    // The grid's place and the result file kind into `view`.
+    template <class View>
+    void StorePlace(View& view) const {
+        view.resultsLeft = resultsPlace_.x();
+        view.resultsTop = resultsPlace_.y();
+        view.saveKind = saveKind_;
+    }
+    // The grid's place and the result file kind from `view`.
+    template <class View>
+    void ReadPlace(const View& view) {
+        resultsPlace_ = {view.resultsLeft, view.resultsTop};
+        saveKind_ = view.saveKind;
+    }
     // The base's apply step, then the shared view read back.
     void ReadOptions() override;
     // The three result files of both spectra; the kind chosen last is preselected.
@@ -77,8 +89,10 @@ protected:
     QPoint resultsPlace_;           // the results grid's stored left and top
     int saveKind_ = 1;              // the result file kind chosen last, 1..3
     TSmDlgForm* indexDialog_ = nullptr;
+    config::SpectrumView shared_;
 
 private:
+    bool* showResults_ = nullptr;  // the window's results flag
     TAreaDlgForm* areaDialog_ = nullptr;
     TXscDlgForm* xDialog_ = nullptr;
 };
