@@ -31,7 +31,7 @@ BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond);
 void BM_FilterPass(benchmark::State& state) {
     auto rec = BigRecording();
     rec->FilterOn = true;
-    rec->FilterType = int(state.range(0));
+    rec->FilterType = mirel::model::FilterKind(state.range(0));
     rec->LowPassHz = 1.0;
     rec->BandLowHz = 0.05;
     rec->BandHighHz = 0.5;

@@ -137,7 +137,9 @@ int LoadWithRange(const CommonOptions& options, session::Session& state, const s
     if (!options.filter.empty()) {
         model::Recording& rec = state.recording;
         rec.FilterOn = true;
-        rec.FilterType = options.filter == "low" ? 0 : options.filter == "band" ? 1 : 2;
+        rec.FilterType = options.filter == "low"    ? model::FilterKind::kLowPass
+                         : options.filter == "band" ? model::FilterKind::kBandPass
+                                                    : model::FilterKind::kHighPass;
         if (const auto problem = timediagram::FilterProblem(rec)) {
             throw FileError(file, *problem);
         }

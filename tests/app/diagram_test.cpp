@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(Rec().LowPassHz, 0.3);
         QCOMPARE(Stored("filter.low_pass"), 30);
         form->Actions().sbHP->trigger();
-        QCOMPARE(Rec().FilterType, 2);
+        QCOMPARE(Rec().FilterType, mirel::model::FilterKind::kHighPass);
         QVERIFY(form->Actions().HighPass1->isChecked());
         form->Actions().FilterOff1->trigger();
         QVERIFY(!Rec().FilterOn);

@@ -81,7 +81,7 @@ private slots:
         // Options applied again: back to the linear scale.
         Act(fft, "Logarithmic1")->trigger();
         Act(fft, "Standard1")->trigger();
-        QCOMPARE(fft->Settings().scaleKind, 1);
+        QCOMPARE(fft->Settings().scaleKind, mirel::config::ScaleKind::kLinear);
     }
 
     void fftSmoothingIndexAndAreaSource() {

@@ -79,7 +79,7 @@ TEST(Analyses, OptionsReachTheRunOrRefuseWithTheirFlag) {
     find(AnalysisKind::kFFT, "--table")->apply({}, r);  // the table without header stays
     find(AnalysisKind::kHistogram, "--class-interval")->apply({"0.123"}, r);
     find(AnalysisKind::kPorh, "--baseline")->apply({"5"}, r);  // the run says it is too short
-    EXPECT_EQ(r.settings.fft.spectrumKind, 3);
+    EXPECT_EQ(r.settings.fft.spectrumKind, config::SpectrumKind::kPower);
     EXPECT_EQ(r.fileKind, 3);
     EXPECT_EQ(r.settings.histogram.classInterval, 0.123);  // not rounded to a slot
     EXPECT_EQ(r.settings.response.baseline, 5.0);

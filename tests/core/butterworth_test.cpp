@@ -80,7 +80,7 @@ protected:
 TEST_F(WorkingSignal, LowPassStepSettlesAtTheInputLevel) {
     Fill(std::vector<float>(5000, 100.0f));
     rec_->FilterOn = true;
-    rec_->FilterType = 0;
+    rec_->FilterType = model::FilterKind::kLowPass;
     rec_->LowPassHz = 1.0;
     UpdateWorkingSignal(*rec_);
     EXPECT_LT(rec_->Samples[0], 1.0f);  // the start-up transient from a zero state
@@ -90,7 +90,7 @@ TEST_F(WorkingSignal, LowPassStepSettlesAtTheInputLevel) {
 TEST_F(WorkingSignal, HighPassOfAConstantGivesZeros) {
     Fill(std::vector<float>(5000, 42.5f));
     rec_->FilterOn = true;
-    rec_->FilterType = 2;
+    rec_->FilterType = model::FilterKind::kHighPass;
     rec_->HighPassHz = 0.01;
     UpdateWorkingSignal(*rec_);
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(rec_->Samples[size_t(i)], 0.0f) << i;
@@ -100,7 +100,8 @@ TEST_F(WorkingSignal, OffRestoresTheRawSignalBitForBit) {
     std::vector<float> v(5000);
     for (size_t i = 0; i < v.size(); ++i) v[i] = float(std::sin(0.37 * double(i)) * 50 + 120.123);
     Fill(v);
-    for (int type : {0, 1, 2}) {
+    for (const auto type : {model::FilterKind::kLowPass, model::FilterKind::kBandPass,
+                            model::FilterKind::kHighPass}) {
         rec_->FilterType = type;
         rec_->FilterOn = true;
         UpdateWorkingSignal(*rec_);

@@ -37,14 +37,17 @@ TEST(FftSpectrum, SineOnALineReadsTenTimesItsAmplitude) {
     auto rec = Make(2048, 0.1f, [](int i) { return 100.0 + std::sin(2 * kPi * 40 * i / 1024.0); });
     config::FftSettings s;
     s.window = 0;  // rectangular
-    const std::pair<int, double> kinds[] = {{1, 10.0}, {2, 7.0710678}, {3, 100.0}};
+    using config::SpectrumKind;
+    const std::pair<SpectrumKind, double> kinds[] = {{SpectrumKind::kAmplitude, 10.0},
+                                                     {SpectrumKind::kRms, 7.0710678},
+                                                     {SpectrumKind::kPower, 100.0}};
     for (const auto& [kind, expected] : kinds) {
         s.spectrumKind = kind;
         const FftRun run = RunFftSpectrum(*rec, s, Bands());
         EXPECT_EQ(run.analysedCount, 1024);
         EXPECT_EQ(run.lineCount, 512);
-        EXPECT_NEAR(run.spectrum[40], expected, 1e-4 * expected) << kind;
-        EXPECT_NEAR(run.spectrum[41], 0.0, 1e-3) << kind;
+        EXPECT_NEAR(run.spectrum[40], expected, 1e-4 * expected) << static_cast<int>(kind);
+        EXPECT_NEAR(run.spectrum[41], 0.0, 1e-3) << static_cast<int>(kind);
     }
 }
 
@@ -97,7 +100,7 @@ TEST(FftSpectrum, SmoothedCurveAndSmoothedSource) {
     bands.ulfEnabled = true, bands.ulfLow = 0.0, bands.ulfHigh = 0.002;
     for (const int index : {10, 150}) {  // direct sums and the long-window path
         s.smoothIndex = index;
-        s.areaSource = 1;
+        s.areaSource = config::AreaSource::kSmoothed;
         const FftRun run = RunFftSpectrum(*rec, s, bands);
         EXPECT_EQ(run.smoothFirst, index);
         EXPECT_EQ(run.smoothLast, run.lineCount - 1 - index);
@@ -295,14 +298,14 @@ TEST_F(SpectrumGoldenFiles, FftAndArFilesOfEachKind) {
     config::BandSettings b = Bands();
     b.hfHigh = 0.24;
     config::FftSettings fft;
-    fft.spectrumKind = 3;
+    fft.spectrumKind = config::SpectrumKind::kPower;
     config::FftAxes axes;
     timediagram::ZoomToTimes(*rec_, 0.0, 400.0);
     const FftRun run = RunFftSpectrum(*rec_, fft, b);
     Check("fft_density.txt", *FftFileText(run, axes, 1));
     Check("fft_table.txt", *FftFileText(run, axes, 2));
     Check("fft_table_no_header.txt", *FftFileText(run, axes, 3));
-    fft.scaleKind = 2;
+    fft.scaleKind = config::ScaleKind::kLogarithmic;
     EXPECT_FALSE(FftFileText(RunFftSpectrum(*rec_, fft, b), axes, 2));
 
     rec_->ResetView();

@@ -234,7 +234,7 @@ TEST(Histogram, AFilteredSignalIsCountedWhole) {
     for (size_t i = 0; i < v.size(); ++i) v[i] = 300.0f + 20.0f * float(std::sin(double(i) / 3));
     auto rec = Make(v, 0.1f);
     rec->FilterOn = true;
-    rec->FilterType = 2;
+    rec->FilterType = model::FilterKind::kHighPass;
     rec->HighPassHz = 0.5;
     timediagram::UpdateWorkingSignal(*rec);
     EXPECT_LT(rec->DataMinY, -10);

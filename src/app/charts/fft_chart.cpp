@@ -36,7 +36,7 @@ void FftChart::Draw(const spectrum::FftRun& r, const config::FftView& view,
     }
     smooth->setData(sk, sv, true);
     const auto frequency = [&r](std::ptrdiff_t i) { return r.Frequency(i); };
-    if (r.settings.areaSource == 1) {
+    if (r.settings.areaSource == config::AreaSource::kSmoothed) {
         DrawBands(
             r.bands, frequency, [&r](std::ptrdiff_t i) { return r.SmoothedValue(i); },
             shared.showAreas);
@@ -64,7 +64,8 @@ void FftChart::SetAxes(const spectrum::FftRun& run, const config::FftAxes& axes)
     const Manual nu[] = {{axes.nuYAutoAmplitude, axes.nuYMinAmplitude, axes.nuYMaxAmplitude},
                          {axes.nuYAutoRms, axes.nuYMinRms, axes.nuYMaxRms},
                          {axes.nuYAutoPower, axes.nuYMinPower, axes.nuYMaxPower}};
-    const Manual& m = (run.settings.normalized ? nu : absolute)[run.settings.spectrumKind - 1];
+    const Manual& m =
+        (run.settings.normalized ? nu : absolute)[static_cast<int>(run.settings.spectrumKind) - 1];
     SetYAxis(m.automatic || run.logarithmic, m.min, m.max, run.specMin, run.specMax);
 }
 

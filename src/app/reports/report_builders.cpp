@@ -349,12 +349,13 @@ Report FftReport(const session::Session& session, const spectrum::FftRun& run,
                          chart.ApplyLook(config::ReadSettings<config::FftLook>(session.config));
                          chart.Draw(run, view, axes, shared);
                      }));
-    const QString power = run.settings.spectrumKind == 3 ? QStringLiteral("Power (ms x ms)")
-                                                         : QStringLiteral("   Power (ms)  ");
+    const QString power = run.settings.spectrumKind == config::SpectrumKind::kPower
+                              ? QStringLiteral("Power (ms x ms)")
+                              : QStringLiteral("   Power (ms)  ");
     QString note;
     if (run.logarithmic) {
         note = QStringLiteral("Power is NOT calculated (logaritmic scale)");
-    } else if (run.settings.areaSource == 1) {
+    } else if (run.settings.areaSource == config::AreaSource::kSmoothed) {
         note = QStringLiteral("Power is calculated from the Smoothed Spectrum");
     }
     AddSpectrumResults(r.pages[0], run.bands, run.ratios, run.logarithmic, power, note);

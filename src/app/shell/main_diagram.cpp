@@ -37,13 +37,14 @@ void TMainForm::Redraw() {
 
 void TMainForm::CheckFilterButtons() {
     const MainActions& a = actions_;
-    const int type = state_.recording.FilterType;
-    a.LowPass1->setChecked(type == 0);
-    a.BandPass1->setChecked(type == 1);
-    a.HighPass1->setChecked(type == 2);
-    a.sbLP->setChecked(type == 0);
-    a.sbBP->setChecked(type == 1);
-    a.sbHP->setChecked(type == 2);
+    const model::FilterKind type = state_.recording.FilterType;
+    using model::FilterKind;
+    a.LowPass1->setChecked(type == FilterKind::kLowPass);
+    a.BandPass1->setChecked(type == FilterKind::kBandPass);
+    a.HighPass1->setChecked(type == FilterKind::kHighPass);
+    a.sbLP->setChecked(type == FilterKind::kLowPass);
+    a.sbBP->setChecked(type == FilterKind::kBandPass);
+    a.sbHP->setChecked(type == FilterKind::kHighPass);
 }
 
 void TMainForm::Zoom1Click() {
@@ -159,7 +160,7 @@ void TMainForm::FilterON1Click() {
     Redraw();
 }
 
-void TMainForm::SelectFilter(int type) {
+void TMainForm::SelectFilter(model::FilterKind type) {
     state_.recording.FilterType = type;
     config::UpdateSettings<config::FilterSettings>(state_.config,
                                                    [type](auto& s) { s.type = type; });

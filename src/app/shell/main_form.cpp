@@ -125,8 +125,11 @@ void TMainForm::ConnectActions() {
     for (QAction* flip : {a.FilterON1, a.FilterOff1, a.sbFilter}) {
         connect(flip, &QAction::triggered, this, &TMainForm::FilterON1Click);
     }
-    const std::pair<QAction*, int> kinds[] = {{a.LowPass1, 0}, {a.sbLP, 0},      {a.BandPass1, 1},
-                                              {a.sbBP, 1},     {a.HighPass1, 2}, {a.sbHP, 2}};
+    using model::FilterKind;
+    const std::pair<QAction*, FilterKind> kinds[] = {
+        {a.LowPass1, FilterKind::kLowPass},   {a.sbLP, FilterKind::kLowPass},
+        {a.BandPass1, FilterKind::kBandPass}, {a.sbBP, FilterKind::kBandPass},
+        {a.HighPass1, FilterKind::kHighPass}, {a.sbHP, FilterKind::kHighPass}};
     for (auto [action, type] : kinds) {
         connect(action, &QAction::triggered, this, [this, type = type] { SelectFilter(type); });
     }

@@ -68,7 +68,7 @@ public:
     void ShowTimeSegments1Click();
     // Filter commands.
     void FilterON1Click();
-    void SelectFilter(int type);
+    void SelectFilter(model::FilterKind type);
     void Settings1Click();
     // Exit: asks "Do you wish to exit?" and closes on Yes.
     void FileExit();

@@ -67,7 +67,7 @@ void TFFTAnForm::BuildControls() {
                     QString::fromLatin1(kinds[k]), true);
         for (QAction* a : {kindItems_[size_t(k)], kindButtons_[size_t(k)]}) {
             connect(a, &QAction::triggered, this, [this, k] {
-                settings_.spectrumKind = k + 1;
+                settings_.spectrumKind = config::SpectrumKind(k + 1);
                 DrawSpectrum();
             });
         }
@@ -108,11 +108,11 @@ void TFFTAnForm::BuildControls() {
     }
     for (int i = 0; i < 2; ++i) {
         connect(scaleItems_[size_t(i)], &QAction::triggered, this, [this, i] {
-            settings_.scaleKind = i + 1;
+            settings_.scaleKind = config::ScaleKind(i + 1);
             DrawSpectrum();
         });
         connect(logTypeItems_[size_t(i)], &QAction::triggered, this, [this, i] {
-            settings_.logReference = i + 1;
+            settings_.logReference = config::LogReference(i + 1);
             DrawSpectrum();
         });
     }
@@ -167,12 +167,12 @@ void TFFTAnForm::BuildControls() {
     sourceCombo_->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
     for (int i = 0; i < 2; ++i) {
         connect(sourceItems_[size_t(i)], &QAction::triggered, this, [this, i] {
-            settings_.areaSource = i;
+            settings_.areaSource = config::AreaSource(i);
             DrawSpectrum();
         });
     }
     connect(sourceCombo_, &QComboBox::activated, this, [this](int i) {
-        settings_.areaSource = i;
+        settings_.areaSource = config::AreaSource(i);
         DrawSpectrum();
     });
 
@@ -197,7 +197,8 @@ void TFFTAnForm::ReadOptions() {
     TSpectrumForm::ReadOptions();
     const config::ConfigStore& store = session_.config;
     settings_ = config::ReadSettings<config::FftSettings>(store);
-    settings_.scaleKind = 1;  // the logarithmic scale lasts until the option set is applied
+    // The logarithmic scale lasts until the option set is applied.
+    settings_.scaleKind = config::ScaleKind::kLinear;
     view_ = config::ReadSettings<config::FftView>(store);
     axes_ = config::ReadSettings<config::FftAxes>(store);
     ReadPlace(view_);
@@ -209,22 +210,25 @@ void TFFTAnForm::ReadOptions() {
 }
 
 void TFFTAnForm::MirrorControls() {
-    const bool log = settings_.scaleKind == 2;
+    const bool log = settings_.scaleKind == config::ScaleKind::kLogarithmic;
     for (int k = 0; k < 3; ++k) {
-        kindButtons_[size_t(k)]->setChecked(settings_.spectrumKind == k + 1);
-        kindItems_[size_t(k)]->setChecked(settings_.spectrumKind == k + 1);
+        const bool chosen = settings_.spectrumKind == config::SpectrumKind(k + 1);
+        kindButtons_[size_t(k)]->setChecked(chosen);
+        kindItems_[size_t(k)]->setChecked(chosen);
     }
     for (int i = 0; i < spectrum::kWindowCount; ++i)
         windowItems_[size_t(i)]->setChecked(settings_.window == i);
     windowCombo_->setCurrentIndex(settings_.window);
     scaleItems_[0]->setChecked(!log);
     scaleItems_[1]->setChecked(log);
-    logTypeItems_[0]->setChecked(settings_.logReference != 2);
-    logTypeItems_[1]->setChecked(settings_.logReference == 2);
+    const bool absolute = settings_.logReference == config::LogReference::kAbsolute;
+    logTypeItems_[0]->setChecked(!absolute);
+    logTypeItems_[1]->setChecked(absolute);
     for (int i = 0; i < 4; ++i) spanItems_[size_t(i)]->setChecked(settings_.logSpan == i);
     showChoice_->Check(view_.showBars, view_.showLine);
-    for (int i = 0; i < 2; ++i) sourceItems_[size_t(i)]->setChecked(settings_.areaSource == i);
-    sourceCombo_->setCurrentIndex(settings_.areaSource);
+    const int source = static_cast<int>(settings_.areaSource);
+    for (int i = 0; i < 2; ++i) sourceItems_[size_t(i)]->setChecked(source == i);
+    sourceCombo_->setCurrentIndex(source);
     smoothSpin_->blockSignals(true);
     smoothSpin_->setValue(settings_.smoothIndex);
     smoothSpin_->blockSignals(false);

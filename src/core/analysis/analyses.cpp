@@ -222,7 +222,9 @@ std::optional<std::string> Refused(const std::optional<std::string>& why,
 AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes&) {
     Refused(spectrum::FftRefusal(rec, false), r.source);
     config::FftSettings settings = r.settings.fft;
-    settings.scaleKind = r.logarithmic ? 2 : 1;  // linear unless asked, as the window opens
+    // Linear unless asked, as the window opens.
+    settings.scaleKind =
+        r.logarithmic ? config::ScaleKind::kLogarithmic : config::ScaleKind::kLinear;
     return spectrum::RunFftSpectrum(rec, settings, r.settings.bands);
 }
 
@@ -330,7 +332,8 @@ void ApplyWindow(const std::vector<std::string>& v, RunRequest& r) {
 }
 
 void ApplySpectrumKind(const std::vector<std::string>& v, RunRequest& r) {
-    for (int kind = 1; kind <= 3; ++kind) {
+    for (const auto kind : {config::SpectrumKind::kAmplitude, config::SpectrumKind::kRms,
+                            config::SpectrumKind::kPower}) {
         if (Key(v[0]) == Key(spectrum::SpectrumKindName(kind))) {
             r.settings.fft.spectrumKind = kind;
             return;

@@ -12,7 +12,8 @@ namespace mirel::config {
 namespace {
 
 template <class S>
-using Member = std::variant<bool S::*, int S::*, double S::*>;
+using Member = std::variant<bool S::*, int S::*, double S::*, SpectrumKind S::*, ScaleKind S::*,
+                            LogReference S::*, AreaSource S::*, model::FilterKind S::*>;
 
 // One member of a settings struct and the catalogue entry it is stored in.
 template <class S>
@@ -267,6 +268,8 @@ void ReadFields(const ConfigStore& store, std::string_view prefix, S& out) {
                     out.*member = e.kind == SettingKind::kSwitch ? raw != 0 : raw == 1;
                 } else if constexpr (std::is_same_v<T, int>) {
                     out.*member = ReadInteger(store, e);
+                } else if constexpr (std::is_enum_v<T>) {
+                    out.*member = static_cast<T>(ReadInteger(store, e));  // bounded by its range
                 } else {
                     out.*member = store.Get(e) / e.scale;
                 }
@@ -286,6 +289,8 @@ void WriteFields(ConfigStore& store, std::string_view prefix, const S& in) {
                     store.Set(e, in.*member ? 1 : 0);
                 } else if constexpr (std::is_same_v<T, int>) {
                     store.Set(e, in.*member);
+                } else if constexpr (std::is_enum_v<T>) {
+                    store.Set(e, static_cast<int32_t>(in.*member));
                 } else {
                     store.Set(e, static_cast<int32_t>(std::lround(in.*member * e.scale)));
                 }

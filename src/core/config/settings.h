@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/config/config_store.h"
+#include "core/model/recording.h"
 
 namespace mirel::config {
 
@@ -31,7 +32,7 @@ struct SegmentSettings {
 };
 
 struct FilterSettings {
-    int type = 0;  // 0 low pass, 1 band pass, 2 high pass
+    model::FilterKind type = model::FilterKind::kLowPass;
     double lowPassHz = 1, bandLowHz = 0.05, bandHighHz = 0.5, highPassHz = 0.05;
 };
 
@@ -95,15 +96,23 @@ struct BandSettings {
     std::array<FrequencyBand, kBandCount> Bands() const;
 };
 
+// The coded fields of the FFT settings, stored as their numbers.
+enum class SpectrumKind { kAmplitude = 1, kRms = 2, kPower = 3 };
+enum class ScaleKind { kLinear = 1, kLogarithmic = 2 };
+// dB relative to the largest line, or dB of the values themselves.
+enum class LogReference { kRelative = 1, kAbsolute = 2 };
+// The band areas from the spectrum or from its smoothed curve.
+enum class AreaSource { kOriginal = 0, kSmoothed = 1 };
+
 struct FftSettings {
-    int spectrumKind = 1;  // 1 amplitude, 2 RMS, 3 power
-    int window = 1;        // 0..11
-    int scaleKind = 1;     // 1 linear, 2 logarithmic
-    int logReference = 1;  // 1 relative, 2 absolute
+    SpectrumKind spectrumKind = SpectrumKind::kAmplitude;
+    int window = 1;  // 0..11
+    ScaleKind scaleKind = ScaleKind::kLinear;
+    LogReference logReference = LogReference::kRelative;
     int dcFlag = 1;
     int logSpan = 0;  // 60, 90, 120, 150 dB
     int smoothIndex = 10;
-    int areaSource = 0;  // 0 original, 1 smoothed
+    AreaSource areaSource = AreaSource::kOriginal;
     bool normalized = false;
 };
 

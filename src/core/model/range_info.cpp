@@ -36,9 +36,9 @@ std::string FilterText(const Recording& rec) {
     if (!rec.FilterOn) return {};
     using format::FormatGeneral;
     switch (rec.FilterType) {
-        case 0:
+        case FilterKind::kLowPass:
             return "low pass " + FormatGeneral(rec.LowPassHz) + " Hz";
-        case 1:
+        case FilterKind::kBandPass:
             return "band pass " + FormatGeneral(rec.BandLowHz) + "-" +
                    FormatGeneral(rec.BandHighHz) + " Hz";
         default:

@@ -18,6 +18,9 @@ namespace mirel::model {
 // The most samples a recording holds: samples are indexed with 32-bit integers. The arrays
 // are sized to the file, so memory is the practical limit.
 inline constexpr int32_t kMaxSamples = 2147483647;
+// The Butterworth filter of the working signal.
+enum class FilterKind { kLowPass, kBandPass, kHighPass };
+
 inline constexpr int kPatientRecordLines = 12;
 
 using PatientRecordLines = std::array<std::string, kPatientRecordLines>;
@@ -85,7 +88,7 @@ struct Recording {
 
     // Filter state.
     bool FilterOn = false;
-    int FilterType = 0;  // 0 low pass, 1 band pass, 2 high pass
+    FilterKind FilterType = FilterKind::kLowPass;
     double LowPassHz = 1.0;
     double BandLowHz = 0.05;
     double BandHighHz = 0.5;

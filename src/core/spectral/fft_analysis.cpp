@@ -375,7 +375,7 @@ void TFFTAnalysis::ApplyLogarithmic() {
         result_.ComputeMinMax();
     }
     if (spectrumType_ != stComplex && spectrumType_ != stReal && spectrumType_ != stImaginary) {
-        result_.ToLogarithmic(logType_ == ltAbsolute, logSpanDB_, 10.0);
+        result_.ToLogarithmic(logType_ == ltRelative, logSpanDB_, 10.0);
         result_.ComputeMinMax();
     }
 }

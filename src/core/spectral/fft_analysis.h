@@ -158,7 +158,7 @@ private:
 
     TSpectrumType spectrumType_ = stAmplt;
     bool dcDump_ = true;
-    TLogType logType_ = ltAbsolute;
+    TLogType logType_ = ltRelative;
     double scaleFactor_ = 1.0;
     TLogSpan logSpan_ = ls120;
     int logSpanDB_ = 120;

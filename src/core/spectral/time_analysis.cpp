@@ -245,7 +245,7 @@ void TTimeAnalysis::AnalyzeData() {
             fft.SetWindow(Window);
             fft.SetSidelobeAtt(SidelobeAtt);
             fft.SetAveraging(Averaging);
-            fft.SetLogType(ltRelative);
+            fft.SetLogType(ltAbsolute);
             fft.SetSpectrumType(stPower);
             fft.AnalyzeData();
             averages_ = int32_t(fft.Averaged());

@@ -30,8 +30,9 @@ namespace {
 
 constexpr double kSampleScale = 10.0;  // the block holds ten times the samples
 
-int ClampKind(int kind) {
-    return std::clamp(kind, 1, 3);
+// The kind's place 0..2 in the tables of kinds.
+size_t KindIndex(config::SpectrumKind kind) {
+    return size_t(std::clamp(static_cast<int>(kind), 1, 3) - 1);
 }
 
 std::string Upper(std::string text) {
@@ -69,13 +70,13 @@ void Smooth(const std::vector<double>& y, int s, int32_t first, int32_t last,
 
 }  // namespace
 
-const char* SpectrumKindName(int kind) {
+const char* SpectrumKindName(config::SpectrumKind kind) {
     static constexpr const char* kNames[] = {"Amplitude", "RMS", "Power"};
-    return kNames[ClampKind(kind) - 1];
+    return kNames[KindIndex(kind)];
 }
 
-const char* SpectrumKindUnit(int kind) {
-    return ClampKind(kind) == 3 ? "PU*PU/Hz" : "PU/sqrt(Hz)";
+const char* SpectrumKindUnit(config::SpectrumKind kind) {
+    return KindIndex(kind) == 2 ? "PU*PU/Hz" : "PU/sqrt(Hz)";
 }
 
 int32_t FftBlockLength(int32_t rangeCount) {
@@ -112,9 +113,9 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     FftRun run;
     run.range = model::TakeRangeInfo(rec);
     run.settings = settings;
-    run.settings.spectrumKind = ClampKind(settings.spectrumKind);
+    run.settings.spectrumKind = config::SpectrumKind(KindIndex(settings.spectrumKind) + 1);
     run.settings.window = std::clamp(settings.window, 0, kWindowCount - 1);
-    run.logarithmic = settings.scaleKind == 2;
+    run.logarithmic = settings.scaleKind == config::ScaleKind::kLogarithmic;
 
     const int32_t first = std::max(rec.RangeFirst, 0);
     const int32_t last = std::min(rec.RangeLast, int32_t(rec.Samples.size()) - 1);
@@ -136,10 +137,11 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
                                                          spectral::stPower};
     static constexpr spectral::TLogSpan kSpans[] = {spectral::ls60, spectral::ls90, spectral::ls120,
                                                     spectral::ls150};
-    fft.SetSpectrumType(kTypes[run.settings.spectrumKind - 1]);
+    fft.SetSpectrumType(kTypes[KindIndex(run.settings.spectrumKind)]);
     fft.SetDCDump(true);
     fft.SetLogSpan(kSpans[std::clamp(settings.logSpan, 0, 3)]);
-    fft.SetLogType(settings.logReference == 2 ? spectral::ltRelative : spectral::ltAbsolute);
+    fft.SetLogType(settings.logReference == config::LogReference::kAbsolute ? spectral::ltAbsolute
+                                                                            : spectral::ltRelative);
     fft.SetLogarithmic(run.logarithmic);
     fft.SetWindow(run.Window().kind);
     fft.AnalyzeData();
@@ -184,7 +186,7 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     // areas are not computed.
     const bool scanNormalized = settings.normalized && run.totalPower != 0.0;
     const double scanDivisor = scanNormalized ? run.totalPower : 1.0;
-    const bool smoothedSource = settings.areaSource == 1;
+    const bool smoothedSource = settings.areaSource == config::AreaSource::kSmoothed;
     const auto bands = bandSettings.Bands();
     const auto frequency = [&](std::ptrdiff_t i) { return run.Frequency(i); };
     for (size_t k = 0; k < bands.size(); ++k) {

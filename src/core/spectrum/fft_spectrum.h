@@ -32,9 +32,9 @@ struct WindowChoice {
 inline constexpr int kWindowCount = 12;
 extern const std::array<WindowChoice, kWindowCount> kWindowChoices;
 
-// Spectrum kinds 1..3: "Amplitude", "RMS", "Power" and their units.
-const char* SpectrumKindName(int kind);
-const char* SpectrumKindUnit(int kind);
+// "Amplitude", "RMS", "Power" and their units.
+const char* SpectrumKindName(config::SpectrumKind kind);
+const char* SpectrumKindUnit(config::SpectrumKind kind);
 
 // The number of samples the FFT analyses for a range of `rangeCount` samples (0 when the
 // range is too short to give a block).

@@ -121,7 +121,7 @@ void RunFilter(const FilterDesign& design, std::span<const float> in, double mea
 
 FilterDesign DesignFor(const model::Recording& rec) {
     const double T = rec.SamplePeriod;
-    switch (static_cast<FilterKind>(rec.FilterType)) {
+    switch (rec.FilterType) {
         case FilterKind::kBandPass:
             return DesignBandPass(rec.BandLowHz, rec.BandHighHz, T);
         case FilterKind::kHighPass:
@@ -171,7 +171,7 @@ std::optional<std::string> FilterProblem(FilterKind kind, double lowOrCornerHz, 
 }
 
 std::optional<std::string> FilterProblem(const model::Recording& rec) {
-    const auto kind = static_cast<FilterKind>(rec.FilterType);
+    const auto kind = rec.FilterType;
     const double first = kind == FilterKind::kLowPass    ? rec.LowPassHz
                          : kind == FilterKind::kHighPass ? rec.HighPassHz
                                                          : rec.BandLowHz;

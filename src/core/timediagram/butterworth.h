@@ -13,7 +13,7 @@
 
 namespace mirel::timediagram {
 
-enum class FilterKind { kLowPass = 0, kBandPass = 1, kHighPass = 2 };
+using model::FilterKind;
 
 inline constexpr int kFilterSections = 4;
 
