@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(state->config.CurrentOptionSet, mirel::config::kCustomSet);
         QCOMPARE(Stored("binary.averaging"), 2);
         QCOMPARE(state->recording.SampleCount, 20);  // read again
-        QCOMPARE(QString::fromStdString(state->recording.DataDir), folder);
+        QCOMPARE(QString::fromStdString(state->folders.DataDir), folder);
 
         form->close();
         QFile system(File(QStringLiteral("System.cfg")));

@@ -158,7 +158,7 @@ private slots:
     void startupShowsStartPanelAndOnlyTheFirstCommands() {
         Start();
         QCOMPARE(form->windowTitle(), QString::fromLatin1(mirel::app::kProductTitle));
-        QCOMPARE(QString::fromStdString(state->recording.ProgramDir), dir->path());
+        QCOMPARE(QString::fromStdString(state->folders.ProgramDir), dir->path());
         QVERIFY(form->Start()->isVisible());
         QVERIFY(!form->Diagram()->isVisible());
         auto* version = form->Start()->findChild<QLabel*>(QStringLiteral("VersionText"));
@@ -209,7 +209,8 @@ private slots:
         ExpectTheSeriesShowsTheWholeRecording();
         QCOMPARE(form->Diagram()->Readouts()->LTmax->text(), QStringLiteral("1800.000"));
         QCOMPARE(rec.RangeCount, 18000);
-        QCOMPARE(QString::fromStdString(rec.DataDir), QStringLiteral(MIREL5_SAMPLES_DIR));
+        QCOMPARE(QString::fromStdString(state->folders.DataDir),
+                 QStringLiteral(MIREL5_SAMPLES_DIR));
         QCOMPARE(QString::fromStdString(state->config.System(1)),
                  QStringLiteral(MIREL5_SAMPLES_DIR));
         QCOMPARE(form->Recent().Files().value(0), Demo());

@@ -217,19 +217,20 @@ TEST(ApplySettings, CommonSlotsReachTheRecording) {
     SetRaw(store, "binary.sample_time", 25);
     SetRaw(store, "filter.band_low", 5);
     model::Recording rec;
-    rec.ProgramDir = "/opt/m5";
+    Folders folders;
+    folders.ProgramDir = "/opt/m5";
     ApplyCommonSettings(store, rec);
-    ApplyFolders(store, rec);
+    ApplyFolders(store, folders);
     EXPECT_EQ(rec.SegmentLength, 1);  // below 1 s means 1 s
     EXPECT_FLOAT_EQ(rec.BinSampleTime, 0.0025f);
     EXPECT_DOUBLE_EQ(rec.BandLowHz, 0.05);
-    EXPECT_EQ(rec.DataDir, "/opt/m5/Samples");
+    EXPECT_EQ(folders.DataDir, "/opt/m5/Samples");
     store.System(kResultsDirLine) = "/r";
-    ApplyFolders(store, rec);
-    EXPECT_EQ(rec.ResultsDir, "/r");
+    ApplyFolders(store, folders);
+    EXPECT_EQ(folders.ResultsDir, "/r");
     store.System(kDataDirLine) = std::string("\x01\xff\x00garbage", 10);  // a damaged file
-    ApplyFolders(store, rec);
-    EXPECT_EQ(rec.DataDir, "/opt/m5/Samples");
+    ApplyFolders(store, folders);
+    EXPECT_EQ(folders.DataDir, "/opt/m5/Samples");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void TAnalysisForm::Build(const QString& caption) {
     add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save as &BMP File"), [this] {
         if (QCustomPlot* chart = Chart()) {
             SaveChartAsBmp(this, prompts_, *chart,
-                           QString::fromStdString(session_.recording.ResultsDir));
+                           QString::fromStdString(session_.folders.ResultsDir));
         }
     });
     add(fileMenu_, "CopytoClipboard1", QStringLiteral("&Copy to Clipboard"), [this] {
@@ -70,7 +70,7 @@ void TAnalysisForm::Build(const QString& caption) {
     });
     add(fileMenu_, "SaveAsPdf1", QStringLiteral("Save as P&DF..."), [this] {
         reports::SaveAsPdf(this, prompts_, BuildReport(),
-                           QString::fromStdString(session_.recording.ResultsDir));
+                           QString::fromStdString(session_.folders.ResultsDir));
     });
     fileMenu_->addSeparator();
     add(fileMenu_, "Close1", QStringLiteral("Cl&ose"), [this] { host_.Timedomainplot1Click(); });
@@ -273,7 +273,7 @@ void TAnalysisForm::FileSaveAsItemClick() {
     int filterIndex = ResultFilterIndex();
     const QString file = prompts_.SaveFileName(
         this, QStringLiteral("Save As"), ResultFilter(), filterIndex,
-        QString::fromStdString(session_.recording.ResultsDir), QStringLiteral("txt"));
+        QString::fromStdString(session_.folders.ResultsDir), QStringLiteral("txt"));
     if (file.isEmpty()) return;
     ResultFilterChosen(filterIndex);
     {

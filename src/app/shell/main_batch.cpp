@@ -16,14 +16,13 @@
 namespace mirel::app {
 
 void TMainForm::BatchAnalysis1Click() {
-    const model::Recording& rec = state_.recording;
     QStringList chosen = prompts_.OpenFileNames(this, QString::fromUtf8(files::OpenDialogFilter()),
-                                                QString::fromStdString(rec.DataDir));
+                                                QString::fromStdString(state_.folders.DataDir));
     if (chosen.isEmpty()) return;
     int filterIndex = 1;
     const QString output = prompts_.SaveFileName(
         this, QStringLiteral("Batch Analysis"), QStringLiteral("Summary Table (*.csv)|*.csv"),
-        filterIndex, QString::fromStdString(rec.ResultsDir), QStringLiteral("csv"));
+        filterIndex, QString::fromStdString(state_.folders.ResultsDir), QStringLiteral("csv"));
     if (output.isEmpty()) return;
 
     std::vector<std::string> paths;

@@ -57,7 +57,7 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
     diagram_->hide();
 
     startPanel_ = new StartPanel(central);
-    startPanel_->ListSamples(QDir(QString::fromStdString(state_.recording.ProgramDir))
+    startPanel_->ListSamples(QDir(QString::fromStdString(state_.folders.ProgramDir))
                                  .filePath(QStringLiteral("Samples")));
     connect(startPanel_, &StartPanel::sampleChosen, this, [this](const QString& path) {
         LoadFile(path);
@@ -136,7 +136,7 @@ void TMainForm::ConnectActions() {
     connect(a.Settings1, &QAction::triggered, this, &TMainForm::Settings1Click);
     connect(a.SaveAsBMP1, &QAction::triggered, this, [this] {
         SaveChartAsBmp(this, prompts_, *diagram_->Chart(),
-                       QString::fromStdString(state_.recording.ResultsDir));
+                       QString::fromStdString(state_.folders.ResultsDir));
     });
     connect(a.CopytoClipboard1, &QAction::triggered, this,
             [this] { CopyChartToClipboard(*diagram_->Chart()); });
@@ -194,7 +194,7 @@ void TMainForm::ReadOptions() {
     a.Presentation2->setChecked(store.CurrentOptionSet == config::kPresentationSet);
     a.Custom2->setChecked(store.CurrentOptionSet == config::kCustomSet);
     a.Preferences1->setEnabled(loaded_ && store.CurrentOptionSet == config::kCustomSet);
-    config::ApplyFolders(store, rec);
+    config::ApplyFolders(store, state_.folders);
     config::UpdateSettings<config::TimeDiagramSettings>(
         store, [](auto& s) { s.crossCursorHorizontal = false; });
     config::ApplyCommonSettings(store, rec);
@@ -328,9 +328,8 @@ void TMainForm::FileExit() {
 
 void TMainForm::SaveOnClose() {
     config::ConfigStore& store = state_.config;
-    const model::Recording& rec = state_.recording;
-    const std::string programDir = rec.ProgramDir;
-    store.System(config::kDataDirLine) = rec.DataDir;
+    const std::string programDir = state_.folders.ProgramDir;
+    store.System(config::kDataDirLine) = state_.folders.DataDir;
     store.System(config::kOptionSetLine) = std::to_string(store.CurrentOptionSet);
     try {
         config::SaveSystemSettings(store, programDir);

@@ -54,11 +54,11 @@ void TMainForm::FileOpen() {
         int filterIndex = rec.InputFormat;
         const QString chosen =
             prompts_.OpenFileName(this, QString::fromUtf8(files::OpenDialogFilter()), filterIndex,
-                                  QString::fromStdString(rec.DataDir));
+                                  QString::fromStdString(state_.folders.DataDir));
         if (chosen.isEmpty()) return;
 
         QString fileName = chosen;
-        const QString resultsDir = QString::fromStdString(rec.ResultsDir);
+        const QString resultsDir = QString::fromStdString(state_.folders.ResultsDir);
         if (filterIndex >= 1 && filterIndex <= files::kInputFormatCount) {
             rec.InputFormat = static_cast<uint8_t>(filterIndex);
             UpdateSettings<config::ImportSettings>(
@@ -77,8 +77,8 @@ void TMainForm::FileOpen() {
             }
             fileName = QDir(resultsDir).filePath(QFileInfo(chosen).fileName());
         }
-        rec.DataDir = QFileInfo(fileName).absolutePath().toStdString();
-        state_.config.System(config::kDataDirLine) = rec.DataDir;
+        state_.folders.DataDir = QFileInfo(fileName).absolutePath().toStdString();
+        state_.config.System(config::kDataDirLine) = state_.folders.DataDir;
         for (QAction* item : actions_.InputFormatItems) {
             item->setChecked(item->data().toInt() == rec.InputFormat);
         }
@@ -273,7 +273,7 @@ void TMainForm::FileSaveAs() {
     model::Recording& rec = state_.recording;
     int filterIndex = 1;
     const QString proposed =
-        QDir(QString::fromStdString(rec.DataDir))
+        QDir(QString::fromStdString(state_.folders.DataDir))
             .filePath(QFileInfo(QString::fromStdString(rec.FileName)).fileName());
     const QString chosen = prompts_.SaveFileName(
         this, QStringLiteral("Save As"),

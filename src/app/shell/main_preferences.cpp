@@ -35,7 +35,7 @@ bool TMainForm::EditPreferences(int page) {
 
 void TMainForm::System1Click() {
     if (EditPreferences(kSystemPage)) {
-        config::ApplyFolders(state_.config, state_.recording);
+        config::ApplyFolders(state_.config, state_.folders);
         config::ApplyCommonSettings(state_.config, state_.recording);
         ReadOptions();
         ReloadRecording();

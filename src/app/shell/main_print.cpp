@@ -44,7 +44,7 @@ void TMainForm::ConnectPrinting() {
     });
     connect(a.SaveAsPdf1, &QAction::triggered, this, [this] {
         reports::SaveAsPdf(this, prompts_, BuildReport(),
-                           QString::fromStdString(state_.recording.ResultsDir));
+                           QString::fromStdString(state_.folders.ResultsDir));
     });
 }
 

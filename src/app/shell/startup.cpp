@@ -25,7 +25,7 @@ QStringList StartUp(session::Session& state, ProgramRegistry& registry) {
             }
         }
     }
-    rec.ProgramDir = programDir.toStdString();
+    state.folders.ProgramDir = programDir.toStdString();
     if (const auto page = format::CodePageNamed(registry.PatientCodePage().toStdString())) {
         rec.PatientCodePage = *page;
     } else {
@@ -33,14 +33,14 @@ QStringList StartUp(session::Session& state, ProgramRegistry& registry) {
                      "PatientRecordCodePage: unknown code page \"%1\", windows-1250 used")
                      .arg(registry.PatientCodePage());
     }
-    for (const auto& note : config::LoadSettings(state.config, rec.ProgramDir)) {
+    for (const auto& note : config::LoadSettings(state.config, state.folders.ProgramDir)) {
         notes << QString::fromStdString(note);
     }
     // A stored format outside 1..11 takes the factory format.
     rec.InputFormat = static_cast<uint8_t>(
         config::ReadSettings<config::ImportSettings>(state.config).inputFormat);
     config::ApplyCommonSettings(state.config, rec);
-    config::ApplyFolders(state.config, rec);
+    config::ApplyFolders(state.config, state.folders);
     return notes;
 }
 

@@ -45,11 +45,12 @@ bool UsableFolderLine(const std::string& line) {
 
 }  // namespace
 
-void ApplyFolders(const ConfigStore& store, model::Recording& rec) {
+void ApplyFolders(const ConfigStore& store, Folders& folders) {
     const std::string& data = store.System(kDataDirLine);
     const std::string& results = store.System(kResultsDirLine);
-    rec.DataDir = UsableFolderLine(data) ? data : DefaultSamplesDir(rec.ProgramDir);
-    rec.ResultsDir = UsableFolderLine(results) ? results : DefaultSamplesDir(rec.ProgramDir);
+    const std::string samples = DefaultSamplesDir(folders.ProgramDir);
+    folders.DataDir = UsableFolderLine(data) ? data : samples;
+    folders.ResultsDir = UsableFolderLine(results) ? results : samples;
 }
 
 }  // namespace mirel::config

@@ -13,9 +13,17 @@ namespace mirel::config {
 // A segment length below 1 s is taken as 1 s, one above 10000 s as 10000 s.
 void ApplyCommonSettings(const ConfigStore& store, model::Recording& rec);
 
+// The folders the program works in: its own (with the configuration files and the demo
+// recordings), the last data folder and the results folder.
+struct Folders {
+    std::string ProgramDir;
+    std::string DataDir;
+    std::string ResultsDir;
+};
+
 // DataDir and ResultsDir from system lines 1 and 2; an empty line, or one that is no text
 // (control characters, not UTF-8), means ProgramDir + "/Samples".
-void ApplyFolders(const ConfigStore& store, model::Recording& rec);
+void ApplyFolders(const ConfigStore& store, Folders& folders);
 
 // The default folder for data and results below the program folder.
 std::string DefaultSamplesDir(const std::string& programDir);

@@ -9,7 +9,7 @@
 
 namespace mirel::files {
 
-void ReadPatientRecord(model::Recording& rec) {
+void ReadPatientRecord(model::RecordingFile& rec) {
     for (auto& line : rec.PatientRecord) line.clear();
     rec.PatientRecordIn8Bit = false;
     // Only a regular file, and only as much as a record can sensibly hold: a link to a
@@ -35,7 +35,7 @@ void ReadPatientRecord(model::Recording& rec) {
     }
 }
 
-void WritePatientRecord(const model::Recording& rec) {
+void WritePatientRecord(const model::RecordingFile& rec) {
     std::string text;
     for (const auto& line : rec.PatientRecord) {
         text += line;

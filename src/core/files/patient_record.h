@@ -9,9 +9,9 @@ namespace mirel::files {
 // Reads the first 12 lines of rec.PatientFileName (at most 64 KiB of a regular file); a
 // missing file gives empty lines. Text that is not UTF-8 is decoded from
 // rec.PatientCodePage.
-void ReadPatientRecord(model::Recording& rec);
+void ReadPatientRecord(model::RecordingFile& rec);
 // Writes the 12 lines to rec.PatientFileName (CR LF), through a temporary file, in the
 // encoding the record was read in. Throws FileError.
-void WritePatientRecord(const model::Recording& rec);
+void WritePatientRecord(const model::RecordingFile& rec);
 
 }  // namespace mirel::files

@@ -32,7 +32,7 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     return r;
 }
 
-std::string FilterText(const Recording& rec) {
+std::string FilterText(const RecordingSignal& rec) {
     if (!rec.FilterOn) return {};
     using format::FormatGeneral;
     switch (rec.FilterType) {

@@ -31,7 +31,7 @@ RangeInfo TakeRangeInfo(const Recording& rec);
 
 // The filter in force: "low pass 0.5 Hz", "band pass 0.05-0.5 Hz", "high pass 0.05 Hz";
 // empty without a filter.
-std::string FilterText(const Recording& rec);
+std::string FilterText(const RecordingSignal& rec);
 // `name` followed by the filter in parentheses when one is in force.
 std::string WithFilter(const std::string& name, const std::string& filter);
 // The recording's name as titles show it, with its filter.

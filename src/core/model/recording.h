@@ -25,13 +25,10 @@ inline constexpr int kPatientRecordLines = 12;
 
 using PatientRecordLines = std::array<std::string, kPatientRecordLines>;
 
-struct Recording {
-    Recording();
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-
-    // Samples and time base. Both arrays are sized to the recording (SampleCount entries) and
-    // keep their capacity across loads.
+// The samples, their time base and the filter that makes the working signal from them.
+struct RecordingSignal {
+    // Both arrays are sized to the recording (SampleCount entries) and keep their capacity
+    // across loads.
     std::vector<float> RawSamples;
     std::vector<float> Samples;  // working signal: RawSamples or the filtered signal
     int32_t SampleCount = 0;
@@ -39,8 +36,19 @@ struct Recording {
     double DefaultSamplePeriod = 0.5;
     double RecordDuration = 0.0;
     double MeanValue = 0.0;
+    double DataMinY = 0.0;  // extent of the working signal
+    double DataMaxY = 0.0;
 
-    // File identity.
+    bool FilterOn = false;
+    FilterKind FilterType = FilterKind::kLowPass;
+    double LowPassHz = 1.0;
+    double BandLowHz = 0.05;
+    double BandHighHz = 0.5;
+    double HighPassHz = 0.05;
+};
+
+// Where the recording came from: the file, how it was read and the patient record beside it.
+struct RecordingFile {
     std::string FileName;
     uint8_t InputFormat = 2;
     bool MoorLoaded = false;
@@ -55,14 +63,21 @@ struct Recording {
     float BinAveraging = 10.0f;
     float BinScale = 1.0f;
 
-    // View.
+    PatientRecordLines PatientRecord;  // UTF-8
+    std::string PatientFileName;
+    // The 8-bit code page of a record file that is not UTF-8 (read and written in it).
+    format::CodePage PatientCodePage = format::CodePage::kWindows1250;
+    bool PatientRecordIn8Bit = false;
+};
+
+// The stretch the time diagram shows, the Y axis and segment grid it shows it with, and
+// the analysis range derived from it.
+struct RecordingRange {
     double ViewTmin = 0.0;
     double ViewTmax = 0.0;
     int32_t ViewFirst = 0;
     int32_t ViewLast = -1;
     bool Zoomed = false;
-    double DataMinY = 0.0;
-    double DataMaxY = 0.0;
     bool YAxisAuto = true;
     double YAxisMin = 0.0;
     double YAxisMax = 300.0;
@@ -70,46 +85,35 @@ struct Recording {
     bool ShowSegments = false;
     bool SegmentsAvailable = false;
 
-    // Analysis range.
     double RangeTmin = 0.0;
     double RangeTmax = 0.0;
     int32_t RangeFirst = 0;
     int32_t RangeLast = -1;
     int32_t RangeCount = 0;
     double RangeEnd = 0.0;
+};
 
-    // Markers (indices hold whole numbers; times are index * SamplePeriod).
+// The two markers (indices hold whole numbers; times are index * SamplePeriod).
+struct RecordingMarkers {
     double Marker1Index = 0.0;
     double Marker2Index = 0.0;
     double Marker1Value = 0.0;
     double Marker2Value = 0.0;
     double Marker1Time = 0.0;
     double Marker2Time = 0.0;
+};
 
-    // Filter state.
-    bool FilterOn = false;
-    FilterKind FilterType = FilterKind::kLowPass;
-    double LowPassHz = 1.0;
-    double BandLowHz = 0.05;
-    double BandHighHz = 0.5;
-    double HighPassHz = 0.05;
-
-    // Patient record beside the recording file.
-    PatientRecordLines PatientRecord;  // UTF-8
-    std::string PatientFileName;
-    // The 8-bit code page of a record file that is not UTF-8 (read and written in it).
-    format::CodePage PatientCodePage = format::CodePage::kWindows1250;
-    bool PatientRecordIn8Bit = false;
-
-    // Folders.
-    std::string ProgramDir;
-    std::string DataDir;
-    std::string ResultsDir;
+// The loaded recording: its signal, its file, its range and its markers. The parts are
+// structs of their own, so code that needs one of them can take just that one.
+struct Recording : RecordingSignal, RecordingFile, RecordingRange, RecordingMarkers {
+    Recording();
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
 
     // Starts a load: filter off, unzoomed, no samples.
     void BeginLoad();
     // Completes a load after RawSamples, SampleCount and SamplePeriod were filled: mean,
-    // working copy, data extent, view and patient record.
+    // working copy, data extent, view and the patient record's file name.
     void CompleteLoad();
     // The view and the analysis range return to the whole recording; markers cleared.
     void ResetView();

@@ -1,8 +1,9 @@
 #pragma once
-// One run of the program: the loaded recording, the settings and the loader's staging
-// buffer. Created once in main (or per batch command) and handed by reference to whatever
+// One run of the program: the loaded recording, the settings, the folders and the loader's
+// staging buffer. Created once in main (or per batch command) and handed by reference to whatever
 // needs them; the subsystems below it never see the session, only its parts.
 
+#include "core/config/apply_settings.h"
 #include "core/config/config_store.h"
 #include "core/files/staged_recording.h"
 #include "core/model/recording.h"
@@ -16,6 +17,7 @@ struct Session {
 
     model::Recording recording;
     config::ConfigStore config;
+    config::Folders folders;
     files::StagedRecording staging;
 };
 
