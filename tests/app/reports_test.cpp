@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(PdfPages(prompts->previewPdf), 1);  // the first page only
 
         prompts->previewPdf.clear();
-        Act(form->Analysis(), "PrintPreview1")->trigger();
+        Act(form->Analysis(), "PrintSlideItem")->trigger();
         QCOMPARE(prompts->previewTitles.last(),
                  QStringLiteral("Print Preview / Data File = rec01.ldf"));
 

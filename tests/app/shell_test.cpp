@@ -174,7 +174,7 @@ private slots:
         using mirel::app::AnalysisKind;
         for (QAction* disabled :
              {a.Zoom1, a.Grid1, a.Standard1, a.AnalysisOf(AnalysisKind::kStatistics).item,
-              a.AnalysisOf(AnalysisKind::kFFT).button, a.FileSaveAsItem, a.imeDiagram1,
+              a.AnalysisOf(AnalysisKind::kFFT).button, a.FileSaveAsItem, a.TimeDiagramItem,
               a.Preferences1}) {
             QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
         }
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(form->Recent().Files().value(0), Demo());
         QVERIFY(form->Actions().Standard1->isEnabled());
         QVERIFY(form->Actions().Grid1->isEnabled());
-        QVERIFY(!form->Actions().imeDiagram1->isEnabled());
+        QVERIFY(!form->Actions().TimeDiagramItem->isEnabled());
         QVERIFY(prompts->messages.isEmpty());
     }
 

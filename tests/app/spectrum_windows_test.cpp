@@ -60,7 +60,7 @@ private slots:
         QVERIFY(Act(fft, "Power1")->isChecked());
         fft->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->activated(5);
         QCOMPARE(fft->Settings().window, 5);
-        QVERIFY(Act(fft, "W5")->isChecked());
+        QVERIFY(Act(fft, "Window5")->isChecked());
         QVERIFY(fft->Run().spectrum.size() == 512);
 
         // The table files on the logarithmic scale: nothing written, the notice shown.

@@ -57,8 +57,9 @@ void TAnalysisForm::Build(const QString& caption) {
     });
     fileMenu_->addSeparator();
     add(fileMenu_, "PrintForm1", QStringLiteral("&Print"), [this] { PrintClick(); });
-    add(fileMenu_, "FilePrintItem", QStringLiteral("Print Pre&view"), [this] { PreviewClick(); });
-    add(fileMenu_, "PrintPreview1", QStringLiteral("Prin&t Slide"), [this] {
+    add(fileMenu_, "PrintPreviewItem", QStringLiteral("Print Pre&view"),
+        [this] { PreviewClick(); });
+    add(fileMenu_, "PrintSlideItem", QStringLiteral("Prin&t Slide"), [this] {
         if (QCustomPlot* chart = Chart()) {
             reports::PrintSlide(this, prompts_, host_.Printer(), *chart,
                                 QString::fromStdString(model::RecordingName(session_.recording)));

@@ -33,7 +33,7 @@ struct AnalysisWindowRow {
 // The time diagram's entry in the menus and switch bars.
 inline constexpr AnalysisWindowRow kTimeDiagramRow{
     AnalysisKind::kTimeDiagram,
-    {"imeDiagram1", "Time Diagram", "sbTD", "Time", "Time Diagram"},
+    {"TimeDiagramItem", "Time Diagram", "sbTD", "Time", "Time Diagram"},
     nullptr,
     1};
 

@@ -83,7 +83,7 @@ const MainActions::Analysis& MainActions::AnalysisOf(AnalysisKind kind) const {
     for (const Analysis& analysis : Analyses) {
         if (analysis.kind == kind) return analysis;
     }
-    // Every analysis has a row; the time diagram has its own members (imeDiagram1, sbTD).
+    // Every analysis has a row; the time diagram has its own members (TimeDiagramItem, sbTD).
     throw std::logic_error("no analysis row for this kind");
 }
 
@@ -101,8 +101,8 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::PatientRecord1, "PatientRecord1", "Patient Record"},
               {nullptr, nullptr, nullptr},
               {&MainActions::PrintForm1, "PrintForm1", "&Print"},
-              {&MainActions::FilePrintItem, "FilePrintItem", "Print Pre&view"},
-              {&MainActions::PrintPreview1, "PrintPreview1", "Prin&t Slide"},
+              {&MainActions::PrintPreviewItem, "PrintPreviewItem", "Print Pre&view"},
+              {&MainActions::PrintSlideItem, "PrintSlideItem", "Prin&t Slide"},
               {&MainActions::FilePrintSetupItem, "FilePrintSetupItem", "P&rinter Setup..."},
               {&MainActions::SaveAsPdf1, "SaveAsPdf1", "Save as P&DF..."},
               {nullptr, nullptr, nullptr},
@@ -111,9 +111,9 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.DefaultInputFormat1 = file->addMenu(QStringLiteral("Default Input File Format"));
     a.DefaultInputFormat1->setObjectName(QStringLiteral("DefaultInputFormat1"));
     auto* formats = new QActionGroup(a.DefaultInputFormat1);
-    const char* formatNames[] = {"W0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10"};
     for (int f = 1; f <= files::kInputFormatCount; ++f) {
-        QAction* item = MakeAction(a.DefaultInputFormat1, formatNames[f - 1],
+        QAction* item = MakeAction(a.DefaultInputFormat1,
+                                   QStringLiteral("InputFormat%1").arg(f).toLatin1().constData(),
                                    QString::fromUtf8(files::InputFormatCaption(f)));
         item->setCheckable(true);
         item->setData(f);
@@ -173,7 +173,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
 
     QMenu* analyse = bar->addMenu(QStringLiteral("A&nalyse"));
     AddItems(analyse, a,
-             {{&MainActions::imeDiagram1, kTimeDiagramRow.menu.itemName,
+             {{&MainActions::TimeDiagramItem, kTimeDiagramRow.menu.itemName,
                kTimeDiagramRow.menu.itemCaption},
               {nullptr, nullptr, nullptr}});
     for (const AnalysisWindowRow& row : AnalysisWindows()) {

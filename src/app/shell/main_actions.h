@@ -22,8 +22,8 @@ struct MainActions {
     QAction* CopytoClipboard1 = nullptr;
     QAction* PatientRecord1 = nullptr;
     QAction* PrintForm1 = nullptr;
-    QAction* FilePrintItem = nullptr;
-    QAction* PrintPreview1 = nullptr;
+    QAction* PrintPreviewItem = nullptr;
+    QAction* PrintSlideItem = nullptr;
     QAction* FilePrintSetupItem = nullptr;
     QAction* SaveAsPdf1 = nullptr;
     QAction* BatchAnalysis1 = nullptr;
@@ -56,7 +56,7 @@ struct MainActions {
     QAction* Preferences1 = nullptr;
     QAction* System1 = nullptr;
     // Analyse.
-    QAction* imeDiagram1 = nullptr;
+    QAction* TimeDiagramItem = nullptr;
     // Help.
     QAction* HelpContents1 = nullptr;
     QAction* About2 = nullptr;

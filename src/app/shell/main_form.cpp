@@ -180,7 +180,7 @@ void TMainForm::UpdateActionStates() {
     for (QAction* action : always) action->setEnabled(true);
     for (QAction* item : a.InputFormatItems) item->setEnabled(true);
     for (QAction* action : a.RecentFilesMenu->actions()) action->setEnabled(true);
-    a.imeDiagram1->setEnabled(false);
+    a.TimeDiagramItem->setEnabled(false);
     a.sbTD->setEnabled(false);
     a.Preferences1->setEnabled(loaded_ && state_.config.CurrentOptionSet == config::kCustomSet);
     if (loaded_) AfterDiagramRedraw();

@@ -30,11 +30,11 @@ void TMainForm::ConnectPrinting() {
         connect(print, &QAction::triggered, this,
                 [this] { reports::PrintWithDialog(this, prompts_, Printer(), BuildReport()); });
     }
-    for (QAction* preview : {a.FilePrintItem, a.sbPreview}) {
+    for (QAction* preview : {a.PrintPreviewItem, a.sbPreview}) {
         connect(preview, &QAction::triggered, this,
                 [this] { reports::PreviewReport(this, prompts_, Printer(), BuildReport()); });
     }
-    connect(a.PrintPreview1, &QAction::triggered, this, [this] {
+    connect(a.PrintSlideItem, &QAction::triggered, this, [this] {
         reports::PrintSlide(this, prompts_, Printer(), *diagram_->Chart(),
                             QString::fromStdString(model::RecordingName(state_.recording)));
     });

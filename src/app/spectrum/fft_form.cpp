@@ -25,10 +25,6 @@ namespace mirel::app {
 
 namespace {
 
-// Menu object names of the window list, as the window's menu names them.
-constexpr const char* kWindowItemNames[] = {"W0", "W1", "W2", "W3", "W4",  "W5",
-                                            "W6", "w7", "w8", "w9", "w10", "w11"};
-
 QAction* Item(QMenu* menu, const QString& text, const QString& name, bool checkable = true) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
@@ -79,7 +75,7 @@ void TFFTAnForm::BuildControls() {
     for (int i = 0; i < spectrum::kWindowCount; ++i) {
         const QString text = QString::fromLatin1(spectrum::kWindowChoices[size_t(i)].comboText);
         windowCombo_->addItem(text);
-        windowItems_[size_t(i)] = Item(windows, text, QString::fromLatin1(kWindowItemNames[i]));
+        windowItems_[size_t(i)] = Item(windows, text, QStringLiteral("Window%1").arg(i));
         connect(windowItems_[size_t(i)], &QAction::triggered, this, [this, i] {
             settings_.window = i;
             DrawSpectrum();
