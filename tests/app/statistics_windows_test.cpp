@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
         QCOMPARE(hist->Result().classCount, 7);  // centres 0 .. 30 by 5: 30 and 31 are counted
         Act(hist, "None")->trigger();
-        QVERIFY(!hist->showBars && !hist->showLine);
+        QVERIFY(!hist->View().bars && !hist->View().line);
         Act(hist, "sbGaussPlot")->trigger();
         QCOMPARE(Stored("hist.show_gauss"), 0);
         Act(hist, "sbTable")->trigger();

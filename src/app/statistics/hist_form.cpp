@@ -80,19 +80,19 @@ THistForm::THistForm(WindowContext& context, QWidget* parent)
     QMenu* graph = AddMenu(QStringLiteral("&Graph"));
     showChoice_ =
         std::make_unique<BarLineChoice>(graph, QString(), [this](size_t, bool bars, bool line) {
-            showBars = bars;
-            showLine = line;
+            view_.bars = bars;
+            view_.line = line;
             DrawHistogram();
         });
     AddToggles(graph,
-               {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &showBars, {plot_->bars}},
-                {"sbLinePlot", "Line", "Line Plot", nullptr, &showLine, {plot_->line}},
-                {"sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &showGauss, {plot_->gauss}},
-                {"sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &showMarkers,
+               {{"sbBarPlot", "Bars", "Bar Plot", nullptr, &view_.bars, {plot_->bars}},
+                {"sbLinePlot", "Line", "Line Plot", nullptr, &view_.line, {plot_->line}},
+                {"sbGaussPlot", "Gauss", "Gauss Fit", "G&auss Fit", &view_.gauss, {plot_->gauss}},
+                {"sbStatPlot", "Stat.", "Show Statistics", "Show Statistics", &view_.markers,
                  plot_->Markers()},
                 {"sbTable", "Table", "Show Table", "Show Table", &memory_.histogramTableShown, {}}},
                [this] { DrawHistogram(); });
-    AddGridToggle(graph, QStringLiteral("Grid"), &showGrid, *chart_, [this] { DrawHistogram(); });
+    AddGridToggle(graph, QStringLiteral("Grid"), &view_.grid, *chart_, [this] { DrawHistogram(); });
     for (QAction* interval : {graph->addAction(QStringLiteral("Set Class Interval")),
                               AddTool(QStringLiteral("sbTseg"), QStringLiteral("Interval"),
                                       QStringLiteral("Set Class Interval"))}) {
@@ -112,12 +112,7 @@ THistForm::~THistForm() = default;
 
 void THistForm::ReadOptions() {
     TAnalysisForm::ReadOptions();
-    const auto view = config::ReadSettings<config::HistogramView>(session_.config);
-    showBars = view.bars;
-    showLine = view.line;
-    showGauss = view.gauss;
-    showMarkers = view.markers;
-    showGrid = view.grid;
+    view_ = config::ReadSettings<config::HistogramView>(session_.config);
     const auto look = config::ReadSettings<config::HistogramLook>(session_.config);
     plot_->ApplyLook(look);
     cursor_->SetPen(QPen(ToolkitColour(look.cursor), 1));
@@ -146,7 +141,7 @@ void THistForm::ComputeHistogram() {
     const auto& h = run_.histogram;
     const int N = h.classCount;
     values_->Show(statistics::HistogramSheet(run_));
-    plot_->Draw(run_, View(), settings.barWidthPercent,
+    plot_->Draw(run_, view_, settings.barWidthPercent,
                 config::ReadSettings<config::HistogramLook>(session_.config).stairs);
 
     // The class table: lower edge (0 when negative) and raw count.
@@ -163,27 +158,17 @@ void THistForm::ComputeHistogram() {
     table_->setItem(N + 1, 1, new QTableWidgetItem(QString::number(N)));
 }
 
-config::HistogramView THistForm::View() const {
-    config::HistogramView view;
-    view.bars = showBars;
-    view.line = showLine;
-    view.gauss = showGauss;
-    view.markers = showMarkers;
-    view.grid = showGrid;
-    return view;
-}
-
 void THistForm::DrawHistogram() {
     // Bars and line follow the option set and the stored line flag; they are not written.
-    config::UpdateSettings<config::HistogramView>(session_.config, [this](auto& v) {
-        v.gauss = showGauss;
-        v.markers = showMarkers;
-        v.grid = showGrid;
-        v.reserved = 0;
-    });
+    config::HistogramView stored = view_;
+    const auto kept = config::ReadSettings<config::HistogramView>(session_.config);
+    stored.bars = kept.bars;
+    stored.line = kept.line;
+    stored.reserved = 0;
+    config::WriteSettings(session_.config, stored);
     ShowToggles();
     table_->setVisible(memory_.histogramTableShown);
-    showChoice_->Check(showBars, showLine);
+    showChoice_->Check(view_.bars, view_.line);
     chart_->replot();
 }
 
@@ -233,7 +218,7 @@ std::string THistForm::ResultText() const {
 }
 
 reports::Report THistForm::BuildReport() const {
-    return reports::HistogramReport(session_, run_, View());
+    return reports::HistogramReport(session_, run_, view_);
 }
 
 }  // namespace mirel::app

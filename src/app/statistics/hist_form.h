@@ -44,17 +44,16 @@ public:
     QString Value(const QString& label) const;
     QTableWidget* Table() const { return table_; }
 
-    // View flags (bars and line follow the option set; the others the common slots).
-    bool showBars = true, showLine = false, showGauss = true, showMarkers = true, showGrid = true;
+    // What the window shows (bars and line follow the option set; the others the common
+    // slots); its toggles flip these flags.
+    const config::HistogramView& View() const { return view_; }
 
 protected:
     QString ResultFilter() const override;
     std::string ResultText() const override;
 
 private:
-    // The view the window shows now.
-    config::HistogramView View() const;
-
+    config::HistogramView view_;
     statistics::HistogramRun run_;
     double median_ = 0.0;
     QCustomPlot* chart_ = nullptr;

@@ -59,9 +59,8 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
     yAutoBox_ = new QCheckBox(QStringLiteral("Y Auto Scale"), panel);
     yAutoBox_->setObjectName(QStringLiteral("CheckSGAuto"));
     connect(yAutoBox_, &QCheckBox::clicked, this, [this](bool on) {
-        yAuto = on;
-        config::UpdateSettings<config::SegmentedView>(session_.config,
-                                                      [on](auto& v) { v.yAuto = on; });
+        view_.yAuto = on;
+        StoreView();
         ReadOptions();
         DrawChart();
     });
@@ -72,35 +71,35 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
 
     // Toggles: tool buttons and Show menu items.
     QMenu* show = AddMenu(QStringLiteral("Show"));
-    AddToggles(
-        show,
-        {{"sbError",
-          "Mean \u00b1 SD",
-          "mean +/- std",
-          "&Mean +/- STD",
-          &showMeanSd,
-          {plot_->meanCentre, plot_->meanSdWhiskers}},
-         {"sbErrorBar",
-          "Mean + SD",
-          "mean + std",
-          "M&ean +STD",
-          &showMeanPlusSd,
-          {plot_->meanPlusSdBars, plot_->meanPlusSdWhiskers}},
-         {"sbLine", "Mean", "mean", "Me&an", &showMean, {plot_->mean}},
-         {"sbSTD", "SD", "std", "Standard &Deviation", &showSd, {plot_->sd}},
-         {"sbTimeDiagram", "Source", "Time Diagram", "&Time Diagram", &showSource, {plot_->source}},
-         {"sbShowSeg",
-          "Lines",
-          "Show Time Segments",
-          "Time &Segments",
-          &showSegments,
-          {plot_->segmentLines}}},
-        [this] { DrawChart(); });
-    AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
-        config::UpdateSettings<config::SegmentedView>(session_.config,
-                                                      [this](auto& v) { v.grid = showGrid; });
-        DrawChart();
-    });
+    AddToggles(show,
+               {{"sbError",
+                 "Mean \u00b1 SD",
+                 "mean +/- std",
+                 "&Mean +/- STD",
+                 &view_.meanSd,
+                 {plot_->meanCentre, plot_->meanSdWhiskers}},
+                {"sbErrorBar",
+                 "Mean + SD",
+                 "mean + std",
+                 "M&ean +STD",
+                 &view_.meanPlusSd,
+                 {plot_->meanPlusSdBars, plot_->meanPlusSdWhiskers}},
+                {"sbLine", "Mean", "mean", "Me&an", &view_.mean, {plot_->mean}},
+                {"sbSTD", "SD", "std", "Standard &Deviation", &view_.sd, {plot_->sd}},
+                {"sbTimeDiagram",
+                 "Source",
+                 "Time Diagram",
+                 "&Time Diagram",
+                 &view_.source,
+                 {plot_->source}},
+                {"sbShowSeg",
+                 "Lines",
+                 "Show Time Segments",
+                 "Time &Segments",
+                 &view_.segmentLines,
+                 {plot_->segmentLines}}},
+               [this] { DrawChart(); });
+    AddGridToggle(show, QStringLiteral("&Grid"), &view_.grid, *chart_, [this] { DrawChart(); });
     measureButton_ = AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
                              QStringLiteral("Measurement"), true);
     connect(measureButton_, &QAction::triggered, this, &TSegStatForm::sbValuesClick);
@@ -125,48 +124,31 @@ QString TSegStatForm::Value(const QString& label) const {
 
 void TSegStatForm::ReadOptions() {
     TAnalysisForm::ReadOptions();
-    const auto view = config::ReadSettings<config::SegmentedView>(session_.config);
-    showMeanSd = view.meanSd;
-    showMeanPlusSd = view.meanPlusSd;
-    showMean = view.mean;
-    showSd = view.sd;
-    if (!measurement_ && !ttestMode_) showSource = view.source;
-    showSegments = view.segmentLines;
-    showGrid = view.grid;
-    yAuto = view.yAuto;
-    yAutoBox_->setChecked(yAuto);
+    // While measuring or testing, the source series stays as the mode set it.
+    const bool source = view_.source;
+    view_ = config::ReadSettings<config::SegmentedView>(session_.config);
+    if (measurement_ || ttestMode_) view_.source = source;
+    yAutoBox_->setChecked(view_.yAuto);
     const auto look = config::ReadSettings<config::SegmentedLook>(session_.config);
     plot_->ApplyLook(look);
     mark_->SetColour(ToolkitColour(look.cursor));
 }
 
-config::SegmentedView TSegStatForm::View() const {
-    config::SegmentedView view;
-    view.meanSd = showMeanSd;
-    view.meanPlusSd = showMeanPlusSd;
-    view.mean = showMean;
-    view.sd = showSd;
-    view.source = showSource;
-    view.segmentLines = showSegments;
-    view.grid = showGrid;
-    view.yAuto = yAuto;
-    return view;
+void TSegStatForm::StoreView() {
+    // The modes' own source flag is not the user's choice: not stored.
+    config::SegmentedView stored = view_;
+    if (measurement_ || ttestMode_)
+        stored.source = config::ReadSettings<config::SegmentedView>(session_.config).source;
+    config::WriteSettings(session_.config, stored);
 }
 
 void TSegStatForm::DrawChart() {
-    config::UpdateSettings<config::SegmentedView>(session_.config, [this](auto& v) {
-        v.meanSd = showMeanSd;
-        v.meanPlusSd = showMeanPlusSd;
-        v.mean = showMean;
-        if (!measurement_ && !ttestMode_) v.source = showSource;
-        v.segmentLines = showSegments;
-        v.sd = showSd;
-    });
+    StoreView();
     if (!measurement_ && !ttestMode_) nearest_ = -1;
 
     ShowToggles();
     const statistics::TTestState& t = memory_.ttest;
-    plot_->Draw(View(), ttestMode_ ? nullptr : &t);
+    plot_->Draw(view_, ttestMode_ ? nullptr : &t);
     values_->Show(statistics::SegmentedSheet(run_, t));
     chart_->replot();
 }
@@ -207,10 +189,10 @@ void TSegStatForm::Mode(bool measurement, bool on) {
     EnableFileTools(!any);
     EnableToggles(!any);
     if (on) {
-        sourceAside_ = showSource;
-        showSource = false;
+        sourceAside_ = view_.source;
+        view_.source = false;
     } else {
-        showSource = sourceAside_;
+        view_.source = sourceAside_;
         mark_->Hide();
     }
     DrawChart();
@@ -239,7 +221,7 @@ std::string TSegStatForm::ResultText() const {
 }
 
 reports::Report TSegStatForm::BuildReport() const {
-    return reports::SegmentedReport(session_, run_, View(), memory_.ttest);
+    return reports::SegmentedReport(session_, run_, view_, memory_.ttest);
 }
 
 }  // namespace mirel::app

@@ -39,9 +39,7 @@ public:
     QVector<QPointF> SegmentPoints() const;
     QCustomPlot* Chart() const override { return chart_; }
 
-    // View flags (global: mirrored in the slots).
-    bool showMeanSd = true, showMeanPlusSd = true, showMean = true, showSd = true;
-    bool showSource = true, showSegments = true, showGrid = true, yAuto = true;
+    const config::SegmentedView& View() const { return view_; }
 
 protected:
     QString ResultFilter() const override;
@@ -49,9 +47,10 @@ protected:
 
 private:
     void Mode(bool measurement, bool on);
-    // The view the window shows now.
-    config::SegmentedView View() const;
+    // Writes the view the user chose.
+    void StoreView();
 
+    config::SegmentedView view_;  // what the window shows; its toggles flip these flags
     statistics::SegmentedRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;

@@ -45,33 +45,29 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
           "Whole",
           "Trend of Whole File",
           "&Trend (Whole File)",
-          &showWhole,
+          &view_.whole,
           {plot_->whole}},
          {"sbZoomed",
           "Zoomed",
           "Trend of Zoomed File",
           "T&rend (Zoomed File)",
-          &showZoomed,
+          &view_.zoomed,
           {plot_->zoomed}},
          {"sbSeg",
           "Segm.",
           "Trend of Segments",
           "&Segmented Trend",
-          &showSegmented,
+          &view_.segmented,
           {plot_->segmented}},
-         {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &showSource, {plot_->source}},
+         {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &view_.source, {plot_->source}},
          {"sbShowSeg",
           "Lines",
           "Show Time Segments",
           "Time Seg&ments",
-          &showSegments,
+          &view_.segmentLines,
           {plot_->segmentLines}}},
         [this] { DrawTrend(); });
-    AddGridToggle(show, QStringLiteral("&Grid"), &showGrid, *chart_, [this] {
-        config::UpdateSettings<config::TrendView>(session_.config,
-                                                  [this](auto& v) { v.grid = showGrid; });
-        DrawTrend();
-    });
+    AddGridToggle(show, QStringLiteral("&Grid"), &view_.grid, *chart_, [this] { DrawTrend(); });
     connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
                     QStringLiteral("Measurement"), true),
             &QAction::triggered, this, &TTrendForm::sbValuesClick);
@@ -98,46 +94,36 @@ QVector<QPointF> TTrendForm::MeasurementPoints() const {
 
 void TTrendForm::ReadOptions() {
     TAnalysisForm::ReadOptions();
-    const auto view = config::ReadSettings<config::TrendView>(session_.config);
-    if (!measurement_) {
-        showSource = view.source;
-        showSegmented = view.segmented;
+    // While measuring, the source and segment series stay as the mode set them.
+    const config::TrendView shown = view_;
+    view_ = config::ReadSettings<config::TrendView>(session_.config);
+    if (measurement_) {
+        view_.source = shown.source;
+        view_.segmented = shown.segmented;
     }
-    showWhole = view.whole;
-    showSegments = view.segmentLines;
-    showGrid = view.grid;
-    showZoomed = view.zoomed;
     const auto look = config::ReadSettings<config::TrendLook>(session_.config);
     plot_->ApplyLook(look);
     mark_->SetColour(ToolkitColour(look.cursor));
-    EnableToggle(&showZoomed, session_.recording.Zoomed);
+    EnableToggle(&view_.zoomed, session_.recording.Zoomed);
     values_->SetGroupVisible(1, session_.recording.Zoomed);  // the fit of the zoomed range
 }
 
-config::TrendView TTrendForm::View() const {
-    config::TrendView view;
-    view.whole = showWhole;
-    view.zoomed = showZoomed;
-    view.segmented = showSegmented;
-    view.source = showSource;
-    view.segmentLines = showSegments;
-    view.grid = showGrid;
-    return view;
+void TTrendForm::StoreView() {
+    // The mode's own source and segment flags are not the user's choice: not stored.
+    config::TrendView stored = view_;
+    if (measurement_) {
+        const auto kept = config::ReadSettings<config::TrendView>(session_.config);
+        stored.source = kept.source;
+        stored.segmented = kept.segmented;
+    }
+    config::WriteSettings(session_.config, stored);
 }
 
 void TTrendForm::DrawTrend() {
-    config::UpdateSettings<config::TrendView>(session_.config, [this](auto& v) {
-        v.whole = showWhole;
-        v.zoomed = showZoomed;
-        if (!measurement_) {
-            v.segmented = showSegmented;
-            v.source = showSource;
-        }
-        v.segmentLines = showSegments;
-    });
+    StoreView();
     values_->Show(statistics::TrendSheet(run_));
     ShowToggles();
-    plot_->Draw(run_, View());
+    plot_->Draw(run_, view_);
     if (!measurement_) nearest_ = -1;
     chart_->replot();
 }
@@ -160,14 +146,14 @@ void TTrendForm::sbValuesClick(bool on) {
     EnableFileTools(!on);
     EnableToggles(!on);
     if (on) {
-        sourceAside_ = showSource;
-        segmentedAside_ = showSegmented;
-        showSource = false;
-        showSegmented = true;
+        sourceAside_ = view_.source;
+        segmentedAside_ = view_.segmented;
+        view_.source = false;
+        view_.segmented = true;
     } else {
-        showSource = sourceAside_;
-        showSegmented = segmentedAside_;
-        EnableToggle(&showZoomed, session_.recording.Zoomed);
+        view_.source = sourceAside_;
+        view_.segmented = segmentedAside_;
+        EnableToggle(&view_.zoomed, session_.recording.Zoomed);
         mark_->Hide();
     }
     DrawTrend();
@@ -182,7 +168,7 @@ std::string TTrendForm::ResultText() const {
 }
 
 reports::Report TTrendForm::BuildReport() const {
-    return reports::TrendReport(session_, run_, View());
+    return reports::TrendReport(session_, run_, view_);
 }
 
 }  // namespace mirel::app

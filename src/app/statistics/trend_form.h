@@ -35,17 +35,17 @@ public:
     QVector<QPointF> MeasurementPoints() const;
     QCustomPlot* Chart() const override { return chart_; }
 
-    bool showWhole = true, showSegmented = true, showSource = true, showSegments = true;
-    bool showGrid = true, showZoomed = true;
+    const config::TrendView& View() const { return view_; }
 
 protected:
     QString ResultFilter() const override;
     std::string ResultText() const override;
 
 private:
-    // The view the window shows now.
-    config::TrendView View() const;
+    // Writes the view the user chose.
+    void StoreView();
 
+    config::TrendView view_;  // what the window shows; its toggles flip these flags
     statistics::TrendRun run_;
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
