@@ -1,5 +1,6 @@
 #include "batch/analysis_commands.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -33,14 +34,18 @@ void BindOption(CLI::App& command, const BatchOption& option, std::vector<std::s
     }
     CLI::Option* o = command.add_option(option.flag, values, option.help);
     if (option.shape == Shape::kPair) {
-        o->delimiter(',')->expected(2);
+        o->delimiter(',')->expected(2)->type_name("A,B");
     } else {
         o->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        if (option.shape == Shape::kNumber) o->type_name("NUMBER");
     }
+    // The help line names the shape; the checks need not repeat it.
     if (option.range) {
-        o->check(CLI::Range(option.range->first, option.range->second));
+        const auto [low, high] = *option.range;
+        const bool whole = low == std::floor(low) && high == std::floor(high);
+        o->check((whole ? CLI::Range(int(low), int(high)) : CLI::Range(low, high)).description(""));
     } else if (option.shape != Shape::kText) {
-        o->check(CLI::Number);
+        o->check(CLI::Validator(CLI::Number).description(""));
     }
 }
 
