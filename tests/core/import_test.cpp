@@ -2,6 +2,7 @@
 // text and CSV tables, their channel choice, time base and refusals.
 
 #include <gtest/gtest.h>
+#include <matio.h>
 
 #include <cmath>
 #include <cstdio>
@@ -157,6 +158,36 @@ TEST(MatlabFiles, DamagedFilesAreRefused) {
     const std::string v73 = test::ReadBytes(Fixture("signals_v73.mat"));
     test::WriteBytes(dir / "cut73.mat", v73.substr(0, v73.size() / 2));
     EXPECT_FALSE(LoadError((dir / "cut73.mat").string()).empty());
+}
+
+// An empty "fs" before a scalar "fs": reading the rate by name finds the empty one.
+TEST(MatlabFiles, AnEmptyRateVariableIsPassedOver) {
+    test::TempDir dir;
+    const std::string path = (dir / "rates.mat").string();
+    mat_t* mat = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
+    ASSERT_NE(mat, nullptr);
+    double flux[4] = {1, 2, 3, 4}, rate = 10;
+    size_t empty[2] = {1, 0}, scalar[2] = {1, 1}, vector[2] = {4, 1};
+    for (auto [dims, data] : {std::pair{empty, &rate}, std::pair{scalar, &rate}}) {
+        matvar_t* fs = Mat_VarCreate("fs", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, data, 0);
+        Mat_VarWrite(mat, fs, MAT_COMPRESSION_ZLIB);
+        Mat_VarFree(fs);
+    }
+    matvar_t* signal = Mat_VarCreate("flux", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, vector, flux, 0);
+    Mat_VarWrite(mat, signal, MAT_COMPRESSION_NONE);
+    Mat_VarFree(signal);
+    Mat_Close(mat);
+
+    const ImportCatalogue catalogue = ReadImportCatalogue(path, kMatlab);
+    ASSERT_EQ(catalogue.channels.size(), 1u);
+    EXPECT_EQ(catalogue.channels[0].name, "flux");
+    EXPECT_FALSE(catalogue.proposedRate);  // the rate is asked for instead
+    StagedRecording staging;
+    model::Recording rec;
+    LoadOptions options;
+    options.channels.rate = 2.0;
+    LoadRecording(rec, staging, path, {}, options);
+    EXPECT_EQ(rec.SampleCount, 4);
 }
 
 TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {

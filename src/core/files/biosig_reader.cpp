@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -226,9 +227,14 @@ ImportCatalogue CatalogueOf(HDRTYPE* hdr, const std::filesystem::path& file) {
     const std::vector<std::string> headerUnits = HeaderUnits(file);
     for (const size_t k : Signals(hdr)) {
         CHANNEL_TYPE* channel = &hdr->CHANNEL[k];
+        // A damaged header can claim more records than any count holds.
+        int64_t samples = 0;
+        if (records > size_t(INT64_MAX) ||
+            __builtin_mul_overflow(int64_t(records), int64_t(channel->SPR), &samples)) {
+            throw DecodeError("the header claims more samples than a file can hold.");
+        }
         catalogue.channels.push_back({Trimmed(biosig_channel_get_label(channel)),
-                                      UnitOf(hdr, headerUnits, k), RateOf(hdr, channel),
-                                      int64_t(records) * int64_t(channel->SPR)});
+                                      UnitOf(hdr, headerUnits, k), RateOf(hdr, channel), samples});
     }
     if (catalogue.channels.empty()) throw DecodeError("the file holds no signals.");
     return catalogue;

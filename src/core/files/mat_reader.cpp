@@ -161,9 +161,13 @@ ImportCatalogue CatalogueOf(Library& library, mat_t* mat) {
             (library.lastMessage.empty() ? std::string(".") : " (" + Reason(library, "") + ")."));
     }
     for (const auto& name : scalars) {
+        // Reading by name finds the first variable of that name, which need not be the
+        // scalar the listing saw (an empty "fs" may come before it).
         const MatVar var(Mat_VarRead(mat, name.c_str()));
-        if (!var || var->data == nullptr) continue;
-        const double rate = Elements<double>(*var).front();
+        if (!var || var->data == nullptr || !IsRealNumeric(*var)) continue;
+        const std::vector<double> values = Elements<double>(*var);
+        if (values.size() != 1) continue;
+        const double rate = values.front();
         if (rate > 0.0 && std::isfinite(rate)) {
             catalogue.proposedRate = rate;
             catalogue.proposedRateName = name;
