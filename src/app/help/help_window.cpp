@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -20,25 +21,26 @@ namespace mirel::app {
 namespace {
 
 struct HelpPage {
-    const char* file;
-    const char* title;
+    QString file;
+    QString title;
 };
 
-constexpr HelpPage kPages[] = {
-    {"index.html", "Contents"},
-    {"opening.html", "Opening recordings"},
-    {"timediagram.html", "The time diagram"},
-    {"statistics.html", "Statistics and Segmented Statistics"},
-    {"trend_histogram.html", "Trend and Histogram"},
-    {"spectra.html", "FFT and autoregressive spectra"},
-    {"occlusion.html", "Occlusion response"},
-    {"files.html", "Result files, pictures and reports"},
-    {"settings.html", "Settings and preferences"},
-    {"batch.html", "The batch tool"},
-};
+// The pages in the order of the contents list on the first page: that page, then every page
+// it links to from its list.
+QList<HelpPage> Pages() {
+    QList<HelpPage> pages{{QStringLiteral("index.html"), QStringLiteral("Contents")}};
+    QFile index(QStringLiteral(":/help/index.html"));
+    if (!index.open(QIODevice::ReadOnly)) return pages;
+    const QRegularExpression link(QStringLiteral("<li><a href=\"([^\"]+\\.html)\">([^<]+)</a>"));
+    for (auto it = link.globalMatch(QString::fromUtf8(index.readAll())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pages.append({m.captured(1), m.captured(2)});
+    }
+    return pages;
+}
 
-QString PageText(const char* file) {
-    QFile f(QStringLiteral(":/help/") + QString::fromLatin1(file));
+QString PageText(const QString& file) {
+    QFile f(QStringLiteral(":/help/") + file);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QTextDocument document;
     document.setHtml(QString::fromUtf8(f.readAll()));
@@ -60,9 +62,9 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Search"));
     search_->setClearButtonEnabled(true);
-    for (const HelpPage& p : kPages) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(p.title), contents_);
-        item->setData(Qt::UserRole, QString::fromLatin1(p.file));
+    for (const HelpPage& p : Pages()) {
+        auto* item = new QListWidgetItem(p.title, contents_);
+        item->setData(Qt::UserRole, p.file);
         texts_ << PageText(p.file);
     }
     connect(contents_, &QListWidget::itemActivated, this,
