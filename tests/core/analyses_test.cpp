@@ -12,12 +12,14 @@
 #include "core/config/config_files.h"
 #include "core/model/errors.h"
 #include "core/timediagram/markers.h"
+#include "tests/core/temp_dir.h"
 #include "tests/test_recording.h"
 
 namespace mirel::analysis {
 namespace {
 
 TEST(Analyses, RowsAreCompleteAndDistinct) {
+    const std::string contents = test::ReadBytes(std::string(MIREL5_HELP_DIR) + "/index.html");
     std::set<std::string> commands, items, buttons;
     std::set<AnalysisKind> kinds;
     for (const AnalysisDescriptor& a : Analyses()) {
@@ -28,6 +30,8 @@ TEST(Analyses, RowsAreCompleteAndDistinct) {
         EXPECT_TRUE(buttons.insert(a.menu.buttonName).second);
         EXPECT_TRUE(a.run && a.resultText && a.valueSheet);
         EXPECT_TRUE(std::filesystem::exists(std::string(MIREL5_HELP_DIR) + "/" + a.helpPage));
+        // The help window lists the pages the contents page links to.
+        EXPECT_NE(contents.find("href=\"" + std::string(a.helpPage) + "\""), std::string::npos);
         EXPECT_EQ(&Analysis(a.kind), &a);
     }
     EXPECT_THROW(Analysis(AnalysisKind::kTimeDiagram), std::out_of_range);
