@@ -39,8 +39,6 @@ public:
     QVector<QPointF> SegmentPoints() const;
     QCustomPlot* Chart() const override { return chart_; }
 
-    const config::SegmentedView& View() const { return view_; }
-
 protected:
     QString ResultFilter() const override;
     std::string ResultText() const override;

@@ -35,8 +35,6 @@ public:
     QVector<QPointF> MeasurementPoints() const;
     QCustomPlot* Chart() const override { return chart_; }
 
-    const config::TrendView& View() const { return view_; }
-
 protected:
     QString ResultFilter() const override;
     std::string ResultText() const override;

@@ -31,6 +31,10 @@ RunSettings RunSettings::Read(const config::ConfigStore& store) {
             ReadSettings<config::ResponseSettings>(store)};
 }
 
+std::string Cell(double value) {
+    return std::isfinite(value) ? format::FormatGeneral(value) : std::string();
+}
+
 namespace {
 
 using Shape = BatchOption::Shape;
@@ -38,11 +42,7 @@ using Notes = std::vector<std::string>;
 
 // ---- Cells and option values ----
 
-std::string Cell(double v) {
-    return std::isfinite(v) ? format::FormatGeneral(v) : std::string();
-}
-
-std::string Cell(const std::optional<double>& v) {
+std::string OptionalCell(const std::optional<double>& v) {
     return v ? Cell(*v) : std::string();
 }
 
@@ -213,14 +213,13 @@ int FileKind(const RunRequest& r, int stored) {
     return r.fileKind != 0 ? r.fileKind : std::clamp(stored, 1, 3);
 }
 
-std::optional<std::string> Refused(const std::optional<std::string>& why,
-                                   const std::string& source) {
+// Throws the refusal of a range too short for the spectrum, naming the file.
+void ThrowIfRefused(const std::optional<std::string>& why, const std::string& source) {
     if (why) throw Error(source + ": " + *why);
-    return std::nullopt;
 }
 
 AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes&) {
-    Refused(spectrum::FftRefusal(rec, false), r.source);
+    ThrowIfRefused(spectrum::FftRefusal(rec, false), r.source);
     config::FftSettings settings = r.settings.fft;
     // Linear unless asked, as the window opens.
     settings.scaleKind =
@@ -229,7 +228,7 @@ AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes&) {
 }
 
 AnalysisRun RunArOf(const model::Recording& rec, const RunRequest& r, Notes&) {
-    Refused(spectrum::ArRefusal(rec, false), r.source);
+    ThrowIfRefused(spectrum::ArRefusal(rec, false), r.source);
     return spectrum::RunArSpectrum(rec, r.settings.ar, r.settings.bands);
 }
 
@@ -288,7 +287,8 @@ std::vector<std::string> SpectrumCells(const AnalysisRun* analysis,
         AddCells(c, {p.area, p.areaNu, p.maxFreq});
     }
     const spectrum::SpectrumRatios& r = run.ratios;
-    for (const auto& v : {r.lfHf, r.lfShare, r.hfShare, r.ccvLf, r.ccvHf}) c.push_back(Cell(v));
+    for (const auto& v : {r.lfHf, r.lfShare, r.hfShare, r.ccvLf, r.ccvHf})
+        c.push_back(OptionalCell(v));
     return c;
 }
 

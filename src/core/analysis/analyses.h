@@ -111,6 +111,9 @@ struct AnalysisDescriptor {
     std::optional<SummaryColumns> summary;
 };
 
+// A value as a study-table cell: 15 significant digits, empty when it is not finite.
+std::string Cell(double value);
+
 // The analyses in the order of the batch tool's help and the study table's columns.
 std::span<const AnalysisDescriptor> Analyses();
 // The row of `kind`; throws std::out_of_range for the time diagram.

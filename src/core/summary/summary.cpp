@@ -1,11 +1,9 @@
 #include "core/summary/summary.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/analysis/analyses.h"
 #include "core/config/apply_settings.h"
-#include "core/format/number_format.h"
 #include "core/model/errors.h"
 
 namespace mirel::summary {
@@ -28,16 +26,14 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
                                       const std::optional<std::pair<double, double>>& occlusion,
                                       bool withOcclusion) {
     const model::Recording& rec = session.recording;
-    const auto cell = [](double v) {
-        return std::isfinite(v) ? format::FormatGeneral(v) : std::string();
-    };
+    using analysis::Cell;
     std::vector<std::string> c = {file,
                                   std::to_string(format),
                                   std::to_string(rec.SampleCount),
-                                  cell(double(rec.SamplePeriod)),
-                                  cell(rec.RangeTmin),
-                                  cell(rec.RangeEnd),
-                                  cell(rec.RangeEnd - rec.RangeTmin)};
+                                  Cell(double(rec.SamplePeriod)),
+                                  Cell(rec.RangeTmin),
+                                  Cell(rec.RangeEnd),
+                                  Cell(rec.RangeEnd - rec.RangeTmin)};
     analysis::RunRequest request;
     request.settings = analysis::RunSettings::Read(session.config);
     request.source = file;
