@@ -3,7 +3,8 @@
 // channel (and for CSV whether a rate or the first column is the time base); the rest is the
 // file. Any input must decode into a valid staged recording or be refused with a
 // DecodeError. The biosignal and MATLAB libraries read files, so those inputs go through
-// a file of this process.
+// a file of this process. Biosignal files are decoded by the decoder process, the MATLAB
+// reader runs here so that the fuzzer sees into its own code.
 
 #include <unistd.h>
 
@@ -14,10 +15,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/files/biosig_reader.h"
 #include "core/files/csv_reader.h"
+#include "core/files/decoder_process.h"
 #include "core/files/labchart_reader.h"
-#include "core/files/mat_reader.h"
+#include "decoder/mat_reader.h"
 #include "staged_check.h"
 
 namespace {
@@ -56,12 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 DecodeCsv(in, choice, out, {});
                 break;
             case 2:
-                // EDF and BDF headers are checked field by field before the library reads
-                // them. GDF files get only their main header checked: the library's parser of
-                // the GDF channel and tag headers does not survive every damaged file, and
-                // checking those fully would mean parsing GDF here.
-                if (size >= 5 && std::memcmp(data + 1, "GDF ", 4) == 0) return 0;
-                DecodeBiosig(WriteInput(data + 1, size - 1, ".edf"), choice, out, {});
+                // Through the decoder process, as the program reads them: whatever the
+                // library does with a damaged file must come back as a DecodeError.
+                DecodeApart(DecoderLibrary::kBiosig, WriteInput(data + 1, size - 1, ".edf"), choice,
+                            out, {});
                 break;
             default:
                 choice.rate = 10.0;

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <matio.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/files/channel_import.h"
 #include "core/files/csv_reader.h"
+#include "core/files/decoder_process.h"
 #include "core/files/labchart_reader.h"
 #include "core/files/loader.h"
 #include "core/files/time_base.h"
@@ -114,6 +117,48 @@ TEST(BiosignalFiles, DamagedFilesAreRefusedWithTheReason) {
     test::WriteBytes(dir / "noise.edf", std::string(600, 'x'));
     EXPECT_EQ(LoadError((dir / "noise.edf").string()), "it is not an EDF, BDF or GDF file.");
     EXPECT_TRUE(Contains(LoadError(Fixture("two_signals.edf"), Channel(2)), "no channel 3"));
+    std::string infinite = edf;
+    infinite.replace(256 + 2 * 104 + 6 * 8, 8, "inf     ");  // the first digital maximum
+    test::WriteBytes(dir / "infinite.edf", infinite);
+    EXPECT_TRUE(Contains(LoadError((dir / "infinite.edf").string()), "ranges or sample count"));
+}
+
+// An EDF file of one 10-s record with the given samples per record of each signal (zeros).
+std::string OneRecordEdf(const std::vector<int>& perRecord) {
+    const auto field = [](const std::string& text, size_t width) {
+        return text + std::string(width - text.size(), ' ');
+    };
+    const size_t ns = perRecord.size();
+    std::string head = field("0", 8) + field("X", 80) + field("X", 80) + field("13.12.26", 8) +
+                       field("10.00.00", 8) + field(std::to_string(256 * (ns + 1)), 8) +
+                       field("", 44) + field("1", 8) + field("10", 8) +
+                       field(std::to_string(ns), 4);
+    const std::pair<size_t, std::string> columns[] = {
+        {16, "Flux"}, {80, ""},    {8, "PU"}, {8, "-100"}, {8, "100"},
+        {8, "-1000"}, {8, "1000"}, {80, ""},  {8, ""},     {32, ""}};
+    size_t samples = 0;
+    for (const auto& [width, text] : columns) {
+        for (size_t k = 0; k < ns; ++k) {
+            head += field(width == 8 && text.empty() ? std::to_string(perRecord[k]) : text, width);
+        }
+    }
+    for (const int n : perRecord) samples += size_t(n);
+    return head + std::string(2 * samples, '\0');
+}
+
+// A record of a million samples is read in bounded pieces; signals whose samples per record
+// have a huge least common multiple are refused with that reason, not "not enough memory".
+TEST(BiosignalFiles, RecordSizesAreBounded) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "long.edf", OneRecordEdf({1000000}));
+    model::Recording rec;
+    StagedRecording staging;
+    LoadRecording(rec, staging, dir / "long.edf");
+    EXPECT_EQ(rec.SampleCount, 1000000);
+    test::WriteBytes(dir / "primes.edf", OneRecordEdf({997, 991, 983}));
+    EXPECT_EQ(LoadError((dir / "primes.edf").string()),
+              "the signals' samples per record have a least common multiple of 971,230,541, "
+              "more than a record the program can read.");
 }
 
 TEST_F(ImportTest, MatlabFilesOfBothVersionsGiveTheSameRecording) {
@@ -160,27 +205,28 @@ TEST(MatlabFiles, DamagedFilesAreRefused) {
     EXPECT_FALSE(LoadError((dir / "cut73.mat").string()).empty());
 }
 
-// An empty "fs" before a scalar "fs": reading the rate by name finds the empty one.
-TEST(MatlabFiles, AnEmptyRateVariableIsPassedOver) {
+// Repeated names: an empty "fs" before a scalar "fs", a vector "flux" of 4 values before one
+// of 9. Each name is its first variable, in the list and in the load.
+TEST(MatlabFiles, ARepeatedNameIsItsFirstVariable) {
     test::TempDir dir;
     const std::string path = (dir / "rates.mat").string();
     mat_t* mat = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
     ASSERT_NE(mat, nullptr);
-    double flux[4] = {1, 2, 3, 4}, rate = 10;
-    size_t empty[2] = {1, 0}, scalar[2] = {1, 1}, vector[2] = {4, 1};
-    for (auto [dims, data] : {std::pair{empty, &rate}, std::pair{scalar, &rate}}) {
-        matvar_t* fs = Mat_VarCreate("fs", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, data, 0);
-        Mat_VarWrite(mat, fs, MAT_COMPRESSION_ZLIB);
-        Mat_VarFree(fs);
+    double values[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9}, rate = 10;
+    size_t empty[2] = {1, 0}, scalar[2] = {1, 1}, four[2] = {4, 1}, nine[2] = {9, 1};
+    for (auto [name, dims, data] :
+         {std::tuple{"fs", empty, &rate}, std::tuple{"fs", scalar, &rate},
+          std::tuple{"flux", four, values}, std::tuple{"flux", nine, values}}) {
+        matvar_t* var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, data, 0);
+        Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE);
+        Mat_VarFree(var);
     }
-    matvar_t* signal = Mat_VarCreate("flux", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, vector, flux, 0);
-    Mat_VarWrite(mat, signal, MAT_COMPRESSION_NONE);
-    Mat_VarFree(signal);
     Mat_Close(mat);
 
     const ImportCatalogue catalogue = ReadImportCatalogue(path, kMatlab);
     ASSERT_EQ(catalogue.channels.size(), 1u);
     EXPECT_EQ(catalogue.channels[0].name, "flux");
+    EXPECT_EQ(catalogue.channels[0].samples, 4);
     EXPECT_FALSE(catalogue.proposedRate);  // the rate is asked for instead
     StagedRecording staging;
     model::Recording rec;
@@ -188,6 +234,16 @@ TEST(MatlabFiles, AnEmptyRateVariableIsPassedOver) {
     options.channels.rate = 2.0;
     LoadRecording(rec, staging, path, {}, options);
     EXPECT_EQ(rec.SampleCount, 4);
+
+    // The same file with the first vector claiming 300 million values it does not hold.
+    std::string bytes = test::ReadBytes(path);
+    const std::string dims("\x05\0\0\0\x08\0\0\0\x04\0\0\0\x01\0\0\0", 16);
+    const size_t at = bytes.find(dims);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 8, 4, std::string("\x00\xa3\xe1\x11", 4));  // 300,000,000
+    test::WriteBytes(dir / "claims.mat", bytes);
+    EXPECT_EQ(LoadError((dir / "claims.mat").string()),
+              "the variable \"flux\" claims 300,000,000 values, more than the file can hold.");
 }
 
 TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
@@ -361,6 +417,77 @@ TEST(Units, PerfusionUnitsNeedNoNote) {
     }
     for (const char* unit : {"mV", "V", "mmHg", "ml/min"})
         EXPECT_FALSE(IsPerfusionUnit(unit)) << unit;
+}
+
+// A file known to crash the biosignal library in its parser of GDF tag headers: the decoder
+// process dies, the program reads a message and keeps its recording.
+TEST_F(ImportTest, ALibraryCrashIsAMessageAndTheRecordingStays) {
+    Load(Fixture("two_signals.edf"));
+    try {
+        Load(Fixture("damaged_tags.gdf"));
+        FAIL() << "the damaged file loaded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.reason(),
+                  "the file is damaged: the decoder stopped with signal 11 (Segmentation fault).");
+    }
+    EXPECT_EQ(rec_.SampleCount, 100);
+    EXPECT_EQ(rec_.DisplayName, "two_signals.edf (ch.=Perfusion)");
+}
+
+// Decoders that stall, answer nonsense or cannot be started are stopped with a message.
+TEST(DecoderProcess, StallsBrokenAnswersAndMissingDecodersAreMessages) {
+    test::TempDir dir;
+    const auto script = [&](const std::string& name, const std::string& body) {
+        const auto path = dir / name;
+        test::WriteBytes(path, "#!/bin/sh\n" + body + "\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    };
+    const std::string file = Fixture("two_signals.edf");
+    const auto failure = [&](const std::filesystem::path& executable) {
+        DecoderLimits limits;
+        limits.executable = executable;
+        limits.stallSeconds = 0.2;
+        StagedRecording out;
+        try {
+            DecodeApart(DecoderLibrary::kBiosig, file, {}, out, {}, limits);
+        } catch (const DecodeError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(failure(script("sleeps", "exec sleep 30")),
+              "the file is damaged: the decoder stopped after 0.2 s without progress.");
+    EXPECT_EQ(failure(script("babbles", "printf 'hello'")),
+              "the decoder's answer is damaged (an unknown message).");
+    EXPECT_EQ(failure(script("fails", "exit 3")),
+              "the file is damaged: the decoder stopped with exit status 3.");
+    EXPECT_TRUE(Contains(failure(dir / "missing"), "cannot be started"));
+    // A count beyond what the program takes back is refused before it allocates.
+    EXPECT_EQ(failure(script("claims", "printf 'fd\\377\\377\\377\\377'")),
+              "the decoder's answer is damaged (a count out of range).");
+}
+
+// Pipes, folders and missing files are refused before any reader or library opens them: a
+// pipe would block the open for ever.
+TEST(Imports, OnlyRegularFilesAreOpened) {
+    test::TempDir dir;
+    for (const char* name : {"pipe.edf", "pipe.gdf", "pipe.mat", "pipe.csv", "pipe.txt"}) {
+        const auto path = dir / name;
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const int format = EffectiveFormat(path, std::nullopt);
+        EXPECT_TRUE(Contains(LoadError(path.string()), "not a regular file")) << name;
+        if (IsChannelImport(format)) {
+            try {
+                ReadImportCatalogue(path, format);
+                ADD_FAILURE() << name;
+            } catch (const FileError& e) {
+                EXPECT_TRUE(Contains(e.reason(), "not a regular file")) << name;
+            }
+        }
+    }
+    std::filesystem::create_directory(dir / "folder.mat");
+    EXPECT_EQ(LoadError((dir / "folder.mat").string()), "this is a folder.");
 }
 
 TEST_F(ImportTest, FailedImportKeepsTheLoadedRecording) {

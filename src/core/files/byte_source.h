@@ -9,6 +9,11 @@
 
 namespace mirel::files {
 
+// Throws FileError unless `file` names a regular file: a missing file, a folder, a device,
+// pipe or socket (which could block the open or never end) are refused before any reader
+// opens them.
+void RequireRegularFile(const std::filesystem::path& file);
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;

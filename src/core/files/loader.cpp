@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "core/files/binary_readers.h"
-#include "core/files/biosig_reader.h"
 #include "core/files/byte_source.h"
 #include "core/files/csv_reader.h"
+#include "core/files/decoder_process.h"
 #include "core/files/labchart_reader.h"
-#include "core/files/mat_reader.h"
 #include "core/files/moor_reader.h"
 #include "core/files/patient_record.h"
 #include "core/files/perisoft_reader.h"
@@ -84,11 +83,21 @@ void DecodePeriSoftFile(const DecodeInput& d) {
 void DecodeTableFile(const DecodeInput& d) {
     DecodeTable(d.in, d.staging, d.progress);
 }
+// Biosignal and MATLAB files are decoded by the decoder process.
 void DecodeBiosigFile(const DecodeInput& d) {
-    DecodeBiosig(d.file, d.options.channels, d.staging, d.progress);
+    DecodeApart(DecoderLibrary::kBiosig, d.file, d.options.channels, d.staging, d.progress);
 }
 void DecodeMatFile(const DecodeInput& d) {
-    DecodeMat(d.file, d.options.channels, d.staging, d.progress);
+    DecodeApart(DecoderLibrary::kMatlab, d.file, d.options.channels, d.staging, d.progress);
+}
+ImportCatalogue BiosigCatalogue(const fs::path& file) {
+    return ReadCatalogueApart(DecoderLibrary::kBiosig, file);
+}
+ImportCatalogue MatCatalogue(const fs::path& file) {
+    return ReadCatalogueApart(DecoderLibrary::kMatlab, file);
+}
+std::string DescribeMatFileTimes(const fs::path& file, int timeIndex) {
+    return DescribeTimesApart(DecoderLibrary::kMatlab, file, timeIndex);
 }
 void DecodeLabChartFile(const DecodeInput& d) {
     DecodeLabChart(d.in, d.options.channels, d.staging, d.progress);
@@ -134,8 +143,8 @@ constexpr ReaderRow kReaders[kInputFormatCount] = {
      DecodePeriSoftFile},
     {kTextTable, "Text Table Files", ".prn", nullptr, DecodeTableFile},
     {kBiosignal, "Biosignal Files (EDF, BDF, GDF)", ".edf|.bdf|.gdf", nullptr, DecodeBiosigFile,
-     ReadBiosigCatalogue},
-    {kMatlab, "MATLAB Files", ".mat", nullptr, DecodeMatFile, ReadMatCatalogue, DescribeMatTimes},
+     BiosigCatalogue},
+    {kMatlab, "MATLAB Files", ".mat", nullptr, DecodeMatFile, MatCatalogue, DescribeMatFileTimes},
     {kLabChart, "LabChart Text Files", ".txt", LooksLikeLabChartFile, DecodeLabChartFile,
      LabChartCatalogue},
     {kCsvTable, "CSV Tables", ".csv|.tsv", nullptr, DecodeCsvFile, CsvCatalogue,

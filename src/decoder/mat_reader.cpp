@@ -1,10 +1,11 @@
-#include "core/files/mat_reader.h"
+#include "decoder/mat_reader.h"
 
 #include <matio.h>
 
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,15 +139,37 @@ MatVar ReadVariable(Library& library, mat_t* mat, const std::string& name) {
     return var;
 }
 
-// The numeric vectors of an opened file and the proposed time base.
+// The most a compressed variable can expand: zlib's largest ratio.
+constexpr double kMostExpansion = 1032.0;
+
+// A variable whose elements could not come from a file of this size (its data would be
+// invented by the library) is refused.
+void CheckClaimedSize(mat_t* mat, const matvar_t& var, const std::string& name) {
+    const double fileBytes = double(std::filesystem::file_size(Mat_GetFilename(mat)));
+    const double claimed = double(ElementCount(var)) * double(Mat_SizeOfClass(var.class_type));
+    const bool stored =
+        Mat_GetVersion(mat) != MAT_FT_MAT73 && var.compression == MAT_COMPRESSION_NONE;
+    if (claimed > fileBytes * (stored ? 1.0 : kMostExpansion)) {
+        throw DecodeError("the variable \"" + name + "\" claims " +
+                          format::GroupThousands(int64_t(ElementCount(var))) +
+                          " values, more than the file can hold.");
+    }
+}
+
+// The numeric vectors of an opened file and the proposed time base. A name is taken once,
+// for its first variable: reading by name finds that one, so the variable listed is the
+// variable loaded.
 ImportCatalogue CatalogueOf(Library& library, mat_t* mat) {
     ImportCatalogue catalogue;
     catalogue.timeBaseNeeded = true;
     std::vector<std::string> scalars;
+    std::set<std::string> seen;
     while (MatVar var{Mat_VarReadNextInfo(mat)}) {
         if (var->name == nullptr) continue;
         const std::string name = var->name;
+        if (!seen.insert(name).second) continue;
         if (IsVector(*var)) {
+            CheckClaimedSize(mat, *var, name);
             catalogue.channels.push_back({name, "", 0.0, int64_t(ElementCount(*var))});
             if (!catalogue.proposedTime && LooksLikeTimeName(name)) {
                 catalogue.proposedTime = int(catalogue.channels.size() - 1);
@@ -161,8 +184,6 @@ ImportCatalogue CatalogueOf(Library& library, mat_t* mat) {
             (library.lastMessage.empty() ? std::string(".") : " (" + Reason(library, "") + ")."));
     }
     for (const auto& name : scalars) {
-        // Reading by name finds the first variable of that name, which need not be the
-        // scalar the listing saw (an empty "fs" may come before it).
         const MatVar var(Mat_VarRead(mat, name.c_str()));
         if (!var || var->data == nullptr || !IsRealNumeric(*var)) continue;
         const std::vector<double> values = Elements<double>(*var);

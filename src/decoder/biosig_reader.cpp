@@ -1,7 +1,8 @@
-#include "core/files/biosig_reader.h"
+#include "decoder/biosig_reader.h"
 
 #include <biosig.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -20,8 +21,13 @@ namespace mirel::files {
 
 namespace {
 
-// Records read per call, so that progress moves and the buffer stays small.
+// Records read per call, so that progress moves and the buffer stays small: at most 256
+// records and, for long records, about a million values.
 constexpr size_t kRecordsPerRead = 256;
+constexpr size_t kValuesPerRead = size_t(1) << 20;
+// The library reads every signal at the least common multiple of their samples per record;
+// beyond this a record is no longer something to read at once.
+constexpr size_t kLongestRecord = size_t(1) << 24;
 
 // The library's header parsing keeps state in globals: one file at a time.
 std::mutex& LibraryLock() {
@@ -37,14 +43,14 @@ struct HeaderCloser {
 };
 using Header = std::unique_ptr<HDRTYPE, HeaderCloser>;
 
-// A header field read as a number; NaN when it is not one.
+// A header field read as a finite number; NaN when it is not one ("inf" and "nan" are not).
 double FieldNumber(const std::string& header, size_t at, size_t width) {
     const std::string text = header.substr(at, width);
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     const bool whole = end != text.c_str() &&
                        text.find_first_not_of(' ', size_t(end - text.c_str())) == std::string::npos;
-    return whole ? value : std::nan("");
+    return whole && std::isfinite(value) ? value : std::nan("");
 }
 
 // A little-endian unsigned number of `bytes` bytes at `at`.
@@ -270,7 +276,14 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
         throw DecodeError("the signal \"" + Trimmed(biosig_channel_get_label(chosen)) +
                           "\" has no regular sampling rate.");
     }
+    if (perRecord > kLongestRecord) {
+        throw DecodeError("the signals' samples per record have a least common multiple of " +
+                          format::GroupThousands(int64_t(perRecord)) +
+                          ", more than a record the program can read.");
+    }
     const size_t repeat = perRecord / ownPerRecord;
+    const size_t recordsPerRead =
+        std::clamp<size_t>(kValuesPerRead / perRecord, 1, kRecordsPerRead);
     const double total = double(records) * double(ownPerRecord);
     if (total > double(model::kMaxSamples)) {
         throw DecodeError("the signal holds more than the " +
@@ -279,11 +292,12 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
     }
     std::vector<float> values;
     values.reserve(size_t(total));
-    std::vector<biosig_data_type> block(kRecordsPerRead * perRecord);
+    std::vector<biosig_data_type> block(recordsPerRead * perRecord);
     if (progress) progress(0, int64_t(total));
-    for (size_t start = 0; start < records; start += kRecordsPerRead) {
-        const size_t want = std::min(kRecordsPerRead, records - start);
-        const size_t got = sread(block.data(), start, want, hdr.get());
+    for (size_t start = 0; start < records; start += recordsPerRead) {
+        const size_t want = std::min(recordsPerRead, records - start);
+        size_t got = sread(block.data(), start, want, hdr.get());
+        if (got > want) got = 0;  // the library's error return
         if (got < want || biosig_check_error(hdr.get())) {
             throw DecodeError("the data end or are unreadable after record " +
                               std::to_string(start + got) + " of the " + std::to_string(records) +

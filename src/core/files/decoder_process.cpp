@@ -1,0 +1,249 @@
+#include "core/files/decoder_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/files/byte_source.h"
+#include "core/files/decoder_protocol.h"
+
+extern char** environ;
+
+namespace mirel::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using decoder::Tag;
+
+constexpr const char* kExecutableName = "mirel5-decode";
+constexpr const char* kDamaged = "the file is damaged: the decoder stopped ";
+
+std::string Gigabytes(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / double(1u << 30));
+    return text;
+}
+
+// One run of the decoder: started with its arguments, read until it answers, reaped.
+class DecoderRun {
+public:
+    DecoderRun(const fs::path& executable, const std::vector<std::string>& args, double stall)
+        : stallMs_(int(std::lround(stall * 1000.0))) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw NotStarted(executable, errno);
+        // A larger pipe moves a long recording's samples in fewer steps.
+        ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        // The libraries talk on their error stream about every file they doubt.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> texts{executable.string()};
+        texts.insert(texts.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        const int failed =
+            ::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (failed != 0) {
+            ::close(fds[0]);
+            pid_ = -1;
+            throw NotStarted(executable, failed);
+        }
+        fd_ = fds[0];
+    }
+
+    ~DecoderRun() {
+        if (fd_ >= 0) ::close(fd_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Reap();
+        }
+    }
+
+    DecoderRun(const DecoderRun&) = delete;
+    DecoderRun& operator=(const DecoderRun&) = delete;
+
+    // Reads exactly `size` bytes. Throws DecodeError when the decoder ends or stalls first.
+    void Read(void* out, size_t size) {
+        auto* at = static_cast<char*>(out);
+        while (size > 0) {
+            pollfd ready{fd_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, stallMs_);
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled == 0) {
+                ::kill(pid_, SIGKILL);
+                Reap();
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%g", stallMs_ / 1000.0);
+                throw DecodeError(kDamaged + std::string("after ") + seconds +
+                                  " s without progress.");
+            }
+            const ssize_t n = ::read(fd_, at, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw DecodeError(kDamaged + Ended());
+            at += n;
+            size -= size_t(n);
+        }
+    }
+
+    // After the answer: the decoder exits by itself.
+    void Finish() {
+        ::close(fd_);
+        fd_ = -1;
+        Reap();
+    }
+
+private:
+    static DecodeError NotStarted(const fs::path& executable, int error) {
+        return DecodeError("the decoder " + executable.string() +
+                           " cannot be started: " + std::strerror(error) + ".");
+    }
+
+    int Reap() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    // How the decoder ended without an answer.
+    std::string Ended() {
+        ::kill(pid_, SIGKILL);  // it closed its output but may still be running
+        const int status = Reap();
+        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+            const int signal = WTERMSIG(status);
+            return "with signal " + std::to_string(signal) + " (" + strsignal(signal) + ").";
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            return "with exit status " + std::to_string(WEXITSTATUS(status)) + ".";
+        }
+        return "without an answer.";
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int stallMs_;
+};
+
+const char* LibraryName(DecoderLibrary library) {
+    return library == DecoderLibrary::kBiosig ? "biosig" : "matlab";
+}
+
+uint64_t MemoryLimit(const fs::path& file, const DecoderLimits& limits) {
+    std::error_code ec;
+    const uint64_t size = fs::file_size(file, ec);
+    return std::max(limits.memoryFloor, ec ? 0 : size * limits.perFileByte);
+}
+
+// Runs the decoder on `file` and reads its answer, a message with the tag `answer`, with
+// `take`. Progress messages go to `progress`; a failure is thrown as the decoder's error.
+template <typename Take>
+void Converse(DecoderLibrary library, const char* verb, const fs::path& file,
+              const std::vector<std::string>& options, const DecoderLimits& limits, Tag answer,
+              const Progress& progress, Take take) {
+    RequireRegularFile(file);
+    const uint64_t memory = MemoryLimit(file, limits);
+    std::vector<std::string> args{verb, LibraryName(library), std::to_string(memory),
+                                  file.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    DecoderRun run(limits.executable.empty() ? DecoderExecutable() : limits.executable, args,
+                   limits.stallSeconds);
+    const decoder::ByteReader in = [&run](void* out, size_t size) { run.Read(out, size); };
+    for (;;) {
+        const Tag tag = decoder::ReadTag(in);
+        if (tag == Tag::kProgress) {
+            int64_t done = 0;
+            int64_t total = 0;
+            decoder::ReadProgress(in, done, total);
+            if (progress) progress(done, total);
+        } else if (tag == Tag::kFailure) {
+            const decoder::FailureKind kind = decoder::ReadFailureKind(in);
+            const std::string message = decoder::ReadText(in);
+            run.Finish();
+            switch (kind) {
+                case decoder::FailureKind::kWrongFormat:
+                    throw WrongFormatError(message);
+                case decoder::FailureKind::kMemory:
+                    throw DecodeError(kDamaged + std::string("at its memory limit of ") +
+                                      Gigabytes(memory) +
+                                      " (the file claims more data than it can hold).");
+                case decoder::FailureKind::kDecode:
+                    throw DecodeError(message);
+            }
+        } else if (tag == answer) {
+            take(in);
+            run.Finish();
+            return;
+        } else {
+            throw DecodeError("the decoder's answer is damaged (an unexpected message).");
+        }
+    }
+}
+
+std::string Hex(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+}  // namespace
+
+DecoderLimits StandardDecoderLimits() {
+    return {};
+}
+
+fs::path DecoderExecutable() {
+    std::error_code ec;
+    const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / kExecutableName;
+    if (!ec && fs::is_regular_file(beside, ec)) return beside;
+#ifdef MIREL5_DECODER_BUILD_PATH
+    return MIREL5_DECODER_BUILD_PATH;
+#else
+    return beside;
+#endif
+}
+
+ImportCatalogue ReadCatalogueApart(DecoderLibrary library, const fs::path& file,
+                                   const DecoderLimits& limits) {
+    ImportCatalogue catalogue;
+    Converse(library, "catalogue", file, {}, limits, Tag::kCatalogue, {},
+             [&](const decoder::ByteReader& in) { catalogue = decoder::ReadCatalogue(in); });
+    return catalogue;
+}
+
+void DecodeApart(DecoderLibrary library, const fs::path& file, const ChannelSelection& selection,
+                 StagedRecording& out, const Progress& progress, const DecoderLimits& limits) {
+    std::vector<std::string> options{"block=" + std::to_string(selection.block)};
+    if (selection.channel) options.push_back("channel=" + std::to_string(*selection.channel));
+    if (selection.timeColumn) options.push_back("time=" + std::to_string(*selection.timeColumn));
+    if (selection.rate) options.push_back("rate=" + Hex(*selection.rate));
+    out.Reset();
+    Converse(library, "decode", file, options, limits, Tag::kStaged, progress,
+             [&](const decoder::ByteReader& in) { decoder::ReadStaged(in, out); });
+}
+
+std::string DescribeTimesApart(DecoderLibrary library, const fs::path& file, int timeIndex,
+                               const DecoderLimits& limits) {
+    std::string text;
+    Converse(library, "times", file, {"index=" + std::to_string(timeIndex)}, limits, Tag::kText, {},
+             [&](const decoder::ByteReader& in) { text = decoder::ReadText(in); });
+    return text;
+}
+
+}  // namespace mirel::files

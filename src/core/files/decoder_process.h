@@ -1,0 +1,50 @@
+#pragma once
+// Biosignal and MATLAB files are read by their libraries in a process of their own, the
+// decoder (mirel5-decode), under a memory and a time limit. A damaged file that crashes a
+// library, exhausts its memory or stalls it costs that process only: here it becomes a
+// DecodeError ("the file is damaged: the decoder stopped with ..."), and the program, its
+// loaded recording and the other files of a batch carry on.
+
+#include <filesystem>
+#include <string>
+
+#include "core/files/channel_import.h"
+#include "core/files/staged_recording.h"
+
+namespace mirel::files {
+
+// The libraries the decoder reads with.
+enum class DecoderLibrary { kBiosig, kMatlab };
+
+struct DecoderLimits {
+    // Bytes of address space: the larger of this floor and `perFileByte` times the file's size.
+    uint64_t memoryFloor = uint64_t(2) << 30;
+    uint64_t perFileByte = 8;
+    // Seconds the decoder may go without a message before it is stopped.
+    double stallSeconds = 60.0;
+    // The decoder executable; empty for the one installed with the program.
+    std::filesystem::path executable;
+};
+
+// The limits every open uses.
+DecoderLimits StandardDecoderLimits();
+
+// The decoder executable: beside the running program, else where this build put it.
+std::filesystem::path DecoderExecutable();
+
+// The channels of `file`. Throws DecodeError.
+ImportCatalogue ReadCatalogueApart(DecoderLibrary library, const std::filesystem::path& file,
+                                   const DecoderLimits& limits = StandardDecoderLimits());
+
+// Decodes the selected channel of `file` into `out`. Throws DecodeError.
+void DecodeApart(DecoderLibrary library, const std::filesystem::path& file,
+                 const ChannelSelection& selection, StagedRecording& out,
+                 const Progress& progress = {},
+                 const DecoderLimits& limits = StandardDecoderLimits());
+
+// The description of the time vector `timeIndex` (MATLAB files). Throws DecodeError.
+std::string DescribeTimesApart(DecoderLibrary library, const std::filesystem::path& file,
+                               int timeIndex,
+                               const DecoderLimits& limits = StandardDecoderLimits());
+
+}  // namespace mirel::files

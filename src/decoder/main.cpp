@@ -1,0 +1,144 @@
+// mirel5-decode: reads one biosignal or MATLAB file for the program and answers on its
+// standard output (see core/files/decoder_protocol.h). It runs as a process of its own,
+// under the memory limit it is given, so that a library that fails on a damaged file
+// takes only this process down.
+//
+//   mirel5-decode catalogue|decode|times biosig|matlab MEMORY_BYTES FILE [KEY=VALUE...]
+//
+// Keys: channel, time, block, index (integers) and rate (Hz, any strtod form).
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/files/decoder_protocol.h"
+#include "decoder/biosig_reader.h"
+#include "decoder/mat_reader.h"
+
+namespace {
+
+using namespace mirel::files;
+
+// Seconds of processor time after which the system stops a decoder the program no longer
+// watches (the program stops a stalled one much sooner).
+constexpr rlim_t kProcessorSeconds = 600;
+
+struct Request {
+    std::string verb;
+    bool biosig = false;
+    std::filesystem::path file;
+    ChannelSelection selection;
+    int index = 0;
+};
+
+int Integer(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX) {
+        throw DecodeError(std::string("the decoder was given a bad number: ") + text);
+    }
+    return int(value);
+}
+
+Request ParseRequest(int argc, char** argv) {
+    Request request;
+    request.verb = argv[1];
+    request.biosig = std::strcmp(argv[2], "biosig") == 0;
+    request.file = argv[4];
+    for (int i = 5; i < argc; ++i) {
+        const std::string option = argv[i];
+        const size_t equals = option.find('=');
+        const std::string key = option.substr(0, equals);
+        const char* value = argv[i] + equals + 1;
+        if (equals == std::string::npos) throw DecodeError("the decoder was given " + option);
+        if (key == "channel") {
+            request.selection.channel = Integer(value);
+        } else if (key == "time") {
+            request.selection.timeColumn = Integer(value);
+        } else if (key == "block") {
+            request.selection.block = Integer(value);
+        } else if (key == "index") {
+            request.index = Integer(value);
+        } else if (key == "rate") {
+            request.selection.rate = std::strtod(value, nullptr);
+        } else {
+            throw DecodeError("the decoder was given " + option);
+        }
+    }
+    return request;
+}
+
+void LimitResources(const char* memoryBytes) {
+    // Without the program that started it, the decoder stops.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const rlimit processor{kProcessorSeconds, kProcessorSeconds};
+    ::setrlimit(RLIMIT_CPU, &processor);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(MIREL5_SANITIZED)
+    // The address sanitizer reserves more address space than any limit would allow.
+    const auto bytes = rlim_t(std::strtoull(memoryBytes, nullptr, 10));
+    if (bytes > 0) {
+        const rlimit memory{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+#else
+    (void)memoryBytes;
+#endif
+}
+
+void Answer(const Request& request, decoder::MessageWriter& out) {
+    if (request.verb == "catalogue") {
+        out.Catalogue(request.biosig ? ReadBiosigCatalogue(request.file)
+                                     : ReadMatCatalogue(request.file));
+    } else if (request.verb == "decode") {
+        StagedRecording staged;
+        const Progress progress = [&out](int64_t done, int64_t total) {
+            out.Progress(done, total);
+        };
+        if (request.biosig) {
+            DecodeBiosig(request.file, request.selection, staged, progress);
+        } else {
+            DecodeMat(request.file, request.selection, staged, progress);
+        }
+        out.Staged(staged);
+    } else if (request.verb == "times" && !request.biosig) {
+        out.Text(DescribeMatTimes(request.file, request.index));
+    } else {
+        throw DecodeError("the decoder was asked for " + request.verb);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr,
+                     "usage: mirel5-decode catalogue|decode|times biosig|matlab MEMORY_BYTES "
+                     "FILE [KEY=VALUE...]\n");
+        return 2;
+    }
+    LimitResources(argv[3]);
+    decoder::MessageWriter out(STDOUT_FILENO);
+    try {
+        try {
+            Answer(ParseRequest(argc, argv), out);
+        } catch (const WrongFormatError& e) {
+            out.Failure(decoder::FailureKind::kWrongFormat, e.what());
+        } catch (const mirel::FileError& e) {
+            out.Failure(decoder::FailureKind::kDecode, e.reason());
+        } catch (const std::bad_alloc&) {
+            out.Failure(decoder::FailureKind::kMemory, {});
+        } catch (const std::exception& e) {
+            out.Failure(decoder::FailureKind::kDecode, e.what());
+        }
+    } catch (const std::exception&) {
+        return 1;  // the program is gone or its pipe broken: nobody to answer
+    }
+    return 0;
+}
