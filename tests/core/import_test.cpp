@@ -364,6 +364,9 @@ TEST(CsvTables, LayoutsAndRefusals) {
         {"time,flux\n0,1\n0,2\n", "the times do not increase at time 2"},
         {"time,flux\n0,1\n,2\n", "line 3 has no time in the column \"time\""},
         {"time,flux\n", "no data rows"},
+        {"time,flux\n0,0,1,5\n",
+         "line 2 has 4 cells where the first row has 2; a table "
+         "separated by \",\" writes its numbers with a decimal point"},
         {"", "holds no rows"},
     };
     for (const auto& c : cases) {

@@ -118,14 +118,35 @@ TEST(MoorReader, SixFieldHeaderTakesColumnsOneAndTwoOnly) {
 
 TEST(MoorReader, DataEndsAtBlankLineCtrlZOrTextAndCutGroupsAreDropped) {
     std::string text = MoorFile("Rate: 40 Hz", 5, 6);  // 1 complete group + 2 lines
-    const std::string endings[] = {"\r\n", std::string("\x1a"), "t\t0\t.\t.\tabc\r\n"};
-    for (const auto& ending : endings) {
-        Text t(text + ending + "t\t0\t.\t.\t5\r\nt\t0\t.\t.\t5\r\n");
+    const std::string ends[] = {"\r\n" + MoorFile("Rate: 40 Hz", 5, 4), std::string("\x1a"),
+                                "t\t0\t.\t.\tabc\r\nTotal\t4\r\n"};
+    for (const auto& end : ends) {
+        Text t(text + end);
         auto in = t.Source();
         StagedRecording out;
         std::string name;
         DecodeMoor(in, 0, out, name, {});
         EXPECT_EQ(out.samples.size(), 1u);
+    }
+}
+
+// A cell that is no number with data after it is a gap, not the end; a number beyond a
+// sample's range is no sample.
+TEST(MoorReader, GapsAndHugeNumbersAreRefusedNamingTheLine) {
+    const std::string text = MoorFile("Rate: 40 Hz", 5, 6);  // data on lines 5 to 10
+    const std::pair<std::string, std::string> cases[] = {
+        {"t\t0\t.\t.\tnan\r\nt\t0\t.\t.\t5\r\n",
+         "line 11 holds \"nan\" where a number belongs, and the data go on after it."},
+        {"t\t0\t.\t.\t--\r\nt\t0\t.\t.\t\r\nt\t0\t.\t.\t5\r\n",
+         "line 11 holds \"--\" where a number belongs, and the data go on after it."},
+        {"t\t0\t.\t.\t1e300\r\n", "line 11 holds a number too large for a recording."},
+    };
+    for (const auto& [tail, reason] : cases) {
+        Text t(text + tail);
+        auto in = t.Source();
+        StagedRecording out;
+        std::string name;
+        EXPECT_EQ(ErrorOf([&] { DecodeMoor(in, 0, out, name, {}); }), reason);
     }
 }
 

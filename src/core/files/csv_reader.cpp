@@ -90,6 +90,23 @@ ImportCatalogue CatalogueOf(const CsvLayout& layout) {
 
 namespace {
 
+// A row with more cells than the first row is a table split the wrong way: with "," as
+// separator a decimal comma cuts each number in two. Empty cells at the end are allowed.
+void CheckFieldCount(const std::vector<std::string>& fields, const CsvLayout& layout,
+                     int64_t line) {
+    const size_t columns = layout.names.size();
+    for (size_t i = columns; i < fields.size(); ++i) {
+        if (fields[i].find_first_not_of(" \t") == std::string::npos) continue;
+        throw DecodeError(
+            "line " + std::to_string(line) + " has " + std::to_string(fields.size()) +
+            " cells where the first row has " + std::to_string(columns) +
+            (layout.separator == ','
+                 ? "; a table separated by \",\" writes its numbers with a decimal point (with "
+                   "decimal commas, separate the cells by \";\" or TAB)."
+                 : "."));
+    }
+}
+
 // Reads the value column `valueColumn` (none when negative) and the time column
 // `timeColumn` (none when negative) of every row.
 void ReadColumns(ByteSource& in, int valueColumn, int timeColumn, CsvLayout& layout,
@@ -124,6 +141,7 @@ void ReadColumns(ByteSource& in, int valueColumn, int timeColumn, CsvLayout& lay
     for (; haveLine; haveLine = reader.Next(line)) {
         if (IsComment(line)) continue;
         SplitFields(line, layout.separator, fields);
+        CheckFieldCount(fields, layout, reader.LineNumber());
         if (timeColumn >= 0) {
             const double time = cell(size_t(timeColumn), "time");
             if (std::isnan(time)) {

@@ -1,6 +1,8 @@
 #include "core/files/moor_reader.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "core/files/text_fields.h"
 #include "core/files/text_lines.h"
@@ -98,17 +100,33 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
     if (progress) progress(0, expected);
     double sum = 0.0;
     int64_t inGroup = 0;
+    // The data end at the first line without a number in the column; a cell that is no
+    // number ("nan", "--") with numbers after it is a gap, and the file is refused.
+    std::optional<int64_t> end;
+    std::string endCell;
     while (reader.Next(line)) {
         if (line.find('\t') == std::string::npos) break;
         double value = 0;
-        if (!ParseNumber(TabField(line, field), value)) {
-            if (out.samples.empty() && inGroup == 0 &&
-                TabField(line, field).find(',') != std::string::npos) {
+        const std::string cell = TabField(line, field);
+        if (!ParseNumber(cell, value)) {
+            if (out.samples.empty() && inGroup == 0 && cell.find(',') != std::string::npos) {
                 throw DecodeError("line " + std::to_string(reader.LineNumber()) +
                                   " writes its numbers with a decimal comma; export the file "
                                   "with a decimal point.");
             }
-            break;
+            if (!end) {
+                end = reader.LineNumber();
+                endCell = cell.substr(0, 20);
+            }
+            continue;
+        }
+        if (end) {
+            throw DecodeError("line " + std::to_string(*end) + " holds \"" + endCell +
+                              "\" where a number belongs, and the data go on after it.");
+        }
+        if (std::fabs(value) > std::numeric_limits<float>::max()) {
+            throw DecodeError("line " + std::to_string(reader.LineNumber()) +
+                              " holds a number too large for a recording.");
         }
         sum += value;
         if (++inGroup == group) {
