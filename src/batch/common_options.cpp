@@ -175,17 +175,37 @@ void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const st
     }
 }
 
+namespace {
+
+// Whether two names reach the same file: by identity when both exist, else by their
+// resolved paths (an output not yet written).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const auto left = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    const auto right = std::filesystem::weakly_canonical(b, ec);
+    return !ec && left == right;
+}
+
+}  // namespace
+
 void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs) {
-    for (const auto& [flag, output] :
-         {std::pair<std::string, std::string>{"-o", options.output}, {"--pdf", options.pdf}}) {
+    const std::pair<std::string, std::string> outputs[] = {{"-o", options.output},
+                                                           {"--pdf", options.pdf}};
+    for (const auto& [flag, output] : outputs) {
         if (output.empty() || output == "-") continue;
         for (const auto& input : inputs) {
-            std::error_code ec;
-            if (std::filesystem::equivalent(output, input, ec)) {
+            if (!input.empty() && SameFile(output, input)) {
                 throw Error(flag + " " + output + " is the input file " + input +
-                            ": the recording would be replaced. Choose another output file.");
+                            ": it would be replaced. Choose another output file.");
             }
         }
+    }
+    const std::string& text = options.output;
+    if (!text.empty() && text != "-" && !options.pdf.empty() && SameFile(text, options.pdf)) {
+        throw Error("-o and --pdf name the same file " + text +
+                    ": one would overwrite the other. Choose two files.");
     }
 }
 

@@ -52,7 +52,8 @@ int LoadWithRange(const CommonOptions& options, session::Session& state, const s
 // range of fewer than two samples is refused.
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file);
 
-// Refuses an -o or --pdf that is one of the input files (compared as files, not as names).
+// Refuses an -o or --pdf that is one of the input files, and an -o and --pdf that are one
+// file (compared as files, not as names).
 void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs);
 
 // Writes `text` to the -o file (through a temporary file) or, for none or "-", to `out`.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "batch/common_options.h"
+#include "core/files/byte_source.h"
 #include "core/model/errors.h"
 #include "core/summary/summary.h"
 
@@ -30,6 +31,11 @@ struct SummaryOptions {
 // The occlusion times by file name (without folder) from a table "name,T1,T2".
 std::map<std::string, std::pair<double, double>> ReadOcclusions(const std::string& path) {
     std::map<std::string, std::pair<double, double>> times;
+    try {
+        files::RequireRegularFile(path);
+    } catch (const FileError& e) {
+        throw Error("--occlusions " + path + ": " + e.reason());
+    }
     std::ifstream in(path);
     if (!in) throw Error("--occlusions " + path + ": the table cannot be read.");
     std::string line;
@@ -74,7 +80,10 @@ int Summarize(const SummaryOptions& o) {
         const auto [index, count] = ParseShard(o.shard);
         files = summary::Shard(files, index, count);
     }
-    RefuseOutputOverInputs(o.common, files);
+    // Every file named, not only the shard's, and the occlusion table stay untouched.
+    std::vector<std::string> inputs = o.files;
+    inputs.push_back(o.occlusions);
+    RefuseOutputOverInputs(o.common, inputs);
     const auto occlusions = o.occlusions.empty()
                                 ? std::map<std::string, std::pair<double, double>>()
                                 : ReadOcclusions(o.occlusions);
@@ -116,35 +125,78 @@ int Summarize(const SummaryOptions& o) {
     return failed.load();
 }
 
+// The records of a summary table written by this tool, checked: a regular file of text whose
+// first record is a summary header ("file" ... "error") and whose rows have as many cells.
+std::vector<summary::CsvRecord> ReadSummaryTable(const std::string& part) {
+    try {
+        files::RequireRegularFile(part);
+    } catch (const FileError& e) {
+        throw Error("merge: " + part + ": " + e.reason());
+    }
+    std::ifstream in(part, std::ios::binary);
+    std::ostringstream bytes;
+    if (!in || !(bytes << in.rdbuf())) throw Error("merge: " + part + " cannot be read.");
+    const std::string text = bytes.str();
+    std::vector<summary::CsvRecord> records;
+    try {
+        if (text.find('\0') != std::string::npos) throw Error("it holds binary data.");
+        records = summary::CsvRecords(text);
+    } catch (const Error& e) {
+        throw Error("merge: " + part + " is not a summary table: " + e.what());
+    }
+    if (records.empty() || records.front().fields.size() < 2 ||
+        records.front().fields.front() != "file" || records.front().fields.back() != "error") {
+        throw Error("merge: " + part +
+                    " is not a summary table of mirel5-batch (its first line is no header "
+                    "\"file,...,error\").");
+    }
+    const size_t columns = records.front().fields.size();
+    for (const auto& record : records) {
+        if (record.fields.size() != columns) {
+            throw Error("merge: " + part + " line " + std::to_string(record.line) + " has " +
+                        std::to_string(record.fields.size()) + " cells where the header has " +
+                        std::to_string(columns) + "; the table is cut or damaged.");
+        }
+    }
+    return records;
+}
+
 void Merge(const std::vector<std::string>& parts, const CommonOptions& common) {
     RefuseOutputOverInputs(common, parts);
-    std::string header;
-    std::vector<std::pair<std::string, std::string>> rows;  // file, line
+    std::vector<std::string> header;
+    std::string headerPart;
+    struct Row {
+        std::vector<std::string> cells;
+        std::string part;
+        int64_t line;
+    };
+    std::vector<Row> rows;
+    std::map<std::string, size_t> seen;  // file name: its row
     for (const std::string& part : parts) {
-        std::ifstream in(part, std::ios::binary);
-        if (!in) throw Error("merge: " + part + " cannot be read.");
-        std::string line;
-        bool first = true;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty()) continue;
-            if (first) {
-                first = false;
-                if (header.empty()) {
-                    header = line;
-                } else if (line != header) {
-                    throw Error("merge: " + part + " has other columns than the first table.");
-                }
-                continue;
+        auto records = ReadSummaryTable(part);
+        if (header.empty()) {
+            header = records.front().fields;
+            headerPart = part;
+        } else if (records.front().fields != header) {
+            throw Error("merge: " + part + " has other columns than " + headerPart +
+                        " (tables of other settings or versions do not merge).");
+        }
+        for (size_t r = 1; r < records.size(); ++r) {
+            const std::string& file = records[r].fields.front();
+            if (const auto [it, fresh] = seen.emplace(file, rows.size()); !fresh) {
+                const Row& first = rows[it->second];
+                throw Error("merge: " + file + " is in " + first.part + " line " +
+                            std::to_string(first.line) + " and in " + part + " line " +
+                            std::to_string(records[r].line) + "; merge each shard once.");
             }
-            rows.emplace_back(summary::CsvFields(line).front(), line);
+            rows.push_back({std::move(records[r].fields), part, records[r].line});
         }
     }
     // In file order, as the table of all files has them.
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string text = header.empty() ? std::string() : header + "\r\n";
-    for (const auto& [file, line] : rows) text += line + "\r\n";
+                     [](const Row& a, const Row& b) { return a.cells.front() < b.cells.front(); });
+    std::string text = header.empty() ? std::string() : summary::CsvLine(header);
+    for (const Row& row : rows) text += summary::CsvLine(row.cells);
     WriteOutput(common, text, std::cout);
 }
 

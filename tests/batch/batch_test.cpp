@@ -259,6 +259,21 @@ TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
     EXPECT_EQ(mirel::test::ReadBytes(copy), before);
     EXPECT_NE(Batch("convert " + copy + " -o " + copy).status, 0);
     EXPECT_EQ(mirel::test::ReadBytes(copy), before);
+    // Every input named counts, not only a shard's, and so does the occlusion table; -o and
+    // --pdf may not name one file.
+    const std::string other = (dir / "other.ldf").string();
+    std::filesystem::copy_file(demo, other);
+    EXPECT_NE(Batch("summary " + copy + " " + other + " --shard 2/2 -o " + other).status, 0);
+    EXPECT_EQ(mirel::test::ReadBytes(other), before);
+    const std::string occlusions = (dir / "occ.csv").string();
+    mirel::test::WriteBytes(occlusions, "file,t1,t2\nrec.ldf,10,20\n");
+    EXPECT_NE(Batch("summary " + copy + " --occlusions " + occlusions + " -o " + occlusions).status,
+              0);
+    EXPECT_EQ(mirel::test::ReadBytes(occlusions), "file,t1,t2\nrec.ldf,10,20\n");
+    const BatchRun both = Batch("stats " + demo + " -o " + (dir / "r.pdf").string() + " --pdf " +
+                                (dir / "r.pdf").string());
+    EXPECT_NE(both.status, 0);
+    EXPECT_NE(both.err.find("name the same file"), std::string::npos) << both.err;
     // "-" is standard output; a folder is refused.
     EXPECT_EQ(Batch("stats " + demo + " -o -").out.substr(0, 20), "SUMMARY STATISTICS\r\n");
     EXPECT_NE(Batch("stats " + demo + " -o " + dir.path().string()).status, 0);
@@ -439,6 +454,40 @@ TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {
     EXPECT_EQ(merged.status, 0);
     EXPECT_EQ(merged.out, all.out);
     EXPECT_NE(Batch("summary " + files + " --shard 3/2").status >> 8, 0);
+}
+
+// Merge takes only whole summary tables of this tool, each once, and keeps any file name.
+TEST(BatchMerge, RefusesWhatIsNoWholeTableAndRoundTripsNames) {
+    mirel::test::TempDir dir;
+    const std::string fixtures = MIREL5_FIXTURES;
+    // A name with a comma, a quote and a line break.
+    const auto odd = dir / "a,\"b\"\nc.ldf";
+    std::filesystem::copy(fixtures + "/labchart_bp_0.1s.ldf", odd);
+    std::filesystem::copy(fixtures + "/table_lf.prn", dir / "b.prn");
+    const std::string files = "'" + odd.string() + "' " + (dir / "b.prn").string();
+    const BatchRun all = Batch("summary " + files);
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::string p1 = (dir / "p1.csv").string(), p2 = (dir / "p2.csv").string();
+    Batch("summary " + files + " --shard 1/2 -o " + p1);
+    Batch("summary " + files + " --shard 2/2 -o " + p2);
+    EXPECT_EQ(Batch("merge " + p1 + " " + p2).out, all.out);
+
+    const std::string table = mirel::test::ReadBytes(p1);
+    mirel::test::WriteBytes(dir / "cut.csv", table.substr(0, table.rfind(',')) + "\r\n");
+    struct Case {
+        std::string parts, message;
+    } cases[] = {
+        {p1 + " " + p1, "merge each shard once"},
+        {p1 + " " + (dir / "cut.csv").string(), "the table is cut or damaged"},
+        {p1 + " " + dir.path().string(), "this is a folder"},
+        {p1 + " " + fixtures + "/labchart_bp_0.1s.ldf", "is not a summary table"},
+        {p1 + " " + fixtures + "/table_lf.prn", "is not a summary table of mirel5-batch"},
+    };
+    for (const Case& c : cases) {
+        const BatchRun run = Batch("merge " + c.parts);
+        EXPECT_NE(run.status, 0) << c.parts;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

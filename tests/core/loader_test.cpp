@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core/files/ldf_writer.h"
 #include "tests/core/binary_bytes.h"
@@ -191,11 +195,59 @@ TEST(AtomicWrite, LinksDevicesFoldersAndLongNames) {
     WriteFileAtomically(dir / longName, "long");
     EXPECT_EQ(test::ReadBytes(dir / longName), "long");
     EXPECT_LE(TemporaryNameFor(dir / longName).filename().string().size(), 255u);
-    // What a write cut short left behind is taken over by the next write of the same file.
-    test::WriteBytes(TemporaryNameFor(dir / "real.txt"), "partial");
+    // What a killed write left behind an hour ago goes with the next write of the same file;
+    // a temporary file another writer is filling now stays.
+    const auto stale = dir / ".real.txt.AbCd1234.mirel5-tmp";
+    const auto live = dir / ".real.txt.LiVe5678.mirel5-tmp";
+    test::WriteBytes(stale, "partial");
+    test::WriteBytes(live, "busy");
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
     WriteFileAtomically(dir / "real.txt", "whole");
     EXPECT_EQ(test::ReadBytes(dir / "real.txt"), "whole");
-    EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor(dir / "real.txt")));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+}
+
+// A replaced file keeps its permissions: a private result stays private.
+TEST(AtomicWrite, ReplacedFileKeepsItsMode) {
+    test::TempDir dir;
+    const auto file = dir / "private.txt";
+    test::WriteBytes(file, "old");
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    WriteFileAtomically(file, "new");
+    EXPECT_EQ(test::ReadBytes(file), "new");
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Writers of one file at once: each write is whole, none fails for another's temporary file.
+TEST(AtomicWrite, ConcurrentWritersEachWriteAWholeFile) {
+    test::TempDir dir;
+    const auto file = dir / "table.csv";
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            const std::string text(100000, char('a' + w));
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    WriteFileAtomically(file, text);
+                } catch (const FileError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string text = test::ReadBytes(file);
+    ASSERT_EQ(text.size(), 100000u);
+    EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include "core/files/atomic_write.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include "core/model/errors.h"
 
@@ -23,6 +23,9 @@ namespace {
 
 constexpr size_t kNameLimit = 255;  // bytes of one file name on common file systems
 constexpr std::string_view kSuffix = ".mirel5-tmp";
+constexpr size_t kUniqueLength = 8;  // random letters that keep writers of one file apart
+// A temporary file untouched this long was left by a write that was killed.
+constexpr auto kStaleAfter = std::chrono::hours(1);
 
 // The file a chain of symbolic links ends at (a link to nothing yet names its new file).
 fs::path ThroughLinks(const fs::path& target) {
@@ -38,11 +41,7 @@ fs::path ThroughLinks(const fs::path& target) {
 
 bool FlushToDisk(std::FILE* f) {
     if (std::fflush(f) != 0) return false;
-#ifdef _WIN32
-    return _commit(_fileno(f)) == 0;
-#else
     return fsync(fileno(f)) == 0;
-#endif
 }
 
 [[noreturn]] void Fail(const fs::path& target, const std::string& what, int error) {
@@ -70,14 +69,71 @@ void WriteDirectly(const fs::path& target, const fs::path& path,
     if (std::fclose(f) != 0 || !written) Fail(target, "cannot be written: ", error);
 }
 
+// The temporary files of `target` ("." name, then optionally "." and the unique letters,
+// then the suffix) that no write has touched for an hour: a write killed on its way left
+// them, and this write of the same file removes them.
+void RemoveStaleTemporaries(const fs::path& target) {
+    const fs::path pattern = TemporaryNameFor(target);
+    const std::string stem = pattern.filename().string();
+    const std::string start = stem.substr(0, stem.size() - kSuffix.size());
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(pattern.parent_path().empty() ? "." : pattern.parent_path(), ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool ours =
+            name == stem || (name.size() == stem.size() + 1 + kUniqueLength &&
+                             name.starts_with(start + ".") && name.ends_with(kSuffix));
+        std::error_code age;
+        if (ours && it->is_regular_file(age) && now - it->last_write_time(age) > kStaleAfter &&
+            !age) {
+            fs::remove(it->path(), age);
+        }
+    }
+}
+
+// Creates a temporary file beside `path` under a name no other writer has, with the mode
+// of the file it replaces (a new file gets the usual mode under the umask).
+std::FILE* CreateTemporary(const fs::path& target, const fs::path& path, fs::path& tmp) {
+    struct stat existing {};
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    const fs::path base = TemporaryNameFor(path);
+    const std::string name = base.filename().string();
+    const std::string start = name.substr(0, name.size() - kSuffix.size());
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string unique(kUniqueLength, 'x');
+        for (char& letter : unique) letter = kLetters[random() % (sizeof kLetters - 1)];
+        tmp = base.parent_path() / (start + "." + unique + std::string(kSuffix));
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) Fail(target, "cannot be written: ", errno);
+        if (replaces) (void)::fchmod(fd, existing.st_mode & 07777);
+        std::FILE* f = ::fdopen(fd, "wb");
+        if (!f) {
+            const int error = errno;
+            ::close(fd);
+            fs::remove(tmp);
+            Fail(target, "cannot be written: ", error);
+        }
+        return f;
+    }
+    Fail(target, "cannot be written: ", EEXIST);
+}
+
 }  // namespace
 
 fs::path TemporaryNameFor(const fs::path& target) {
     std::string name = "." + target.filename().string();
-    if (name.size() + kSuffix.size() > kNameLimit) {
+    // Room for ".XXXXXXXX" and the suffix within the limit of one name.
+    const size_t room = kNameLimit - kSuffix.size() - 1 - kUniqueLength;
+    if (name.size() > room) {
         // A long name keeps its start and a hash of the whole, so it stays unique per target.
         const std::string hash = std::to_string(std::hash<std::string>{}(name));
-        name = name.substr(0, kNameLimit - kSuffix.size() - hash.size() - 1) + "~" + hash;
+        name = name.substr(0, room - hash.size() - 1) + "~" + hash;
     }
     return target.parent_path() / (name + std::string(kSuffix));
 }
@@ -98,10 +154,9 @@ void WriteFileAtomically(const fs::path& target,
         WriteDirectly(target, path, produce);
         return;
     }
-    const fs::path tmp = TemporaryNameFor(path);
-    fs::remove(tmp, ec);  // what a write cut short left behind
-    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-    if (!f) Fail(target, "cannot be written: ", errno);
+    RemoveStaleTemporaries(path);
+    fs::path tmp;
+    std::FILE* f = CreateTemporary(target, path, tmp);
     bool written = false;
     try {
         written = WriteAll(f, produce);

@@ -11,9 +11,11 @@ namespace mirel::files {
 
 // Writes `bytes` to `target`; throws FileError on failure (the target is then unchanged).
 // A symbolic link is written through to the file it names; a device or a FIFO is written
-// directly (there is nothing to replace); a folder is refused. The temporary file has a
-// fixed name beside the target, so a write cut short leaves one file that the next write
-// of the same target takes over.
+// directly (there is nothing to replace); a folder is refused. The temporary file beside
+// the target has a name of its own per write (".NAME.XXXXXXXX.mirel5-tmp"), so two writers
+// of one file never mix their contents and each report is true; the replaced file keeps its
+// permissions. Temporary files of the target that a killed write left (untouched for an
+// hour) are removed by the next write.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Receives the pieces of a file as they are made.
@@ -23,7 +25,8 @@ using ChunkWriter = std::function<void(std::string_view)>;
 void WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(const ChunkWriter&)>& produce);
 
-// The temporary name a write of `target` uses; within the file-name limit of 255 bytes.
+// The temporary name of `target` without its unique letters (".NAME.mirel5-tmp"); a write's
+// own name adds "." and 8 letters before the suffix, within the file-name limit of 255 bytes.
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);
 
 }  // namespace mirel::files

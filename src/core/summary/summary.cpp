@@ -130,6 +130,50 @@ std::vector<std::string> CsvFields(const std::string& line) {
     return fields;
 }
 
+std::vector<CsvRecord> CsvRecords(std::string_view text) {
+    std::vector<CsvRecord> records;
+    int64_t line = 1;
+    size_t at = 0;
+    while (at < text.size()) {
+        CsvRecord record{line, {std::string()}};
+        bool quoted = false;
+        bool any = false;
+        for (; at < text.size(); ++at) {
+            const char ch = text[at];
+            if (quoted) {
+                if (ch == '"' && at + 1 < text.size() && text[at + 1] == '"') {
+                    record.fields.back() += '"';
+                    ++at;
+                } else if (ch == '"') {
+                    quoted = false;
+                } else {
+                    if (ch == '\n') ++line;
+                    record.fields.back() += ch;
+                }
+                continue;
+            }
+            if (ch == '\n') break;
+            if (ch == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+            any = true;
+            if (ch == '"') {
+                quoted = true;
+            } else if (ch == ',') {
+                record.fields.emplace_back();
+            } else {
+                record.fields.back() += ch;
+            }
+        }
+        if (quoted) {
+            throw Error("line " + std::to_string(record.line) +
+                        " opens a quote that is never closed.");
+        }
+        ++at;  // the line break
+        ++line;
+        if (any) records.push_back(std::move(record));
+    }
+    return records;
+}
+
 std::string JsonLine(const std::vector<std::string>& header,
                      const std::vector<std::string>& cells) {
     const auto quote = [](const std::string& v) {

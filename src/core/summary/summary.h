@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,14 @@ std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
 std::string CsvLine(const std::vector<std::string>& cells);
 // Splits one CSV line (without its line end) into fields.
 std::vector<std::string> CsvFields(const std::string& line);
+// The records of a CSV text (RFC 4180: a quoted field may hold line breaks), each with the
+// line it starts on (from 1). Empty lines are passed over. Throws Error for a quote that is
+// never closed, naming its line.
+struct CsvRecord {
+    int64_t line = 0;
+    std::vector<std::string> fields;
+};
+std::vector<CsvRecord> CsvRecords(std::string_view text);
 // One JSON object per line: header names as keys, numbers as numbers, empty cells as null.
 std::string JsonLine(const std::vector<std::string>& header, const std::vector<std::string>& cells);
 
