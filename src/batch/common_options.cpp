@@ -32,14 +32,29 @@ void AddPdfOption(CLI::App& command, CommonOptions& options) {
                        "Also write the window's printed report as a PDF file");
 }
 
+namespace {
+
+// A number written out in decimals: no empty text (which would read as 0), no hexadecimal
+// ("0x10" would read as 16), nothing after it.
+const CLI::Validator kDecimalNumber(
+    [](std::string& text) {
+        double value = 0.0;
+        return files::ParseNumber(text, value) ? std::string()
+                                               : "\"" + text + "\" is not a decimal number";
+    },
+    "NUMBER");
+
+}  // namespace
+
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command
         .add_option("--format", options.format,
                     "Input format 1..11 (default: from the file's extension)")
         ->check(CLI::Range(1, files::kInputFormatCount));
     AddSettingsOptions(command, options);
-    command.add_option("--from", options.from, "Start of the analysis range (s)");
-    command.add_option("--to", options.to, "End of the analysis range (s)");
+    command.add_option("--from", options.from, "Start of the analysis range (s)")
+        ->check(kDecimalNumber);
+    command.add_option("--to", options.to, "End of the analysis range (s)")->check(kDecimalNumber);
     command.add_option("-o,--output", options.output,
                        "Output file (default or \"-\": standard output)");
     command.add_option("--moor-column", options.moorColumn, "Moor text files: column 1..8")
@@ -54,7 +69,7 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--time-column", options.timeColumn,
                        "MATLAB and CSV files: the time column (vector), by name or number K");
     command.add_option("--rate", options.rate, "MATLAB and CSV files: the sampling rate in Hz")
-        ->check(CLI::PositiveNumber);
+        ->check(kDecimalNumber & CLI::PositiveNumber);
     command.add_option("--block", options.block, "LabChart files: the block K, from 1 (default 1)")
         ->check(CLI::PositiveNumber);
     command

@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     } catch (const mirel::Error& e) {
+        // Apart from the statuses of a summary (recordings failed) and of a wrong command
+        // line (CLI11's, from 100).
         std::cerr << "mirel5-batch: " << e.what() << "\n";
-        return 1;
+        return mirel::batch::kCommandFailed;
     }
     return exitCode;
 }

@@ -213,8 +213,7 @@ void AddSummaryCommands(CLI::App& app, int& exitCode) {
     summary->add_option("--shard", o->shard, "Take every N-th file from the I-th: I/N");
     summary->add_option("--occlusions", o->occlusions,
                         "Table of file name, T1, T2 (s): the occlusion response joins the row");
-    // The exit status is the number of recordings that failed (at most 125).
-    summary->callback([o, &exitCode] { exitCode = std::min(Summarize(*o), 125); });
+    summary->callback([o, &exitCode] { exitCode = std::min(Summarize(*o), kMostFailedStatus); });
 
     auto parts = std::make_shared<std::vector<std::string>>();
     auto mergeOptions = std::make_shared<CommonOptions>();

@@ -285,6 +285,8 @@ TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
     };
     const Case cases[] = {
         {"--from nan", false, ""},
+        {"--from ''", false, ""},    // not 0
+        {"--from 0x10", false, ""},  // not 16
         {"--to inf", false, ""},
         {"--from -1e12 --to 1e12", true, "No. of Samples   =              18000"},
         {"--from 5000 --to 6000", false, ""},  // wholly past the end
@@ -454,6 +456,26 @@ TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {
     EXPECT_EQ(merged.status, 0);
     EXPECT_EQ(merged.out, all.out);
     EXPECT_NE(Batch("summary " + files + " --shard 3/2").status >> 8, 0);
+    // An output that cannot be written is told apart from failed recordings.
+    EXPECT_EQ(Batch("summary " + files + " -o " + (dir / "none" / "t.csv").string()).status >> 8,
+              125);
+}
+
+// A recording sampled once an hour has too few samples for its segments: the row keeps its
+// other values and leaves the segment cells empty. A file name that is no UTF-8 stays valid
+// JSON.
+TEST(BatchSummary, SparseRecordingsAndNamesOfOtherCodePages) {
+    mirel::test::TempDir dir;
+    const auto file = dir / "caf\xe9.prn";
+    mirel::test::WriteBytes(file, "0\t1\n3600\t2\n7200\t3\n10800\t2.5\n14400\t4\n");
+    const BatchRun run = Batch("summary --json " + file.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("caf\\u00e9.prn\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"mean_PU\":2.5,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"segments\":null,\"sdann_PU\":null,\"sdnn_index_PU\":null"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"error\":\"\""), std::string::npos) << run.out;
 }
 
 // Merge takes only whole summary tables of this tool, each once, and keeps any file name.

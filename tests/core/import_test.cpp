@@ -296,6 +296,9 @@ TEST(LabChartText, RefusalsNameTheProblem) {
          "line 4: the cell \"abc\" of the channel \"A\" is not a number"},
         {header, "no data lines"},
         {header + "0\tNaN\n", "holds no numbers"},
+        // Raw bytes of the file are not echoed into the message.
+        {header + "0\t1\n0.001\ta\x1b[2J\xff\n",
+         "line 4: the cell \"a?[2J?\" of the channel \"A\" is not a number"},
     };
     for (const auto& c : cases) {
         auto in = SourceOf(c.text);
@@ -303,6 +306,11 @@ TEST(LabChartText, RefusalsNameTheProblem) {
         const std::string error = ErrorOf([&] { DecodeLabChart(in, {}, out, {}); });
         EXPECT_TRUE(Contains(error, c.message)) << c.text << " gave: " << error;
     }
+    // Without "Interval=" the file is still taken for LabChart, and refused with the reason.
+    test::TempDir dir;
+    test::WriteBytes(dir / "nointerval.txt", "ChannelTitle=\tA\n0\t1\n");
+    EXPECT_EQ(EffectiveFormat(dir / "nointerval.txt", std::nullopt), kLabChart);
+    EXPECT_TRUE(Contains(LoadError((dir / "nointerval.txt").string()), "no \"Interval=\" line"));
     const std::string text = header + "0\t2\n0.001\t4\n";
     auto in = SourceOf(text);
     StagedRecording out;

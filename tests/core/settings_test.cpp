@@ -117,7 +117,8 @@ TEST(SettingText, NamesTakeTheirOwnUnitsAndSlotsTheStoredInteger) {
 
     const ConfigStore before = store;
     for (const char* bad : {"no.such=1", "stat.decimals_basic=11", "td.grid=2", "fft.window=x",
-                            "hist.class_interval=nan", "251=1", "0=1", "59=", "=3", "59"}) {
+                            "hist.class_interval=nan", "binary.sample_time=1e-9", "251=1", "0=1",
+                            "59=", "=3", "59"}) {
         EXPECT_THROW(ApplySettingText(bad, store), Error) << bad;
     }
     EXPECT_EQ(store, before);

@@ -77,7 +77,7 @@ std::string Key(const std::string& text) {
 // ---- Statistics, segmented statistics, trend, histogram ----
 
 AnalysisRun RunStatisticsOf(const model::Recording& rec, const RunRequest& r, Notes&) {
-    return statistics::RunStatistics(rec, r.settings.statistics);
+    return statistics::RunStatistics(rec, r.settings.statistics, r.segments);
 }
 
 AnalysisRun RunSegmentedOf(const model::Recording& rec, const RunRequest& r, Notes&) {
@@ -90,7 +90,7 @@ AnalysisRun RunSegmentedOf(const model::Recording& rec, const RunRequest& r, Not
 }
 
 AnalysisRun RunTrendOf(const model::Recording& rec, const RunRequest& r, Notes&) {
-    return statistics::RunTrend(rec, r.settings.statistics);
+    return statistics::RunTrend(rec, r.settings.statistics, r.segments);
 }
 
 AnalysisRun RunHistogramOf(const model::Recording& rec, const RunRequest& r, Notes&) {

@@ -54,6 +54,9 @@ struct RunRequest {
     bool logarithmic = false;                            // FFT on the logarithmic scale
     int fileKind = 0;                                    // spectrum file kind; 0: stored
     std::optional<double> rangeMedian;                   // known already: no second sort
+    // Statistics and trend of a range with more segments than samples: refused (windows,
+    // subcommands) or computed without segments (the study table).
+    statistics::TooManySegmentsPolicy segments = statistics::TooManySegmentsPolicy::kRefuse;
 };
 
 // An option of an analysis's batch subcommand. Its values arrive as texts; `Apply` moves

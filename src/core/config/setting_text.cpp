@@ -87,6 +87,12 @@ void ApplySettingText(std::string_view text, ConfigStore& store) {
             if (!Parse(valueText, v) || !std::isfinite(v)) fail("expected a number.");
             if (v < e->min || v > e->max) fail("the value must lie in " + RangeText(*e) + ".");
             stored = static_cast<int32_t>(std::lround(v * e->scale));
+            // The setting keeps steps of 1/scale: a value that would become 0 is refused
+            // rather than read back as something else.
+            if (stored == 0 && v != 0.0) {
+                fail("the value is smaller than the setting's step of " +
+                     format::FormatGeneral(1.0 / e->scale) + ".");
+            }
             break;
         }
         case SettingKind::kInteger:

@@ -7,6 +7,7 @@
 #include "core/files/text_fields.h"
 #include "core/files/text_lines.h"
 #include "core/files/time_base.h"
+#include "core/format/code_page.h"
 #include "core/format/number_format.h"
 #include "core/model/recording.h"
 
@@ -131,9 +132,10 @@ void ReadColumns(ByteSource& in, int valueColumn, int timeColumn, CsvLayout& lay
     auto cell = [&](size_t column, const char* what) {
         double value = std::nan("");
         if (column < fields.size() && !ParseCell(fields[column], layout.decimalComma, value)) {
-            throw DecodeError("line " + std::to_string(reader.LineNumber()) + ": the " + what +
-                              " \"" + fields[column] + "\" in the column \"" +
-                              layout.names[column] + "\" is not a number.");
+            throw DecodeError(
+                "line " + std::to_string(reader.LineNumber()) + ": the " + what + " \"" +
+                format::PrintableExcerpt(fields[column]) + "\" in the column \"" +
+                format::PrintableExcerpt(layout.names[column]) + "\" is not a number.");
         }
         return value;
     };
@@ -147,7 +149,8 @@ void ReadColumns(ByteSource& in, int valueColumn, int timeColumn, CsvLayout& lay
             if (std::isnan(time)) {
                 throw DecodeError("line " + std::to_string(reader.LineNumber()) +
                                   " has no time in the column \"" +
-                                  layout.names[size_t(timeColumn)] + "\".");
+                                  format::PrintableExcerpt(layout.names[size_t(timeColumn)]) +
+                                  "\".");
             }
             times.push_back(time * scale);
         }

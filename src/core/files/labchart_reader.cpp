@@ -7,6 +7,7 @@
 #include "core/files/text_fields.h"
 #include "core/files/text_lines.h"
 #include "core/files/time_base.h"
+#include "core/format/code_page.h"
 #include "core/format/number_format.h"
 #include "core/model/recording.h"
 
@@ -112,13 +113,14 @@ bool LooksLikeLabChartFile(ByteSource& in) {
     in.Rewind();
     LineReader reader(in);
     std::string line;
-    bool interval = false, titles = false;
-    while (reader.LineNumber() < kHeaderSearchLines && reader.Next(line)) {
-        interval = interval || line.starts_with("Interval=");
-        titles = titles || line.starts_with("ChannelTitle=");
+    // "ChannelTitle=" is LabChart's own: such a file without "Interval=" is a LabChart export
+    // its reader refuses with the reason, not a PeriSoft file.
+    bool titles = false;
+    while (!titles && reader.LineNumber() < kHeaderSearchLines && reader.Next(line)) {
+        titles = line.starts_with("ChannelTitle=");
     }
     in.Rewind();
-    return interval && titles;
+    return titles;
 }
 
 ImportCatalogue ReadLabChartCatalogue(ByteSource& in) {
@@ -193,7 +195,8 @@ void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRec
         double value = std::nan("");
         if (at < fields.size() && !ParseCell(fields[at], true, value)) {
             throw DecodeError("line " + std::to_string(reader.LineNumber()) + ": the cell \"" +
-                              fields[at] + "\" of the channel \"" + header.titles[size_t(channel)] +
+                              format::PrintableExcerpt(fields[at]) + "\" of the channel \"" +
+                              format::PrintableExcerpt(header.titles[size_t(channel)]) +
                               "\" is not a number.");
         }
         if (values.size() >= size_t(model::kMaxSamples)) {

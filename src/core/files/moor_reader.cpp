@@ -6,6 +6,7 @@
 
 #include "core/files/text_fields.h"
 #include "core/files/text_lines.h"
+#include "core/format/code_page.h"
 #include "core/format/number_format.h"
 #include "core/model/recording.h"
 
@@ -27,7 +28,7 @@ long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {
         if (rate < 0 && ContainsWholeWord(line, "Rate:")) {
             rate = DigitsOf(line);
             if (rate < 0) {
-                throw DecodeError("the \"Rate:\" line (\"" + line.substr(0, 80) +
+                throw DecodeError("the \"Rate:\" line (\"" + format::PrintableExcerpt(line, 80) +
                                   "\") holds no usable sampling rate.");
             }
         }
@@ -116,7 +117,7 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
             }
             if (!end) {
                 end = reader.LineNumber();
-                endCell = cell.substr(0, 20);
+                endCell = format::PrintableExcerpt(cell, 20);
             }
             continue;
         }

@@ -116,6 +116,31 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::optional<char32_t> NextUtf8CodePoint(std::string_view text, size_t& at) {
+    return NextCodePoint(text, at);
+}
+
+std::string PrintableExcerpt(std::string_view text, size_t most) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (out.size() >= most) {
+            out += "...";
+            break;
+        }
+        const size_t start = i;
+        const auto c = NextCodePoint(text, i);
+        if (!c) {
+            ++i;
+            out += '?';
+        } else if (*c < 0x20 || *c == 0x7f) {
+            out += '?';
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
 std::string DecodeCodePage(std::string_view bytes, CodePage page) {
     const Table* table = TableOf(page);
     std::string out;

@@ -15,6 +15,14 @@ enum class CodePage { kWindows1250, kWindows1252, kLatin1 };
 std::optional<CodePage> CodePageNamed(std::string_view name);
 
 bool IsValidUtf8(std::string_view text);
+// The code point of the valid UTF-8 sequence at `at`, advancing `at` past it; nullopt (and
+// `at` unchanged) for a byte that begins none.
+std::optional<char32_t> NextUtf8CodePoint(std::string_view text, size_t& at);
+
+// A piece of a file quoted in a message: at most about `most` bytes (then "..."), with
+// control characters and bytes that are no UTF-8 shown as '?', so that no raw byte reaches
+// the terminal or a message box.
+std::string PrintableExcerpt(std::string_view text, size_t most = 40);
 
 // The text of `bytes` in `page`, as UTF-8.
 std::string DecodeCodePage(std::string_view bytes, CodePage page);

@@ -6,9 +6,10 @@
 
 namespace mirel::statistics {
 
-StatisticsRun RunStatistics(const model::Recording& rec, const config::StatisticsSettings& s) {
+StatisticsRun RunStatistics(const model::Recording& rec, const config::StatisticsSettings& s,
+                            TooManySegmentsPolicy policy) {
     StatisticsRun run{model::TakeRangeInfo(rec), s, {}};
-    CalcStatistics(rec, run.results);
+    CalcStatistics(rec, run.results, policy);
     return run;
 }
 
@@ -34,8 +35,9 @@ SegmentedRun RunSegmentedStatistics(const model::Recording& rec,
     return run;
 }
 
-TrendRun RunTrend(const model::Recording& rec, const config::StatisticsSettings& s) {
-    return {model::TakeRangeInfo(rec), s, FitTrends(rec)};
+TrendRun RunTrend(const model::Recording& rec, const config::StatisticsSettings& s,
+                  TooManySegmentsPolicy policy) {
+    return {model::TakeRangeInfo(rec), s, FitTrends(rec, policy)};
 }
 
 HistogramRun RunHistogram(const model::Recording& rec, const config::HistogramSettings& h,

@@ -46,7 +46,8 @@ struct HistogramRun {
     HistogramResult histogram;
 };
 
-StatisticsRun RunStatistics(const model::Recording& rec, const config::StatisticsSettings& s);
+StatisticsRun RunStatistics(const model::Recording& rec, const config::StatisticsSettings& s,
+                            TooManySegmentsPolicy policy = TooManySegmentsPolicy::kRefuse);
 
 // `groups` (positions from 0) runs the t-test between them; throws mirel::Error naming a
 // group the range does not have.
@@ -56,7 +57,8 @@ SegmentedRun RunSegmentedStatistics(const model::Recording& rec,
 // The t-test between two segment positions of a run.
 TTestState RunTTest(const StatResults& results, int group1, int group2);
 
-TrendRun RunTrend(const model::Recording& rec, const config::StatisticsSettings& s);
+TrendRun RunTrend(const model::Recording& rec, const config::StatisticsSettings& s,
+                  TooManySegmentsPolicy policy = TooManySegmentsPolicy::kRefuse);
 
 // Throws mirel::Error when the class interval calls for more than 4999 classes.
 HistogramRun RunHistogram(const model::Recording& rec, const config::HistogramSettings& h,

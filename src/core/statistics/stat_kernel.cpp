@@ -51,7 +51,7 @@ std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float s
     return {first, last};
 }
 
-void CalcStatistics(const model::Recording& rec, StatResults& r) {
+void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegmentsPolicy policy) {
     const int64_t s = std::max(rec.RangeFirst, 0);
     const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
     const int64_t n = e - s + 1;
@@ -111,10 +111,14 @@ void CalcStatistics(const model::Recording& rec, StatResults& r) {
     // Whole segments of the range.
     const int L = std::max(rec.SegmentLength, 1);
     r.segmentsValid = (rec.RangeTmax - rec.RangeTmin) >= 2.0 * L;
+    const SegmentSpan span = WholeSegments(rec.RangeTmin, rec.RangeTmax, L);
+    // Segment work follows the samples: more segments than samples leaves some empty.
+    if (r.segmentsValid && span.count > n) {
+        if (policy == TooManySegmentsPolicy::kRefuse) throw TooManySegments(span.count, n, L);
+        r.segmentsValid = false;
+        r.segmentCount = r.sdann = r.sdnnIndex = kNc;  // not computed, unlike a short range's
+    }
     if (r.segmentsValid) {
-        const SegmentSpan span = WholeSegments(rec.RangeTmin, rec.RangeTmax, L);
-        // Segment work follows the samples: more segments than samples leaves some empty.
-        if (span.count > n) throw TooManySegments(span.count, n, L);
         r.firstSegment = int32_t(span.first);
         r.segmentCount = double(span.count);
         for (int64_t j = span.first; j < span.first + span.count; ++j) {

@@ -44,10 +44,15 @@ std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float s
 // The error for a range with more segments than samples.
 Error TooManySegments(int64_t segments, int64_t samples, int segmentLength);
 
+// What a range with more segments than samples gets: refused (the windows), or its values
+// without the segments (the study table, whose other cells stay useful).
+enum class TooManySegmentsPolicy { kRefuse, kLeaveOut };
+
 // All statistics of the recording's analysis range. A range shorter than two segments
 // leaves no segments (m = 0); one with more whole segments than samples is refused
-// (mirel::Error), so the work never follows a huge duration.
-void CalcStatistics(const model::Recording& rec, StatResults& results);
+// (mirel::Error) or left without segments, so the work never follows a huge duration.
+void CalcStatistics(const model::Recording& rec, StatResults& results,
+                    TooManySegmentsPolicy policy = TooManySegmentsPolicy::kRefuse);
 // The median of the range: the middle value for odd n, the lower middle one for even n.
 double CalcMedian(const model::Recording& rec);
 

@@ -55,7 +55,7 @@ TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last) {
     return fit;
 }
 
-TrendResult FitTrends(const model::Recording& rec) {
+TrendResult FitTrends(const model::Recording& rec, TooManySegmentsPolicy policy) {
     TrendResult result;
     result.whole = FitSamples(rec, 0, rec.SampleCount - 1);
     result.range = FitSamples(rec, rec.RangeFirst, rec.RangeLast);
@@ -63,7 +63,10 @@ TrendResult FitTrends(const model::Recording& rec) {
     const auto span = int64_t(std::nearbyint(rec.RangeTmax - L));
     result.M = span / L;  // truncating division: a range shorter than a segment has one
     if (result.M + 1 > std::max<int64_t>(rec.SampleCount, 1)) {
-        throw TooManySegments(result.M + 1, rec.SampleCount, L);
+        if (policy == TooManySegmentsPolicy::kRefuse) {
+            throw TooManySegments(result.M + 1, rec.SampleCount, L);
+        }
+        result.M = -1;
     }
     for (int64_t j = 0; j <= result.M; ++j) {
         const auto [first, last] = SegmentSamples(j, L, rec.SamplePeriod, rec.SampleCount);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/recording.h"
+#include "core/statistics/stat_kernel.h"
 
 namespace mirel::statistics {
 
@@ -26,6 +27,9 @@ struct TrendResult {
 // The fit of samples first..last.
 TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last);
 
-TrendResult FitTrends(const model::Recording& rec);
+// The fits of the whole recording, the range and each segment. A range with more segments
+// than samples is refused (mirel::Error), or with kLeaveOut keeps no segment fits (M = -1).
+TrendResult FitTrends(const model::Recording& rec,
+                      TooManySegmentsPolicy policy = TooManySegmentsPolicy::kRefuse);
 
 }  // namespace mirel::statistics

@@ -1,9 +1,11 @@
 #include "core/summary/summary.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/analysis/analyses.h"
 #include "core/config/apply_settings.h"
+#include "core/format/code_page.h"
 #include "core/model/errors.h"
 
 namespace mirel::summary {
@@ -38,6 +40,7 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     request.settings = analysis::RunSettings::Read(session.config);
     request.source = file;
     request.occlusion = occlusion;
+    request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
     std::string error;
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
         if (!a.summary || (a.summary->needsOcclusion && !withOcclusion)) continue;
@@ -176,16 +179,24 @@ std::vector<CsvRecord> CsvRecords(std::string_view text) {
 
 std::string JsonLine(const std::vector<std::string>& header,
                      const std::vector<std::string>& cells) {
+    // Valid JSON for any bytes: a control character or a byte that is no UTF-8 (a file name
+    // of another code page) becomes \u00XX, the byte's Latin-1 character.
     const auto quote = [](const std::string& v) {
         std::string q = "\"";
-        for (const char ch : v) {
-            if (ch == '"' || ch == '\\') {
+        for (size_t i = 0; i < v.size();) {
+            const size_t start = i;
+            const auto c = format::NextUtf8CodePoint(v, i);
+            if (c && (*c == '"' || *c == '\\')) {
                 q += '\\';
-                q += ch;
-            } else if (static_cast<unsigned char>(ch) < 0x20) {
-                q += ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : ch == '\t' ? "\\t" : " ";
+                q += char(*c);
+            } else if (c && *c >= 0x20) {
+                q.append(v, start, i - start);
             } else {
-                q += ch;
+                const auto byte = static_cast<unsigned char>(v[start]);
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                q += escaped;
+                i = start + 1;
             }
         }
         return q + "\"";
