@@ -229,6 +229,16 @@ TEST(ArSpectrum, BandEdgesAndRefusals) {
     EXPECT_EQ(run.bands.bands[1].first, 50);
     EXPECT_EQ(run.bands.bands[1].last, 251);  // 0.0502 Hz
     EXPECT_EQ(run.bands.bands[0].first, 1);   // a band from 0 Hz starts at the first point
+    // Limits on grid frequencies whose products i * 0.0002 miss them: 0.052 and 0.145 are
+    // grid points 260 and 725, used by both bands they separate.
+    config::BandSettings limits = Bands();
+    limits.vlfHigh = limits.lfLow = 0.052;
+    limits.lfHigh = limits.hfLow = 0.145;
+    const ArRun factory = RunArSpectrum(*rec, {}, limits);
+    EXPECT_EQ(factory.bands.bands[1].last, 261);  // VLF up to 0.0522 Hz
+    EXPECT_EQ(factory.bands.bands[2].first, 260);
+    EXPECT_EQ(factory.bands.bands[2].last, 726);  // LF up to 0.1452 Hz
+    EXPECT_EQ(factory.bands.bands[3].first, 725);
     config::ArSettings tooHigh;
     tooHigh.order = 100;
     auto shortRec = Make(100, 0.1f, [](int i) { return double(i % 5); });

@@ -19,7 +19,8 @@
 
 namespace mirel::spectrum {
 
-inline constexpr double kArGridStep = 0.0002;  // Hz
+inline constexpr double kArGridPerHz = 5000.0;             // grid points per Hz
+inline constexpr double kArGridStep = 1.0 / kArGridPerHz;  // 0.0002 Hz
 inline constexpr int32_t kArMaxGridPoints = 25000;
 inline constexpr int kArMaxOrder = 100;
 
@@ -60,7 +61,9 @@ struct ArRun {
     SpectrumRatios ratios;
     std::string startText, endText, durationText;  // "%0.1f s"
 
-    static double Frequency(std::ptrdiff_t i) { return double(i) * kArGridStep; }
+    // i / 5000 rather than i * 0.0002: the product misses grid frequencies such as 0.052
+    // (260 * 0.0002 = 0.052000000000000005), so a band limit there lost its last point.
+    static double Frequency(std::ptrdiff_t i) { return double(i) / kArGridPerHz; }
     // The plotted value of grid point i (NaN when normalized units cannot be computed).
     double Value(std::ptrdiff_t i) const { return density[size_t(i)] / divisor; }
     double LF() const { return bands.LF().area; }
