@@ -80,7 +80,8 @@ TEST(Settings, ReadingConvertsAndBoundsEachKind) {
         int32_t stored;
     } raw[] = {{"stat.decimals_basic", 11}, {"stat.decimals_extended", -3}, {"segments.length", 0},
                {"input.format", 12},        {"hist.class_interval", 5000},  {"hist.show_line", 2},
-               {"ar.normalized", 2},        {"filter.band_low", 5}};
+               {"ar.normalized", 2},        {"filter.band_low", 5},         {"fft.show_bars", 2},
+               {"fft.normalized", -1}};
     for (const auto& r : raw) store.Set(Setting(r.name), r.stored);
     const auto stat = ReadSettings<StatisticsSettings>(store);
     EXPECT_EQ(stat.decimalsBasic, 10);  // clamped into 0..10
@@ -88,8 +89,11 @@ TEST(Settings, ReadingConvertsAndBoundsEachKind) {
     EXPECT_EQ(ReadSettings<SegmentSettings>(store).length, 1);
     EXPECT_EQ(ReadSettings<ImportSettings>(store).inputFormat, 2);  // the factory format
     EXPECT_DOUBLE_EQ(ReadSettings<HistogramSettings>(store).classInterval, 0.5);
-    EXPECT_FALSE(ReadSettings<HistogramView>(store).line);    // a flag is on only at 1
-    EXPECT_TRUE(ReadSettings<ArSettings>(store).normalized);  // a switch is on when not 0
+    // A flag is on whenever it is not 0 (a hand-edited 2 or -1 too).
+    EXPECT_TRUE(ReadSettings<HistogramView>(store).line);
+    EXPECT_TRUE(ReadSettings<ArSettings>(store).normalized);
+    EXPECT_TRUE(ReadSettings<FftView>(store).showBars);
+    EXPECT_TRUE(ReadSettings<FftSettings>(store).normalized);
     EXPECT_DOUBLE_EQ(ReadSettings<FilterSettings>(store).bandLowHz, 0.05);
     const auto bands = ReadSettings<BandSettings>(FactorySettings()).Bands();
     EXPECT_DOUBLE_EQ(bands[size_t(Band::kVHF)].highHz, 1.6);

@@ -32,7 +32,6 @@ bool ParseFlag(std::string_view text, int32_t& value) {
 std::string RangeText(const SettingEntry& e) {
     switch (e.kind) {
         case SettingKind::kFlag:
-        case SettingKind::kSwitch:
             return "0/1";
         case SettingKind::kColour:
             return "colour";
@@ -79,7 +78,6 @@ void ApplySettingText(std::string_view text, ConfigStore& store) {
     int32_t stored = 0;
     switch (e->kind) {
         case SettingKind::kFlag:
-        case SettingKind::kSwitch:
             if (!ParseFlag(valueText, stored)) fail("expected 0 or 1.");
             break;
         case SettingKind::kReal: {

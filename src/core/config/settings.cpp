@@ -264,8 +264,7 @@ void ReadFields(const ConfigStore& store, std::string_view prefix, S& out) {
             [&](auto member) {
                 using T = std::remove_reference_t<decltype(out.*member)>;
                 if constexpr (std::is_same_v<T, bool>) {
-                    const int32_t raw = store.Get(e);
-                    out.*member = e.kind == SettingKind::kSwitch ? raw != 0 : raw == 1;
+                    out.*member = store.Get(e) != 0;  // a hand-edited 2 is on too
                 } else if constexpr (std::is_same_v<T, int>) {
                     out.*member = ReadInteger(store, e);
                 } else if constexpr (std::is_enum_v<T>) {

@@ -20,9 +20,6 @@ constexpr SlotSpace C = SlotSpace::kCommon;
 SettingEntry Flag(SlotSpace s, int i, const char* name, const char* meaning) {
     return {s, i, name, K::kFlag, 1, 0, 1, OutOfRange::kClamp, meaning};
 }
-SettingEntry Switch(SlotSpace s, int i, const char* name, const char* meaning) {
-    return {s, i, name, K::kSwitch, 1, 0, 1, OutOfRange::kClamp, meaning};
-}
 SettingEntry Int(SlotSpace s, int i, const char* name, double min, double max,
                  const char* meaning) {
     return {s, i, name, K::kInteger, 1, min, max, OutOfRange::kClamp, meaning};
@@ -104,7 +101,7 @@ std::vector<SettingEntry> NamedEntries() {
         Int(C, 58, "hist.reserved", INT32_MIN, INT32_MAX, "written as 0 by the histogram"),
         Real(C, 59, "hist.class_interval", 10000, 0.0001, 10000, "histogram class interval, PU"),
         Int(C, 60, "hist.bar_width", 25, 100, "histogram bar width, percent"),
-        Switch(C, 61, "ar.normalized", "AR spectrum in normalized units"),
+        Flag(C, 61, "ar.normalized", "AR spectrum in normalized units"),
         Real(C, 62, "fft.nu_y_min_amplitude", 10000, -1e8, 1e8, "FFT amplitude n.u. Y minimum"),
         Real(C, 63, "fft.nu_y_max_amplitude", 10000, -1e8, 1e8, "FFT amplitude n.u. Y maximum"),
         Real(C, 64, "fft.nu_y_min_rms", 10000, -1e8, 1e8, "FFT RMS n.u. Y minimum"),

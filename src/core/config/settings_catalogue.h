@@ -15,8 +15,7 @@ namespace mirel::config {
 enum class SlotSpace : uint8_t { kOption, kCommon };
 
 enum class SettingKind : uint8_t {
-    kFlag,     // on when the slot holds 1
-    kSwitch,   // on when the slot holds anything but 0
+    kFlag,     // on when the slot holds anything but 0
     kInteger,  // a whole number or a choice index within [min, max]
     kReal,     // a real number stored times `scale`, rounded
     kColour,   // a toolkit colour value (0x00BBGGRR or a system colour code)
