@@ -232,6 +232,15 @@ private slots:
         QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("copy.prn"));
         QCOMPARE(mirel::app::FilterSuffix(QStringLiteral("ASCII Table (*.prn)")),
                  QStringLiteral("prn"));
+        // Every filter of the open dialog ends in the patterns the dialog lists files by,
+        // the biosignal caption's "(EDF, BDF, GDF)" included.
+        const QStringList filters =
+            mirel::app::NameFilters(QString::fromUtf8(mirel::files::OpenDialogFilter()));
+        QCOMPARE(filters.size(), mirel::files::kInputFormatCount);
+        QCOMPARE(filters[mirel::files::kBiosignal - 1],
+                 QStringLiteral("Biosignal Files (EDF, BDF, GDF) (*.edf *.bdf *.gdf)"));
+        QCOMPARE(filters[mirel::files::kMoorText - 1],
+                 QStringLiteral("Moor\u00ae LDM files (*.txt)"));
     }
 
     void saveAsWritesTheChosenFormat() {

@@ -37,8 +37,8 @@ void TMainForm::BatchAnalysis1Click() {
     int failed = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         progress.setValue(int(i));
-        progress.setLabelText(
-            QStringLiteral("Analysing %1").arg(QFileInfo(chosen.value(int(i))).fileName()));
+        progress.setLabelText(QStringLiteral("Analysing %1")
+                                  .arg(QFileInfo(QString::fromStdString(paths[i])).fileName()));
         QApplication::processEvents();
         if (progress.wasCanceled()) return;  // nothing is written
         std::string error;

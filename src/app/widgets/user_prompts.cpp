@@ -57,10 +57,13 @@ QStringList NameFilters(const QString& filter) {
     const QStringList parts = filter.split('|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // The dialog takes the patterns from the last parentheses: a caption ending in
+        // other words in parentheses ("Biosignal Files (EDF, BDF, GDF)") gets its patterns
+        // after them.
         const QString& description = parts[i];
-        filters << (description.trimmed().endsWith(')')
-                        ? description
-                        : description + " (" + Pattern(parts[i + 1]) + ")");
+        const QString patterns = " (" + Pattern(parts[i + 1]) + ")";
+        filters << (description.trimmed().endsWith(patterns.trimmed()) ? description
+                                                                       : description + patterns);
     }
     return filters;
 }
