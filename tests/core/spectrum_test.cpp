@@ -128,7 +128,22 @@ TEST(FftSpectrum, NormalizedAreasOfBandsCoveringEverythingSumToAboutHundred) {
         const FftRun run = RunFftSpectrum(*rec, s, b);
         EXPECT_NEAR(run.bands.sumNu, 100.0, 1.5) << normalized;
         EXPECT_NEAR(run.bands.sumAbs, run.bands.sumNu * run.totalPower, 1e-9 * run.bands.sumAbs);
+        // The automatic axis of normalized units holds every value.
+        if (normalized) {
+            for (std::ptrdiff_t i = 0; i < run.lineCount; ++i) {
+                ASSERT_LE(run.Value(i), run.specMax) << i;
+                ASSERT_GE(run.Value(i), run.specMin) << i;
+            }
+        }
     }
+    // On the logarithmic scale normalized units do not apply: the values stay in dB.
+    config::FftSettings log;
+    log.normalized = true;
+    log.scaleKind = config::ScaleKind::kLogarithmic;
+    const FftRun run = RunFftSpectrum(*rec, log, b);
+    EXPECT_FALSE(run.settings.normalized);
+    EXPECT_LE(*std::max_element(run.spectrum.begin(), run.spectrum.end()), 0.0);
+    EXPECT_EQ(run.Value(1), run.spectrum[1]);
 }
 
 TEST(FftSpectrum, AFlatRangeHasNoNormalizedValues) {

@@ -213,7 +213,7 @@ void TAnalysisForm::AddGridToggle(QMenu* menu, const QString& text, bool* flag, 
 
 void TAnalysisForm::ShowToggles() {
     for (const Toggle& t : toggles_) {
-        const bool on = *t.spec.flag;
+        const bool on = *t.spec.flag && t.applies;
         for (QAction* a : {t.button, t.item}) {
             if (a) a->setChecked(on);
         }
@@ -222,8 +222,9 @@ void TAnalysisForm::ShowToggles() {
 }
 
 void TAnalysisForm::EnableToggle(const bool* flag, bool enabled) {
-    for (const Toggle& t : toggles_) {
+    for (Toggle& t : toggles_) {
         if (t.spec.flag != flag) continue;
+        t.applies = enabled;
         for (QAction* a : {t.button, t.item}) {
             if (a) a->setEnabled(enabled);
         }

@@ -87,7 +87,8 @@ protected:
                        const std::function<void()>& changed);
     // Checks every control and shows every chart item as its flag says.
     void ShowToggles();
-    // Enables the controls of the toggle of `flag`, or of every toggle but the grid.
+    // Enables the controls of the toggle of `flag` (a disabled toggle shows off, its flag
+    // kept for when it applies again), or of every toggle but the grid.
     void EnableToggle(const bool* flag, bool enabled);
     void EnableToggles(bool enabled);
     // The Save As, Exit and Open buttons (off while a measuring mode runs).
@@ -103,6 +104,7 @@ private:
         ViewToggle spec;
         QAction* button;  // nullptr for the grid
         QAction* item;
+        bool applies = true;  // false: disabled and shown off, its flag kept for later
     };
 
     void Build(const QString& caption);

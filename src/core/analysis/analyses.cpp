@@ -218,12 +218,17 @@ void ThrowIfRefused(const std::optional<std::string>& why, const std::string& so
     if (why) throw Error(source + ": " + *why);
 }
 
-AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
     ThrowIfRefused(spectrum::FftRefusal(rec, false), r.source);
     config::FftSettings settings = r.settings.fft;
     // Linear unless asked, as the window opens.
     settings.scaleKind =
         r.logarithmic ? config::ScaleKind::kLogarithmic : config::ScaleKind::kLinear;
+    if (r.logarithmic && settings.normalized) {
+        notes.push_back(
+            "normalized units apply to the linear spectrum; the logarithmic one "
+            "is shown in dB without them.");
+    }
     return spectrum::RunFftSpectrum(rec, settings, r.settings.bands);
 }
 

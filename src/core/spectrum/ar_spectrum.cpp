@@ -134,8 +134,9 @@ ArRun RunArSpectrum(const model::Recording& rec, const config::ArSettings& setti
     run.total = above * kArGridStep / 100.0;
     if (settings.normalized) {
         run.divisor = run.total != 0.0 ? run.total : std::numeric_limits<double>::quiet_NaN();
-        run.smax = 10.0 * std::round(run.smax / (10.0 * run.divisor));
-        run.smin = 10.0 * std::round(run.smin / (10.0 * run.divisor));
+        // Whole tens, never inside the values.
+        run.smax = 10.0 * std::ceil(run.smax / (10.0 * run.divisor));
+        run.smin = 10.0 * std::floor(run.smin / (10.0 * run.divisor));
     }
 
     // Bands: grid point 0 has no value, so a band from 0 Hz starts at point 1. Without a

@@ -116,6 +116,9 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     run.settings.spectrumKind = config::SpectrumKind(KindIndex(settings.spectrumKind) + 1);
     run.settings.window = std::clamp(settings.window, 0, kWindowCount - 1);
     run.logarithmic = settings.scaleKind == config::ScaleKind::kLogarithmic;
+    // Normalised units divide by the total power: they belong to the linear spectrum, not
+    // to decibels.
+    run.settings.normalized = settings.normalized && !run.logarithmic;
 
     const int32_t first = std::max(rec.RangeFirst, 0);
     const int32_t last = std::min(rec.RangeLast, int32_t(rec.Samples.size()) - 1);
@@ -164,12 +167,13 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
         if (run.Frequency(i) > bandSettings.nuLowLimit) above += y;
     }
     run.totalPower = above * run.resolution / 100.0;
-    if (settings.normalized) {
+    if (run.settings.normalized) {
         // Without a total there are no normalized values.
         run.nuDivisor =
             run.totalPower != 0.0 ? run.totalPower : std::numeric_limits<double>::quiet_NaN();
-        run.specMax = 10.0 * std::round(run.specMax / (10.0 * run.nuDivisor));
-        run.specMin = 10.0 * std::round(run.specMin / (10.0 * run.nuDivisor));
+        // Whole tens, never inside the values: a peak of 74 gets an axis up to 80, not 70.
+        run.specMax = 10.0 * std::ceil(run.specMax / (10.0 * run.nuDivisor));
+        run.specMin = 10.0 * std::floor(run.specMin / (10.0 * run.nuDivisor));
     }
 
     // The smoothed curve, lines S..L - 1 - S.
@@ -184,7 +188,7 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
 
     // Bands. Without a total the scans run over absolute values, and only the normalized
     // areas are not computed.
-    const bool scanNormalized = settings.normalized && run.totalPower != 0.0;
+    const bool scanNormalized = run.settings.normalized && run.totalPower != 0.0;
     const double scanDivisor = scanNormalized ? run.totalPower : 1.0;
     const bool smoothedSource = settings.areaSource == config::AreaSource::kSmoothed;
     const auto bands = bandSettings.Bands();
