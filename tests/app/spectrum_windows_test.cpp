@@ -104,7 +104,10 @@ private slots:
         QCOMPARE(fft->Run().smoothFirst, 20);
         Act(fft, "Smoothed1")->trigger();
         QCOMPARE(Stored("fft.area_source"), 1);
-        QVERIFY(fft->Run().bands.LF().first >= 20);
+        // The smoothed curve starts at line 20: LF is read from there, or, with no smoothed
+        // line inside its limits, not at all.
+        const auto& lf = fft->Run().bands.LF();
+        QVERIFY(lf.measured ? lf.first >= 20 : lf.first > lf.last);
         Act(fft, "sbSmootPlot")->trigger();
         QCOMPARE(Stored("fft.show_smooth"), 1);
     }

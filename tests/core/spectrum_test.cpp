@@ -97,7 +97,7 @@ TEST(FftSpectrum, SmoothedCurveAndSmoothedSource) {
     auto rec = Make(4096, 0.25f, [&](int) { return 80.0 + noise(gen); });
     config::FftSettings s;
     config::BandSettings bands = Bands();
-    bands.ulfEnabled = true, bands.ulfLow = 0.0, bands.ulfHigh = 0.002;
+    bands.ulfEnabled = true, bands.ulfLow = 0.0, bands.ulfHigh = 0.4;
     for (const int index : {10, 150}) {  // direct sums and the long-window path
         s.smoothIndex = index;
         s.areaSource = config::AreaSource::kSmoothed;
@@ -144,6 +144,30 @@ TEST(FftSpectrum, NormalizedAreasOfBandsCoveringEverythingSumToAboutHundred) {
     EXPECT_FALSE(run.settings.normalized);
     EXPECT_LE(*std::max_element(run.spectrum.begin(), run.spectrum.end()), 0.0);
     EXPECT_EQ(run.Value(1), run.spectrum[1]);
+}
+
+// A band with no spectral line inside its limits is not measured: n.c. in every listing and
+// left out of the sums, not the values of the first line past it.
+TEST(FftSpectrum, BandsFinerThanTheResolutionAreNotComputed) {
+    auto rec = Make(410, 0.1f, [](int i) { return 50 + 10 * std::sin(i * 0.3); });
+    const FftRun run = RunFftSpectrum(*rec, {}, Bands());  // 0.039 Hz per line
+    EXPECT_TRUE(run.bands.bands[1].measured);              // 0.003 to 0.04 Hz holds 0.039
+    config::BandSettings narrow = Bands();
+    narrow.ulfEnabled = true, narrow.ulfLow = 0.009, narrow.ulfHigh = 0.021;
+    const FftRun shortRun = RunFftSpectrum(*rec, {}, narrow);
+    const BandPower& none = shortRun.bands.bands[0];
+    EXPECT_FALSE(none.measured);
+    EXPECT_EQ(format::FormatFixed(none.maxFreq, 3), "n.c.");
+    EXPECT_EQ(format::FormatFixed(none.areaNu, 3), "n.c.");
+    EXPECT_GT(none.first, none.last);  // no area drawn
+    double sum = 0.0;
+    for (const BandPower& p : shortRun.bands.bands) {
+        if (p.band.enabled && p.measured) sum += p.area;
+    }
+    EXPECT_DOUBLE_EQ(shortRun.bands.sumAbs, sum);
+    const std::string rows = BandRows(shortRun.bands, "\n");
+    EXPECT_EQ(rows.substr(0, rows.find('\n')),
+              "0.009  0.021           n.c.           n.c.           n.c.           n.c.");
 }
 
 TEST(FftSpectrum, AFlatRangeHasNoNormalizedValues) {

@@ -218,6 +218,20 @@ void ThrowIfRefused(const std::optional<std::string>& why, const std::string& so
     if (why) throw Error(source + ": " + *why);
 }
 
+// A note for each enabled band without a spectral line inside its limits.
+void NoteUnmeasuredBands(const spectrum::BandTable& table, Notes& notes) {
+    for (size_t k = 0; k < table.bands.size(); ++k) {
+        const spectrum::BandPower& p = table.bands[k];
+        if (!p.band.enabled || p.measured) continue;
+        std::string name = spectrum::kBandNames[k];
+        name.erase(0, name.find_first_not_of(' '));
+        notes.push_back("the " + name + " band (" + format::FormatFixed(p.band.lowHz, 4) + " to " +
+                        format::FormatFixed(p.band.highHz, 4) +
+                        " Hz) has no spectral line: the range is too short for it (or the "
+                        "sampling too slow); its values are n.c.");
+    }
+}
+
 AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
     ThrowIfRefused(spectrum::FftRefusal(rec, false), r.source);
     config::FftSettings settings = r.settings.fft;
@@ -229,12 +243,16 @@ AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes& no
             "normalized units apply to the linear spectrum; the logarithmic one "
             "is shown in dB without them.");
     }
-    return spectrum::RunFftSpectrum(rec, settings, r.settings.bands);
+    spectrum::FftRun run = spectrum::RunFftSpectrum(rec, settings, r.settings.bands);
+    NoteUnmeasuredBands(run.bands, notes);
+    return run;
 }
 
-AnalysisRun RunArOf(const model::Recording& rec, const RunRequest& r, Notes&) {
+AnalysisRun RunArOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
     ThrowIfRefused(spectrum::ArRefusal(rec, false), r.source);
-    return spectrum::RunArSpectrum(rec, r.settings.ar, r.settings.bands);
+    spectrum::ArRun run = spectrum::RunArSpectrum(rec, r.settings.ar, r.settings.bands);
+    NoteUnmeasuredBands(run.bands, notes);
+    return run;
 }
 
 std::string FftText(const AnalysisRun& run, const RunRequest& r, Notes& notes) {

@@ -22,6 +22,10 @@ void CompleteBandTable(BandTable& table, double total, bool scannedNormalized) {
     table.sumAbs = table.sumNu = 0.0;
     for (BandPower& p : table.bands) {
         if (!p.band.enabled) continue;
+        if (!p.measured) {
+            p.areaNu = kNotComputed;
+            continue;  // not in the sums
+        }
         if (scannedNormalized) {
             p.areaNu = p.area;
             p.area = p.areaNu * total;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct BandPower {
     // The points the band's area series draws: indices first..last of the spectrum; empty
     // when first > last.
     std::ptrdiff_t first = 0, last = -1;
+    // False when no line of the spectrum lies within the limits (a range too short for the
+    // band's frequencies, or a band above the highest one): its values are NaN, "n.c.".
+    bool measured = true;
 };
 
 struct BandTable {
@@ -44,14 +48,15 @@ struct BandTable {
 // i lies at frequency(i) with value(i). A point at or above the band's lower limit is
 // used; the walk stops after the first point above the upper limit, which is still used.
 // Used points update the maximum and minimum (strictly) and, from the second on, add the
-// trapezoid (previous + value) / 2 * step to the area.
+// trapezoid (previous + value) / 2 * step to the area. A band with no point within its limits
+// is not measured: the one point past it would stand for a band it does not belong to.
 template <class Frequency, class Value>
 BandPower IntegrateBand(const config::FrequencyBand& band, std::ptrdiff_t first,
                         std::ptrdiff_t last, double step, Frequency frequency, Value value) {
     BandPower p;
     p.band = band;
     if (!band.enabled) return p;
-    bool any = false;
+    bool any = false, inside = false;
     double previous = 0.0;
     for (std::ptrdiff_t i = first; i <= last; ++i) {
         const double f = frequency(i);
@@ -71,6 +76,14 @@ BandPower IntegrateBand(const config::FrequencyBand& band, std::ptrdiff_t first,
         previous = v;
         any = true;
         if (f > band.highHz) break;
+        inside = true;
+    }
+    if (!inside) {
+        const double nc = std::numeric_limits<double>::quiet_NaN();
+        p.measured = false;
+        p.area = p.maxValue = p.maxFreq = p.minValue = p.minFreq = nc;
+        p.first = 0;
+        p.last = -1;
     }
     return p;
 }
