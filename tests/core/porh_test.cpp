@@ -114,11 +114,43 @@ TEST(Porh, TheRealOcclusionIsPlausibleAndFound) {
     EXPECT_GT(r.timeToPeak, 2.0);
     EXPECT_LT(r.timeToPeak, 60.0);
     EXPECT_GT(r.repayment, 0.5);
-    double t1 = 0, t2 = 0;
-    ASSERT_TRUE(FindOcclusion(s.recording, {}, t1, t2));
-    EXPECT_NEAR(t2, 2400.3, 5.0);  // the release is found closely
-    EXPECT_GT(t1, 2101.1 - 5.0);   // the inflation where the flux has settled near zero
-    EXPECT_LT(t1, t2);
+    // The cuff's drop from about 12 to 6 PU at 2101 s, not where the flux reaches the
+    // biological zero 100 s later.
+    const auto found = FindOcclusion(s.recording, {});
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->t1, 2101.1, 3.0);
+    EXPECT_NEAR(found->t2, 2400.3, 5.0);
+    EXPECT_LT(found->after, 0.6 * found->before);
+}
+
+// The synthetic response and one whose flux sinks slowly after the inflation: the inflation
+// is the step, wherever the zero is reached.
+TEST(Porh, TheFinderTakesTheInflationAtTheStep) {
+    const auto found = FindOcclusion(*Synthetic(), {});
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->t1, 200.0, 0.2);
+    EXPECT_NEAR(found->t2, 300.0, 3.0);
+    EXPECT_DOUBLE_EQ(found->before, 20.0);
+    EXPECT_DOUBLE_EQ(found->after, 2.0);
+    // 30 PU, a step to 15 PU at 400 s, then a slow fall to 3 PU until the release at 600 s.
+    auto slow = test::MakeRecording(
+        9000, 0.1f,
+        [](int i) {
+            const double t = i * 0.1;
+            if (t < 400) return 30.0;
+            if (t < 600) return 3.0 + 12.0 * std::exp(-(t - 400) / 40);
+            return 30.0 + 40.0 * std::exp(-(t - 600) / 30) * (1 - std::exp(-(t - 600) / 3));
+        },
+        "/data/slow.ldf");
+    const auto step = FindOcclusion(*slow, {});
+    ASSERT_TRUE(step);
+    EXPECT_NEAR(step->t1, 400.0, 1.0);
+    EXPECT_NEAR(step->t2, 600.0, 3.0);
+    // A recording without a drop has no proposal.
+    EXPECT_FALSE(
+        FindOcclusion(*test::MakeRecording(
+                          6000, 0.1f, [](int i) { return 20.0 + (i % 7); }, "/data/flat.ldf"),
+                      {}));
 }
 
 }  // namespace

@@ -134,18 +134,25 @@ void TPorhForm::ResponseSettingsClick() {
 }
 
 void TPorhForm::FindOcclusionClick() {
-    double t1 = 0, t2 = 0;
-    if (!occlusion::FindOcclusion(session_.recording,
-                                  config::ReadSettings<config::ResponseSettings>(session_.config),
-                                  t1, t2)) {
+    const auto found = occlusion::FindOcclusion(
+        session_.recording, config::ReadSettings<config::ResponseSettings>(session_.config));
+    if (!found) {
         prompts_.Message(this, MessageKind::Information,
                          QStringLiteral("No occlusion and release were found in the signal."));
         return;
     }
-    const QString question = QStringLiteral("Occlusion found from %1 s to %2 s. Use it?")
-                                 .arg(QString::fromStdString(format::FormatFixed(t1, 1)),
-                                      QString::fromStdString(format::FormatFixed(t2, 1)));
-    if (prompts_.AskYesNo(this, MessageKind::Confirmation, question)) Measure(t1, t2);
+    const auto text = [](double value, int decimals) {
+        return QString::fromStdString(format::FormatFixed(value, decimals));
+    };
+    const QString question =
+        QStringLiteral(
+            "Occlusion found from %1 s to %2 s (mean flux %3 PU in the minute before "
+            "the inflation, %4 PU in the minute after). Use it?")
+            .arg(text(found->t1, 1), text(found->t2, 1), text(found->before, 2),
+                 text(found->after, 2));
+    if (prompts_.AskYesNo(this, MessageKind::Confirmation, question)) {
+        Measure(found->t1, found->t2);
+    }
 }
 
 QString TPorhForm::Value(const QString& caption) const {

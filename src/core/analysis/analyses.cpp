@@ -394,10 +394,15 @@ AnalysisRun RunOcclusionOf(const model::Recording& rec, const RunRequest& r, Not
     if (r.occlusion) {
         std::tie(t1, t2) = *r.occlusion;
     } else if (r.findOcclusion) {
-        if (!occlusion::FindOcclusion(rec, r.settings.response, t1, t2))
+        const auto found = occlusion::FindOcclusion(rec, r.settings.response);
+        if (!found)
             throw Error(r.source + ": no occlusion and release could be found in the signal.");
+        t1 = found->t1;
+        t2 = found->t2;
         std::ostringstream note;
-        note << "occlusion found from " << t1 << " s to " << t2 << " s";
+        note << "occlusion found from " << t1 << " s to " << t2 << " s (mean flux "
+             << format::FormatFixed(found->before, 2) << " PU in the minute before, "
+             << format::FormatFixed(found->after, 2) << " PU in the minute after the inflation)";
         notes.push_back(note.str());
     } else {
         throw Error("porh: give --occlusion T1,T2 or --find.");

@@ -231,13 +231,54 @@ format::ValueSheet OcclusionSheet(const OcclusionRun& run) {
     return sheet;
 }
 
-bool FindOcclusion(const model::Recording& rec, const config::ResponseSettings& s, double& t1,
-                   double& t2) {
+namespace {
+
+// Where the step down at sample `step` begins, on 1-s means: the fall is the run of seconds
+// below the level before it (by more than twice the spread of the level's 1-s means, at
+// least 5 % of the level) that ends at the step. A cuff filling often lifts the flux for a
+// few seconds first: when a second of the 10 s before the fall stands above the level by as
+// much, the inflation is the start of that rise.
+int64_t StepOnset(const Signal& x, int64_t step, int64_t window) {
+    const int64_t second = std::max<int64_t>(1, std::llround(1.0 / x.Dt()));
+    const auto meanOf = [&](int64_t end) { return x.Mean(end - second, end - 1); };
+    // The level: the window before the step without its last 10 s, where the step may begin.
+    const int64_t levelEnd = std::max<int64_t>(second, step - 10 * second);
+    const int64_t levelStart = std::max<int64_t>(0, levelEnd - window);
+    const double level = x.Mean(levelStart, levelEnd - 1);
+    double spread = 0.0;
+    int64_t blocks = 0;
+    for (int64_t end = levelEnd; end - second >= levelStart; end -= second, ++blocks) {
+        spread += (meanOf(end) - level) * (meanOf(end) - level);
+    }
+    const double tolerance = std::max(
+        2.0 * std::sqrt(spread / double(std::max<int64_t>(blocks, 1))), 0.05 * std::fabs(level));
+    int64_t fall = step;
+    while (fall - second >= 0 && meanOf(fall) < level - tolerance) fall -= second;
+    // The highest second of the 10 s before the fall, and the start of its rise.
+    int64_t peak = -1;
+    for (int64_t end = fall; end - second >= 0 && end > fall - 10 * second; end -= second) {
+        if (meanOf(end) > level + tolerance && (peak < 0 || meanOf(end) > meanOf(peak))) {
+            peak = end;
+        }
+    }
+    if (peak < 0) return fall;
+    int64_t rise = peak - second;
+    while (rise - second >= 0 && meanOf(rise) > level + tolerance) rise -= second;
+    return rise;
+}
+
+}  // namespace
+
+std::optional<OcclusionProposal> FindOcclusion(const model::Recording& rec,
+                                               const config::ResponseSettings& s) {
+    constexpr double kStepWindow = 60.0;     // s of flux compared on either side of T1
+    constexpr double kBeforeRelease = 30.0;  // s that T1 lies before the release at least
+    constexpr double kDropShare = 0.6;       // the after-mean below this share of the before
     const Signal x(rec);
-    if (x.Count() < 16 || !(x.Dt() > 0)) return false;
+    if (x.Count() < 16 || !(x.Dt() > 0)) return std::nullopt;
     const int k = std::max(1, int(std::lround(std::max(s.smooth, 5.0) / x.Dt())));
     const int64_t points = x.Count() - k + 1;
-    if (points < 8) return false;
+    if (points < 8) return std::nullopt;
     int64_t top = 0;
     for (int64_t j = 1; j < points; ++j) {
         if (x.M(j, k) > x.M(top, k)) top = j;
@@ -254,19 +295,24 @@ bool FindOcclusion(const model::Recording& rec, const config::ResponseSettings& 
             release = j;
         }
     }
-    if (release < 0) return false;
-    // Levels: the biological zero just before the release, the baseline well before it.
-    const int64_t zeroFrom = std::max<int64_t>(0, release - int64_t(s.zero / x.Dt()));
-    const double zero = x.Mean(zeroFrom, std::max<int64_t>(zeroFrom, release - 1));
-    const double baseline = x.Mean(0, std::max<int64_t>(0, release - 1));
-    if (!(baseline > zero)) return false;
-    const double threshold = zero + 0.25 * (baseline - zero);
-    int64_t inflation = release;
-    while (inflation > 0 && x.M(inflation - 1, k) < threshold) --inflation;
-    if (inflation == 0 || inflation >= release) return false;
-    t1 = x.Time(double(inflation) + (k - 1) / 2.0);
-    t2 = x.Time(double(release) + (k - 1) / 2.0);
-    return t1 < t2;
+    if (release < 0) return std::nullopt;
+    const int64_t releaseAt = release + (k - 1) / 2;  // the sample the smoothed rise stands at
+    // The inflation: the largest step down of the minute means before the release.
+    const auto w = std::max<int64_t>(1, std::llround(kStepWindow / x.Dt()));
+    const int64_t lastStep = releaseAt - std::llround(kBeforeRelease / x.Dt());
+    std::optional<OcclusionProposal> best;
+    int64_t step = -1;
+    double largest = 0.0;
+    for (int64_t j = w; j <= lastStep && j + w <= x.Count(); ++j) {
+        const double before = x.Mean(j - w, j - 1), after = x.Mean(j, j + w - 1);
+        if (!(after < kDropShare * before) || before - after <= largest) continue;
+        largest = before - after;
+        step = j;
+        best = OcclusionProposal{0.0, x.Time(double(releaseAt)), before, after};
+    }
+    if (!best) return std::nullopt;
+    best->t1 = x.Time(double(StepOnset(x, step, w)));
+    return best;
 }
 
 std::optional<std::string> MarkerRefusal(const model::Recording& rec, bool) {

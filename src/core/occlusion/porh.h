@@ -61,12 +61,20 @@ std::string OcclusionFileText(const OcclusionRun& run, char decimalSeparator = '
 
 format::ValueSheet OcclusionSheet(const OcclusionRun& run);
 
-// A proposal for T1 and T2 from the signal: the release is the steepest sustained rise of
-// m before its largest value, the inflation the last point before it where m first fell
-// below the biological zero + 25 % of (baseline - biological zero). False when the
-// recording shows no such pattern.
-bool FindOcclusion(const model::Recording& rec, const config::ResponseSettings& s, double& t1,
-                   double& t2);
+// A proposal for T1 and T2 from the signal, with the levels it rests on.
+struct OcclusionProposal {
+    double t1 = 0.0, t2 = 0.0;         // inflation and release, s
+    double before = 0.0, after = 0.0;  // mean flux of the minute before and after T1, PU
+};
+
+// The release is the steepest sustained rise of m before its largest value. The inflation
+// is the cuff's step down: among the times at least 30 s before the release, the one where
+// the mean of the 60 s before minus the mean of the 60 s after is largest, the after-mean
+// below 60 % of the before-mean (the flux drops at once; it reaches the biological zero
+// only later); T1 is where that step begins (a brief rise as the cuff fills included).
+// Nothing when the recording shows no such pattern.
+std::optional<OcclusionProposal> FindOcclusion(const model::Recording& rec,
+                                               const config::ResponseSettings& s);
 
 // Why the window cannot open: the markers must stand at the inflation and the release.
 std::optional<std::string> MarkerRefusal(const model::Recording& rec, bool fromAnalysisWindow);
