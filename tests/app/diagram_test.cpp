@@ -157,6 +157,30 @@ private slots:
         QCOMPARE(Readout(&mirel::app::ReadoutPanel::Marker2Y), QStringLiteral("599"));
         form->Actions().Zoom1->trigger();
         QVERIFY(std::abs(Rec().ViewTmin - 5.0) < 0.11);
+
+        // Opened again after Marker 2 was used: the typing starts in Marker 1, selected. A
+        // time past the recording's end is refused, naming its range.
+        bool marker1Ready = false;
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TMarkerDlgForm&>(d);
+            dlg.Marker2Edit->setFocus();
+            return int(QDialog::Rejected);
+        };
+        prompts->dialogActions << [&marker1Ready](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TMarkerDlgForm&>(d);
+            marker1Ready = dlg.focusWidget() == dlg.Marker1Edit &&
+                           dlg.Marker1Edit->selectedText() == dlg.Marker1Edit->text();
+            dlg.Marker1Edit->setText(QStringLiteral("99999"));
+            dlg.setResult(QDialog::Rejected);  // as exec() starts
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        form->Actions().SetMarkers1->trigger();
+        form->Actions().SetMarkers1->trigger();
+        QVERIFY(marker1Ready);
+        QCOMPARE(prompts->messages.last(),
+                 QStringLiteral("Invalid Marker 1 entry! The recording runs from 0 to 100.000 s."));
+        QVERIFY(Rec().Marker1Time < 100.0);
     }
 
     void anInvalidEntryGivesOneMessage() {

@@ -84,8 +84,7 @@ void TMainForm::Back1Click() {
 
 void TMainForm::SetMarkers1Click() {
     model::Recording& rec = state_.recording;
-    markerDialog_->Marker1Edit->SetValue(rec.Marker1Time);
-    markerDialog_->Marker2Edit->SetValue(rec.Marker2Time);
+    markerDialog_->Prepare(rec.Marker1Time, rec.Marker2Time, rec.RecordDuration);
     if (prompts_.Exec(*markerDialog_) != QDialog::Accepted) return;
     diagram_->PlaceMarkerAt(1, markerDialog_->Marker1Edit->Value());
     diagram_->PlaceMarkerAt(2, markerDialog_->Marker2Edit->Value());

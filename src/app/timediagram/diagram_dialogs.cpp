@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/numeric_edit.h"
+#include "core/format/number_format.h"
 
 namespace mirel::app {
 
@@ -85,6 +86,20 @@ TMarkerDlgForm::TMarkerDlgForm(UserPrompts& prompts, QWidget* parent)
     AddButtons(layout);
     AddChecked(Marker1Edit, QStringLiteral("Invalid Marker 1 entry!"));
     AddChecked(Marker2Edit, QStringLiteral("Invalid Marker 2 entry!"));
+}
+
+void TMarkerDlgForm::Prepare(double marker1, double marker2, double duration) {
+    Marker1Edit->SetValue(marker1);
+    Marker2Edit->SetValue(marker2);
+    const QString range = QStringLiteral(" The recording runs from 0 to %1 s.")
+                              .arg(QString::fromStdString(format::FormatFixed(duration, 3)));
+    for (auto [edit, name] : {std::pair{Marker1Edit, "1"}, std::pair{Marker2Edit, "2"}}) {
+        edit->SetRange(0.0, duration);
+        SetCheckMessage(
+            edit, QStringLiteral("Invalid Marker %1 entry!").arg(QLatin1String(name)) + range);
+    }
+    Marker1Edit->setFocus();
+    Marker1Edit->selectAll();
 }
 
 }  // namespace mirel::app

@@ -40,6 +40,9 @@ class TMarkerDlgForm : public CheckedDialog {
     Q_OBJECT
 public:
     TMarkerDlgForm(UserPrompts& prompts, QWidget* parent = nullptr);
+    // Shows the markers' times and accepts times within the recording, 0 to `duration` s;
+    // the typing starts in Marker 1, its text selected.
+    void Prepare(double marker1, double marker2, double duration);
     NumericEdit* Marker1Edit = nullptr;
     NumericEdit* Marker2Edit = nullptr;
 };

@@ -15,14 +15,23 @@ CheckedDialog::CheckedDialog(UserPrompts& prompts, QWidget* parent)
 
 void CheckedDialog::AddChecked(NumericEdit* edit, const QString& message) {
     checked_.emplace_back(edit, message);
-    connect(edit, &NumericEdit::invalidEntry, this, [this, edit, message] {
+    connect(edit, &NumericEdit::invalidEntry, this, [this, edit] {
         // Leaving the field for Cancel is not an entry to complain about.
-        if (isVisible() && !checking_ && !(cancel_ && cancel_->hasFocus())) Check(edit, message);
+        if (isVisible() && !checking_ && !(cancel_ && cancel_->hasFocus())) Check(edit);
     });
 }
 
-bool CheckedDialog::Check(NumericEdit* edit, const QString& message) {
+void CheckedDialog::SetCheckMessage(NumericEdit* edit, const QString& message) {
+    for (auto& [checked, text] : checked_) {
+        if (checked == edit) text = message;
+    }
+}
+
+bool CheckedDialog::Check(NumericEdit* edit) {
     if (!edit->isEnabled() || edit->IsValid()) return true;
+    const auto entry = std::find_if(checked_.begin(), checked_.end(),
+                                    [edit](const auto& c) { return c.first == edit; });
+    const QString message = entry != checked_.end() ? entry->second : QString();
     checking_ = true;  // one message per entry, whatever the focus does meanwhile
     prompts_.Beep();
     prompts_.Message(this, MessageKind::Error, message);
@@ -39,8 +48,8 @@ void CheckedDialog::showEvent(QShowEvent* event) {
 }
 
 void CheckedDialog::OKBtnClick() {
-    for (const auto& [edit, message] : checked_) {
-        if (!Check(edit, message)) return;
+    for (const auto& checked : checked_) {
+        if (!Check(checked.first)) return;
     }
     accept();
 }

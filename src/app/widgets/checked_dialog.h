@@ -24,10 +24,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     UserPrompts& Prompts() { return prompts_; }
     void AddChecked(NumericEdit* edit, const QString& message);
+    // The message of a checked edit, when it depends on what the dialog is opened for.
+    void SetCheckMessage(NumericEdit* edit, const QString& message);
     void AddButtons(QLayout* layout);
 
 private:
-    bool Check(NumericEdit* edit, const QString& message);
+    bool Check(NumericEdit* edit);
 
     UserPrompts& prompts_;
     std::vector<std::pair<NumericEdit*, QString>> checked_;

@@ -18,6 +18,11 @@ void NumericEdit::SetValue(double value) {
     setText(QString::fromStdString(format::FormatFixed(value, decimals_)));
 }
 
+void NumericEdit::SetRange(double minimum, double maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
 double NumericEdit::Value() const {
     bool ok = false;
     const double v = text().trimmed().toDouble(&ok);

@@ -14,6 +14,8 @@ public:
                 QWidget* parent = nullptr);
 
     void SetValue(double value);
+    // The values the edit accepts, from then on.
+    void SetRange(double minimum, double maximum);
     double Value() const;
     bool IsValid() const;
     // The text as an integer (the first integer in it), as the settings store it.
