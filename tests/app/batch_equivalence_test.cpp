@@ -88,6 +88,30 @@ private slots:
         QVERIFY(trend.open(QIODevice::ReadOnly));
         QCOMPARE(trend.readAll().contains("    10.000    30.000"), zoomed);  // the range's fit
     }
+
+    // The occlusion response of the markers: the file states the times it used, and those
+    // times given to the batch tool give the same file, byte for byte.
+    void occlusionWindowWritesWhatTheBatchToolWrites() {
+        WriteSettings({});
+        Start();
+        const QString recording =
+            QStringLiteral(MIREL5_SAMPLES_DIR) + QStringLiteral("/flowmotion_full_0.1s.ldf");
+        QVERIFY(form->LoadFile(recording));
+        mirel::timediagram::PlaceMarker(state->recording, 1, 2101.1);
+        mirel::timediagram::PlaceMarker(state->recording, 2, 2400.3);
+        form->SwitchTo(mirel::analysis::AnalysisKind::kPorh);
+        QVERIFY(form->Analysis());
+        const QByteArray window = Saved(QStringLiteral("porh.txt"));
+        const auto time = [&window](const char* name) {
+            const qsizetype at = window.indexOf(name);
+            const qsizetype from = window.indexOf("= ", at) + 2;
+            return QString::fromLatin1(window.mid(from, window.indexOf(" s", from) - from));
+        };
+        const QString times = time("Occlusion from") + "," + time("Occlusion to");
+        QVERIFY2(times.startsWith(QStringLiteral("2101.1")), qPrintable(times));
+        QCOMPARE(window,
+                 Batch(QStringLiteral("porh"), recording, {QStringLiteral("--occlusion"), times}));
+    }
 };
 
 QTEST_MAIN(BatchEquivalenceTest)

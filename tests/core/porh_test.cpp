@@ -90,7 +90,8 @@ TEST(Porh, FileLinesInTheirOrderAndNotComputedValues) {
     auto rec = Synthetic();
     const auto run = RunOcclusionResponse(*rec, Settings(), {}, 200.0, 300.0);
     const std::string text = OcclusionFileText(run);
-    EXPECT_EQ(text.rfind("OCCLUSION RESPONSE\r\nof porh.ldf from 80 to 599.900009 s\r\n", 0), 0u)
+    EXPECT_EQ(text.rfind("OCCLUSION RESPONSE\r\nof porh.ldf from 80.000003 to 599.900009 s\r\n", 0),
+              0u)
         << text;
     size_t at = 0;
     for (const Measure& m : Measures(run.result)) {

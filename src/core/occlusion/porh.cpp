@@ -79,6 +79,15 @@ OcclusionRun RunOcclusionResponse(const model::Recording& rec, const config::Res
                     " does not lie within the recording (0 to " + Seconds(x.End()) + ").");
     }
     const int k = std::max(1, int(std::lround(s.smooth / x.Dt())));
+    // Times within a thousandth of a sample of one stand for that sample: the markers' times
+    // (index times the interval), the ones a result file prints and the ones a user types
+    // all measure the same samples.
+    const auto snapped = [&x](double t) {
+        const double q = t / x.Dt(), sample = std::nearbyint(q);
+        return std::fabs(q - sample) < 1e-3 ? x.Time(sample) : t;
+    };
+    t1 = snapped(t1);
+    t2 = snapped(t2);
     r.t1 = t1;
     r.t2 = t2;
     r.smoothCount = k;
