@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "core/config/apply_settings.h"
+#include "core/config/band_limits.h"
 #include "core/config/config_files.h"
 #include "core/config/setting_text.h"
 #include "core/files/atomic_write.h"
@@ -88,6 +89,11 @@ void PrepareSettings(const CommonOptions& options, session::Session& state) {
         }
     }
     for (const auto& set : options.sets) config::ApplySettingText(set, state.config);
+    if (!options.sets.empty()) {
+        if (const auto problem = config::StoredBandLimitsProblem(state.config)) {
+            throw Error("--set: the band limits are refused: " + *problem);
+        }
+    }
     config::ApplyCommonSettings(state.config, state.recording);
 }
 

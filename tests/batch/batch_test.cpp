@@ -297,6 +297,12 @@ TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
         EXPECT_EQ(run.status == 0, c.ok) << c.args;
         EXPECT_NE(run.out.find(c.found), std::string::npos) << c.args << run.out;
     }
+    // --set takes the band limits the dialog takes, no others.
+    for (const char* limits : {"bands.lf_low=0.9", "bands.vhf_high=6", "bands.nu_low_limit=2"}) {
+        const BatchRun run = Batch("fft " + demo + " --set " + limits);
+        EXPECT_NE(run.status, 0) << limits;
+        EXPECT_NE(run.err.find("band limits are refused"), std::string::npos) << run.err;
+    }
     for (const char* interval : {"0", "-2", "nan"}) {
         EXPECT_NE(Batch("histogram " + demo + " --class-interval " + interval).status, 0);
     }

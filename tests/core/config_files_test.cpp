@@ -97,8 +97,15 @@ TEST(LoadSettings, MissingFileFallsBackToItsFactoryCopy) {
     test::WriteBytes(dir / "Common5.psc", Lines(250, "3"));
     ConfigStore store;
     LoadSettings(store, dir.path());
-    EXPECT_EQ(Values(store, SlotSpace::kCommon),
-              std::vector<int32_t>(size_t(kSlotCount), 3));  // every line, the last one too
+    // Every line, the last one too; the band limits, all equal, are refused for the factory's.
+    std::vector<int32_t> expected;
+    const ConfigStore factory = FactorySettings();
+    for (const SettingEntry& e : Catalogue()) {
+        if (e.space != SlotSpace::kCommon) continue;
+        const bool band = std::string_view(e.name).starts_with("bands.");
+        expected.push_back(band ? factory.Get(e) : 3);
+    }
+    EXPECT_EQ(Values(store, SlotSpace::kCommon), expected);
 }
 
 TEST(LoadSettings, UnreadableAndMissingLinesTakeTheFactoryValue) {
@@ -174,6 +181,23 @@ TEST(SaveSettings, RoundTripAndScaledRealValues) {
     EXPECT_TRUE(LoadSettings(back, dir.path()).empty());
     EXPECT_EQ(back, store);
     EXPECT_EQ(back.CurrentOptionSet, kPresentationSet);
+}
+
+// Band limits the dialog refuses are not taken from a file either: the factory limits are
+// used, with a note.
+TEST(LoadSettings, BandLimitsTheDialogRefusesAreNotUsed) {
+    test::TempDir dir;
+    ConfigStore store = FactorySettings();
+    UpdateSettings<BandSettings>(store, [](auto& s) { s.lfLow = 0.2; });  // above its 0.145
+    SaveSettings(store, dir.path());
+    SaveSystemSettings(store, dir.path());
+    ConfigStore back;
+    const auto notes = LoadSettings(back, dir.path());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0],
+              "Common5.cfg: the band limits are refused (Invalid LF SCALE entry!   "
+              "(max<min)); the factory limits are used.");
+    EXPECT_EQ(ReadSettings<BandSettings>(back).lfLow, 0.052);
 }
 
 TEST(SaveSettings, FailedWriteThrowsAndKeepsTheOldFile) {

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <random>
 
+#include "core/config/band_limits.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
 #include "core/spectrum/ar_spectrum.h"
-#include "core/spectrum/band_limits.h"
 #include "core/spectrum/bands.h"
 #include "core/spectrum/fft_spectrum.h"
 #include "core/spectrum/spectrum_files.h"
@@ -301,6 +301,10 @@ TEST(SpectrumBands, LimitsDialogChecks) {
     EXPECT_EQ(BandLimitsProblem(b, before), "Invalid HF SCALE entry!   (F3min > F2max)");
     b.hfLow = 0.15;
     EXPECT_EQ(BandLimitsProblem(b, before), std::nullopt);
+    b.vhfEnabled = true, b.vhfLow = 1.0, b.vhfHigh = 6.0;
+    EXPECT_EQ(BandLimitsProblem(b, before), "Invalid VHF SCALE entry!   (0 to 5 Hz)");
+    b.vhfHigh = 2.0, b.nuLowLimit = 1.5;
+    EXPECT_EQ(BandLimitsProblem(b, before), "Invalid NU Low Limit entry!   (0 to 1 Hz)");
 }
 
 TEST(SpectrumReadouts, CursorLinesAndGridPoints) {

@@ -10,7 +10,7 @@
 
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
-#include "core/spectrum/band_limits.h"
+#include "core/config/band_limits.h"
 
 namespace mirel::app {
 
@@ -152,7 +152,7 @@ bool TAreaDlgForm::Edit(config::BandSettings& bands) {
     for (;;) {
         if (Prompts().Exec(*this) != QDialog::Accepted) return false;
         const config::BandSettings entered = Entered(bands);
-        if (const auto problem = spectrum::BandLimitsProblem(entered, bands)) {
+        if (const auto problem = config::BandLimitsProblem(entered, bands)) {
             Prompts().Beep();
             if (Prompts().ErrorRetry(this, QString::fromStdString(*problem))) continue;
         }

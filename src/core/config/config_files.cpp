@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/config/band_limits.h"
 #include "core/files/atomic_write.h"
 
 namespace mirel::config {
@@ -200,6 +201,12 @@ std::vector<std::string> LoadSettings(ConfigStore& store, const fs::path& progra
         notes);
     store.CurrentOptionSet = OptionSetFromLine(store.System(kOptionSetLine));
     ReadWithFallback(programDir, kCommonFile, slotsOf(SlotArrays::Common(store)), notes);
+    // Band limits the dialog would refuse are not used.
+    if (const auto problem = StoredBandLimitsProblem(store)) {
+        WriteSettings(store, ReadSettings<BandSettings>(FactorySettings()));
+        notes.push_back(std::string(kCommonFile.name) + ": the band limits are refused (" +
+                        *problem + "); the factory limits are used.");
+    }
     return notes;
 }
 

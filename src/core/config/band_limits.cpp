@@ -1,9 +1,11 @@
-#include "core/spectrum/band_limits.h"
+#include "core/config/band_limits.h"
 
-namespace mirel::spectrum {
+#include "core/config/config_files.h"
 
-std::optional<std::string> BandLimitsProblem(const config::BandSettings& entered,
-                                             const config::BandSettings& before) {
+namespace mirel::config {
+
+std::optional<std::string> BandLimitsProblem(const BandSettings& entered,
+                                             const BandSettings& before) {
     static constexpr const char* kNames[] = {"ULF", "VLF", "LF", "HF", "VHF"};
     // The order messages as the dialog words them.
     static constexpr const char* kOrder[] = {"", "(F3min > F2max)", "(F2min > F1max)",
@@ -17,12 +19,23 @@ std::optional<std::string> BandLimitsProblem(const config::BandSettings& entered
         const auto& b = bands[k];
         if (!b.enabled) continue;
         const std::string name = kNames[k];
+        if (!(b.lowHz >= 0.0 && b.highHz <= kHighestBandLimit)) {
+            return "Invalid " + name + " SCALE entry!   (0 to 5 Hz)";
+        }
         if (b.lowHz >= b.highHz) return "Invalid " + name + " SCALE entry!   (max<min)";
         if (k == 0) continue;
         const double previousHigh = bands[k - 1].enabled ? bands[k - 1].highHz : old[k - 1].highHz;
         if (b.lowHz < previousHigh) return "Invalid " + name + " SCALE entry!   " + kOrder[k];
     }
+    if (!(entered.nuLowLimit >= 0.0 && entered.nuLowLimit <= kHighestNuLowLimit)) {
+        return "Invalid NU Low Limit entry!   (0 to 1 Hz)";
+    }
     return std::nullopt;
 }
 
-}  // namespace mirel::spectrum
+std::optional<std::string> StoredBandLimitsProblem(const ConfigStore& store) {
+    return BandLimitsProblem(ReadSettings<BandSettings>(store),
+                             ReadSettings<BandSettings>(FactorySettings()));
+}
+
+}  // namespace mirel::config
