@@ -192,6 +192,24 @@ void Merge(const std::vector<std::string>& parts, const CommonOptions& common) {
             rows.push_back({std::move(records[r].fields), part, records[r].line});
         }
     }
+    // Every row was made with the same settings (rows of failed files hold none).
+    for (const std::string& name : summary::SettingColumns()) {
+        const auto column = std::find(header.begin(), header.end(), name);
+        if (column == header.end()) continue;
+        const auto at = size_t(column - header.begin());
+        const Row* first = nullptr;
+        for (const Row& row : rows) {
+            if (row.cells[at].empty()) continue;
+            if (!first) {
+                first = &row;
+            } else if (row.cells[at] != first->cells[at]) {
+                throw Error("merge: " + row.part + " line " + std::to_string(row.line) +
+                            " was made with other settings than " + first->part + " line " +
+                            std::to_string(first->line) + " (" + name + " " + row.cells[at] +
+                            ", not " + first->cells[at] + ").");
+            }
+        }
+    }
     // In file order, as the table of all files has them.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a.cells.front() < b.cells.front(); });

@@ -481,7 +481,10 @@ TEST(BatchSummary, SparseRecordingsAndNamesOfOtherCodePages) {
     EXPECT_NE(run.out.find("\"segments\":null,\"sdann_PU\":null,\"sdnn_index_PU\":null"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\"error\":\"\""), std::string::npos) << run.out;
+    // The settings the values rest on are columns; empty spectra say why.
+    EXPECT_NE(run.out.find("\"segment_s\":60,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"fft_window\":\"Hanning\","), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"error\":\"fft: "), std::string::npos) << run.out;
 }
 
 // Merge takes only whole summary tables of this tool, each once, and keeps any file name.
@@ -499,6 +502,13 @@ TEST(BatchMerge, RefusesWhatIsNoWholeTableAndRoundTripsNames) {
     Batch("summary " + files + " --shard 1/2 -o " + p1);
     Batch("summary " + files + " --shard 2/2 -o " + p2);
     EXPECT_EQ(Batch("merge " + p1 + " " + p2).out, all.out);
+
+    // A shard of another FFT window does not join.
+    const std::string other = (dir / "other.csv").string();
+    Batch("summary " + files + " --shard 2/2 --set fft.window=2 -o " + other);
+    const BatchRun mixed = Batch("merge " + p1 + " " + other);
+    EXPECT_NE(mixed.status, 0);
+    EXPECT_NE(mixed.err.find("other settings"), std::string::npos) << mixed.err;
 
     const std::string table = mirel::test::ReadBytes(p1);
     mirel::test::WriteBytes(dir / "cut.csv", table.substr(0, table.rfind(',')) + "\r\n");

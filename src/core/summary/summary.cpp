@@ -1,19 +1,82 @@
 #include "core/summary/summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/analysis/analyses.h"
 #include "core/config/apply_settings.h"
 #include "core/format/code_page.h"
+#include "core/format/number_format.h"
 #include "core/model/errors.h"
+#include "core/spectrum/bands.h"
+#include "core/spectrum/fft_spectrum.h"
 
 namespace mirel::summary {
+
+namespace {
+
+std::vector<std::string> SettingCells(const analysis::RunSettings& s, int segmentLength) {
+    static constexpr const char* kKinds[] = {"amplitude", "rms", "power"};
+    const auto& window =
+        spectrum::kWindowChoices[size_t(std::clamp(s.fft.window, 0, spectrum::kWindowCount - 1))];
+    const int kind = std::clamp(static_cast<int>(s.fft.spectrumKind), 1, 3) - 1;
+    std::string bands;
+    const auto limits = s.bands.Bands();
+    for (size_t k = 0; k < limits.size(); ++k) {
+        if (!limits[k].enabled) continue;
+        std::string name = spectrum::kBandNames[k];
+        name.erase(0, name.find_first_not_of(' '));
+        if (!bands.empty()) bands += "; ";
+        bands += name + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
+                 format::FormatGeneral(limits[k].highHz);
+    }
+    return {std::to_string(segmentLength),
+            analysis::Cell(s.histogram.classInterval),
+            window.titleName,
+            kKinds[kind],
+            s.fft.areaSource == config::AreaSource::kSmoothed ? "smoothed" : "spectrum",
+            std::to_string(s.ar.order),
+            bands};
+}
+
+// A message as one line of a table cell: its line breaks become single blanks.
+std::string OneLine(const std::string& message) {
+    std::string line;
+    for (const char ch : message) {
+        const bool space = ch == '\r' || ch == '\n';
+        if (!space) {
+            line += ch;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    return line;
+}
+
+// Whether a cell is written as a JSON number: a finite number in the program's own form.
+bool IsNumberCell(const std::string& cell) {
+    if (cell.empty()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(cell.c_str(), &end);
+    return end == cell.c_str() + cell.size() && std::isfinite(value) &&
+           cell.find_first_of("xXnNiI") == std::string::npos;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SettingColumns() {
+    static const std::vector<std::string> names = {
+        "segment_s", "hist_class_PU", "fft_window", "fft_kind", "fft_area", "ar_order", "bands_Hz"};
+    return names;
+}
 
 std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool withOcclusion) {
     const auto settings = analysis::RunSettings::Read(store);
     std::vector<std::string> h = {"file",   "format", "samples",   "interval_s",
                                   "from_s", "to_s",   "duration_s"};
+    h.insert(h.end(), SettingColumns().begin(), SettingColumns().end());
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
         if (!a.summary || (a.summary->needsOcclusion && !withOcclusion)) continue;
         const auto names = a.summary->names(settings);
@@ -38,21 +101,24 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
                                   Cell(rec.RangeEnd - rec.RangeTmin)};
     analysis::RunRequest request;
     request.settings = analysis::RunSettings::Read(session.config);
+    const auto settings = SettingCells(request.settings, rec.SegmentLength);
+    c.insert(c.end(), settings.begin(), settings.end());
     request.source = file;
     request.occlusion = occlusion;
     request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
     std::string error;
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
         if (!a.summary || (a.summary->needsOcclusion && !withOcclusion)) continue;
-        // An analysis that cannot run on the recording leaves its cells empty; only the
-        // occlusion response, asked for by its times, says why.
+        // An analysis that cannot run on the recording leaves its cells empty, and the last
+        // column says why ("fft: ...").
         std::optional<analysis::AnalysisRun> run;
         if (!a.summary->needsOcclusion || occlusion) {
             try {
                 std::vector<std::string> notes;
                 run = a.run(rec, request, notes);
             } catch (const Error& e) {
-                if (a.summary->needsOcclusion) error = e.what();
+                if (!error.empty()) error += "; ";
+                error += std::string(a.command) + ": " + OneLine(e.what());
             }
         }
         // The histogram takes the statistics' median: no second sort of the range.
@@ -205,7 +271,8 @@ std::string JsonLine(const std::vector<std::string>& header,
     for (size_t i = 0; i < header.size() && i < cells.size(); ++i) {
         if (i > 0) line += ",";
         const std::string& v = cells[i];
-        const bool text = header[i] == "file" || header[i] == "error";
+        const bool text =
+            header[i] == "file" || header[i] == "error" || (!v.empty() && !IsNumberCell(v));
         line += quote(header[i]) + ":" + (v.empty() && !text ? "null" : text ? quote(v) : v);
     }
     return line + "}\n";

@@ -37,6 +37,11 @@ std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const s
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
                                     const std::string& message);
 
+// The columns that hold the settings a row's values rest on (segment length, FFT window,
+// ...): who reads the table later sees them on every row, and shards of other settings do
+// not merge.
+const std::vector<std::string>& SettingColumns();
+
 // One CSV line (RFC 4180: fields with a comma, quote or line break quoted, quotes
 // doubled), ended by CR LF.
 std::string CsvLine(const std::vector<std::string>& cells);
