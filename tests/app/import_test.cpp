@@ -62,7 +62,8 @@ class ImportTest : public QObject, public mirel::test::MainWindowFixture {
 
 private:
     // Queues `path` as the open dialog's answer.
-    void Open(const QString& path, int filterIndex) { prompts->files.enqueue({path, filterIndex}); }
+    // Opens `path` through the open dialog with the filter of input format `format`.
+    void Open(const QString& path, int format) { prompts->files.enqueue({path, format + 1}); }
 
 private slots:
     void init() {
@@ -81,7 +82,7 @@ private slots:
         form->Actions().FileOpenItem->trigger();
         QCOMPARE(prompts->dialogTitles.value(0),
                  QStringLiteral("MOOR Data File - ") + QDir::toNativeSeparators(moor));
-        QCOMPARE(prompts->lastOfferedFilterIndex, 5);  // after Back, the Moor filter again
+        QCOMPARE(prompts->lastOfferedFilterIndex, mirel::files::kMoorText + 1);  // Moor again
         QCOMPARE(
             prompts->messages,
             QStringList{QStringLiteral("Invalide Channel entry! (Selected Channel is empty)")});
@@ -236,11 +237,23 @@ private slots:
         // the biosignal caption's "(EDF, BDF, GDF)" included.
         const QStringList filters =
             mirel::app::NameFilters(QString::fromUtf8(mirel::files::OpenDialogFilter()));
-        QCOMPARE(filters.size(), mirel::files::kInputFormatCount);
-        QCOMPARE(filters[mirel::files::kBiosignal - 1],
+        QCOMPARE(filters.size(), mirel::files::kInputFormatCount + 1);
+        QVERIFY2(filters[0].startsWith(QStringLiteral("All Supported Files (*.bi* *.ldf *.mrl")),
+                 qPrintable(filters[0]));
+        QVERIFY(filters[0].endsWith(QStringLiteral("*.csv *.tsv)")));
+        QCOMPARE(filters[0].count(QStringLiteral("*.txt")), 1);
+        QCOMPARE(filters[mirel::files::kBiosignal],
                  QStringLiteral("Biosignal Files (EDF, BDF, GDF) (*.edf *.bdf *.gdf)"));
-        QCOMPARE(filters[mirel::files::kMoorText - 1],
-                 QStringLiteral("Moor\u00ae LDM files (*.txt)"));
+        QCOMPARE(filters[mirel::files::kMoorText], QStringLiteral("Moor\u00ae LDM files (*.txt)"));
+    }
+
+    // "All Supported Files" reads by the extension and leaves the default format as it is.
+    void allSupportedFilesReadsByTheExtension() {
+        const int before = state->recording.InputFormat;
+        Open(Fixture("labchart_bp_0.1s.ldf"), 0);
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(state->recording.SampleCount, 410);
+        QCOMPARE(int(state->recording.InputFormat), before);
     }
 
     void saveAsWritesTheChosenFormat() {

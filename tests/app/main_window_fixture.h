@@ -85,9 +85,10 @@ struct MainWindowFixture {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Opens `path` through the open dialog with filter `filterIndex`.
-    void OpenWithDialog(const QString& path, int filterIndex) {
-        prompts->files.enqueue({path, filterIndex});
+    // Opens `path` through the open dialog with the filter of input format `format` (the
+    // dialog's first filter is "All Supported Files").
+    void OpenWithDialog(const QString& path, int format) {
+        prompts->files.enqueue({path, format + 1});
         form->Actions().FileOpenItem->trigger();
     }
 };

@@ -200,7 +200,7 @@ private slots:
         OpenWithDialog(Demo(), 2);
         const auto& rec = state->recording;
         QCOMPARE(prompts->lastFilter, QString::fromUtf8(mirel::files::OpenDialogFilter()));
-        QCOMPARE(prompts->lastOfferedFilterIndex, 2);
+        QCOMPARE(prompts->lastOfferedFilterIndex, mirel::files::kLaserDoppler + 1);
         QCOMPARE(rec.SampleCount, 18000);
         QCOMPARE(form->windowTitle(),
                  QString::fromLatin1(mirel::app::kProductTitle) + " - demo.ldf");
@@ -245,7 +245,7 @@ private slots:
         form->Actions().InputFormatItems.at(3)->trigger();  // Tesor; dialog cancelled
         QCOMPARE(int(state->recording.InputFormat), 4);
         QCOMPARE(Stored("input.format"), 4);
-        QCOMPARE(prompts->lastOfferedFilterIndex, 4);
+        QCOMPARE(prompts->lastOfferedFilterIndex, mirel::files::kTesor + 1);
         QVERIFY(form->Actions().InputFormatItems.at(3)->isChecked());
         QVERIFY(!form->Actions().InputFormatItems.at(1)->isChecked());
     }

@@ -51,7 +51,7 @@ void TMainForm::FileOpen() {
     model::Recording& rec = state_.recording;
     startPanel_->hide();
     for (;;) {
-        int filterIndex = rec.InputFormat;
+        int filterIndex = rec.InputFormat + 1;  // after "All Supported Files"
         const QString chosen =
             prompts_.OpenFileName(this, QString::fromUtf8(files::OpenDialogFilter()), filterIndex,
                                   QString::fromStdString(state_.folders.DataDir));
@@ -59,10 +59,14 @@ void TMainForm::FileOpen() {
 
         QString fileName = chosen;
         const QString resultsDir = QString::fromStdString(state_.folders.ResultsDir);
-        if (filterIndex >= 1 && filterIndex <= files::kInputFormatCount) {
-            rec.InputFormat = static_cast<uint8_t>(filterIndex);
+        // A format's own filter makes it the default; "All Supported Files" (0) leaves the
+        // extension and contents to decide.
+        const int chosenFormat =
+            filterIndex >= 2 && filterIndex <= files::kInputFormatCount + 1 ? filterIndex - 1 : 0;
+        if (chosenFormat != 0) {
+            rec.InputFormat = static_cast<uint8_t>(chosenFormat);
             UpdateSettings<config::ImportSettings>(
-                state_.config, [filterIndex](auto& s) { s.inputFormat = filterIndex; });
+                state_.config, [chosenFormat](auto& s) { s.inputFormat = chosenFormat; });
         }
         if (OnOpticalDisc(chosen)) {
             // Results go beside the data: the recording is read from its copy there.
@@ -85,10 +89,10 @@ void TMainForm::FileOpen() {
         // The chosen filter's import reads the file when it takes its extension (the Moor
         // import any file); otherwise the extension and contents decide.
         const bool chosenReads =
-            rec.InputFormat == files::kMoorText ||
-            files::FormatReadsKey(rec.InputFormat, files::ReaderKey(fileName.toStdString()));
+            chosenFormat == files::kMoorText ||
+            files::FormatReadsKey(chosenFormat, files::ReaderKey(fileName.toStdString()));
         int format =
-            chosenReads ? rec.InputFormat : files::EffectiveFormat(fileName.toStdString(), {});
+            chosenReads ? chosenFormat : files::EffectiveFormat(fileName.toStdString(), {});
         // LabChart and PeriSoft exports share the extension: their headers tell them apart.
         if (format == files::kPeriSoftText || format == files::kLabChart) {
             const int byContents = files::EffectiveFormat(fileName.toStdString(), {});

@@ -185,13 +185,24 @@ const char* InputFormatCaption(int format) {
 }
 
 std::string OpenDialogFilter() {
-    std::string filter;
+    std::string all;
+    for (const ReaderRow& row : kReaders) {
+        for (const std::string_view key : Keys(row)) {
+            const std::string pattern = "*" + std::string(key);
+            if (("|" + all + ";").find(";" + pattern + ";") != std::string::npos ||
+                all.starts_with(pattern + ";") || all == pattern) {
+                continue;
+            }
+            all += (all.empty() ? "" : ";") + pattern;
+        }
+    }
+    std::string filter = "All Supported Files|" + all;
     for (const ReaderRow& row : kReaders) {
         std::string patterns;
         for (const std::string_view key : Keys(row))
             patterns += (patterns.empty() ? "*" : ";*") + std::string(key);
         const std::string_view caption = row.caption;
-        if (!filter.empty()) filter += '|';
+        filter += '|';
         filter += caption.ends_with(')') ? std::string(caption)
                                          : std::string(caption) + " (" + patterns + ")";
         filter += '|' + patterns;

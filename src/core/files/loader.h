@@ -37,8 +37,9 @@ inline constexpr int kInputFormatCount = 11;
 // Captions of the input formats (menu items), index 0 for format 1.
 const char* InputFormatCaption(int format);
 
-// The open dialog's filter string ("Caption (*.ext)|*.ext|..."), entries in the order of
-// the formats.
+// The open dialog's filter string ("Caption (*.ext)|*.ext|..."): "All Supported Files" with
+// every reader's patterns first, then one entry per format in the order of the formats, so
+// that filter index k + 1 is format k.
 std::string OpenDialogFilter();
 
 // The reader key of a file: its extension with the dot, compared without regard to case;
