@@ -22,6 +22,7 @@
 #include "app/timediagram/readout_panel.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/colours.h"
+#include "core/analysis/analyses.h"
 #include "core/files/loader.h"
 #include "main_window_fixture.h"
 
@@ -355,12 +356,24 @@ private slots:
             if (!help->Contents()->item(i)->isHidden()) found << help->Contents()->item(i)->text();
         }
         QCOMPARE(found, QStringList{QStringLiteral("Statistics and Segmented Statistics")});
+        auto* noMatch = help->findChild<QLabel*>(QStringLiteral("HelpNoMatch"));
+        QVERIFY(noMatch && noMatch->isHidden());
+        help->Search(QStringLiteral("xylophone"));  // no page: said so
+        QVERIFY(!noMatch->isHidden());
+        help->Search(QString());
         help->ShowPage(QStringLiteral("statistics.html"));
         QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("RMSSD")));
         help->Browser()->backward();
         QVERIFY(help->Browser()->source().toString().endsWith(QStringLiteral("index.html")));
         help->Browser()->forward();
         QVERIFY(help->Browser()->source().toString().endsWith(QStringLiteral("statistics.html")));
+        // F1 in an analysis window opens that window's page.
+        QVERIFY(form->LoadFile(Demo()));
+        form->SwitchTo(mirel::analysis::AnalysisKind::kFFT);
+        QVERIFY(form->Analysis());
+        form->ShowHelp();
+        QVERIFY(help->Browser()->source().toString().endsWith(QString::fromLatin1(
+            mirel::analysis::Analysis(mirel::analysis::AnalysisKind::kFFT).helpPage)));
         form->Actions().About2->trigger();
         QCOMPARE(prompts->dialogTitles.value(0), QStringLiteral("About Mirel5"));
     }

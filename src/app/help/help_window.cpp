@@ -1,10 +1,13 @@
 #include "app/help/help_window.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -53,7 +56,12 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     InitHelpResource();
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Mirel5 Help"));
-    resize(980, 720);
+    // As large as it reads well, within the screen it opens on.
+    QSize size(980, 720);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    }
+    resize(size);
 
     browser_ = new QTextBrowser(this);
     browser_->setSearchPaths({QStringLiteral(":/help")});
@@ -62,6 +70,10 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Search"));
     search_->setClearButtonEnabled(true);
+    noMatch_ = new QLabel(QStringLiteral("No page holds these words."), this);
+    noMatch_->setObjectName(QStringLiteral("HelpNoMatch"));
+    noMatch_->setWordWrap(true);
+    noMatch_->hide();
     for (const HelpPage& p : Pages()) {
         auto* item = new QListWidgetItem(p.title, contents_);
         item->setData(Qt::UserRole, p.file);
@@ -98,6 +110,7 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(search_);
+    leftLayout->addWidget(noMatch_);
     leftLayout->addWidget(contents_);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(left);
@@ -116,11 +129,14 @@ void THelpForm::ShowPage(const QString& page) {
 
 void THelpForm::Search(const QString& words) {
     const QStringList terms = words.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool any = false;
     for (int i = 0; i < contents_->count(); ++i) {
         bool all = true;
         for (const QString& t : terms) all = all && texts_[i].contains(t, Qt::CaseInsensitive);
         contents_->item(i)->setHidden(!all);
+        any = any || all;
     }
+    noMatch_->setVisible(!any);
 }
 
 }  // namespace mirel::app

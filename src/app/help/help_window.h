@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
@@ -25,6 +26,7 @@ public:
     QListWidget* Contents() const { return contents_; }
 
 private:
+    QLabel* noMatch_ = nullptr;  // shown when the search finds no page
     QListWidget* contents_ = nullptr;
     QLineEdit* search_ = nullptr;
     QTextBrowser* browser_ = nullptr;

@@ -27,6 +27,7 @@
 #include "app/widgets/chart_export.h"
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
+#include "core/analysis/analyses.h"
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
 #include "core/config/settings.h"
@@ -310,6 +311,10 @@ void TMainForm::Timedomainplot1Click() {
 
 void TMainForm::HelpContents1Click() {
     if (!help_) help_ = new THelpForm(this);
+    // F1 in an analysis window opens that window's page, elsewhere the contents.
+    const bool inAnalysis = analysis_ && pages_->currentWidget() == analysis_;
+    help_->ShowPage(inAnalysis ? QString::fromLatin1(analysis::Analysis(analysis_->Kind()).helpPage)
+                               : QStringLiteral("index.html"));
     help_->show();
     help_->raise();
     help_->activateWindow();
