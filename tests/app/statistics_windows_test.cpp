@@ -53,6 +53,10 @@ private slots:
         auto* stat = Open<mirel::app::TStatForm>(AnalysisKind::kStatistics);
         QVERIFY(stat);
         QVERIFY(!form->Actions().ToolBar->isVisible());
+        // Without a chart there is no picture, clipboard copy or slide to offer.
+        for (const char* name : {"SaveAsBMP1", "CopytoClipboard1", "PrintSlideItem"}) {
+            QVERIFY2(!Act(stat, name)->isVisible(), name);
+        }
         QCOMPARE(stat->Value(QStringLiteral("No. of Samples")), QStringLiteral("40"));
         QCOMPARE(stat->Value(QStringLiteral("No. of Segments")), QStringLiteral("4"));
         QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31.00"));
@@ -178,6 +182,8 @@ private slots:
         LoadFixture();
         auto* trend = Open<mirel::app::TTrendForm>(AnalysisKind::kTrend);
         QVERIFY(trend);
+        QVERIFY(Act(trend, "SaveAsBMP1")->isVisible());
+        QCOMPARE(Act(trend, "SaveAsBMP1")->text(), QStringLiteral("Save &Picture..."));
         QCOMPARE(trend->Result().M, 3);
         QVERIFY(!Act(trend, "sbZoomed")->isEnabled());  // not zoomed
         Act(trend, "sbCel")->trigger();

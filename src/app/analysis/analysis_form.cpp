@@ -46,7 +46,7 @@ void TAnalysisForm::Build(const QString& caption) {
     add(fileMenu_, "FileOpenItem", QStringLiteral("Open"), [this] { host_.OpenRecording(); });
     add(fileMenu_, "FileSaveAsItem", QStringLiteral("&Save As..."),
         [this] { FileSaveAsItemClick(); });
-    add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save as &BMP File"), [this] {
+    add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save &Picture..."), [this] {
         if (QCustomPlot* chart = Chart()) {
             SaveChartAsBmp(this, prompts_, *chart,
                            QString::fromStdString(session_.folders.ResultsDir));
@@ -209,6 +209,17 @@ void TAnalysisForm::AddGridToggle(QMenu* menu, const QString& text, bool* flag, 
     });
     toggles_.push_back(
         {{"Grid1", "", "", "", flag, {chart.xAxis->grid(), chart.yAxis->grid()}}, nullptr, grid});
+}
+
+void TAnalysisForm::showEvent(QShowEvent* event) {
+    if (!Chart()) {
+        for (const char* name : {"SaveAsBMP1", "CopytoClipboard1", "PrintSlideItem"}) {
+            if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) {
+                action->setVisible(false);
+            }
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 void TAnalysisForm::ShowToggles() {

@@ -58,6 +58,9 @@ public:
     void PreviewClick();
 
 protected:
+    // On the first showing, the chart's picture, clipboard and slide items leave a window
+    // that has no chart.
+    void showEvent(QShowEvent* event) override;
     // The window's result file: its dialog filter and its text.
     virtual QString ResultFilter() const = 0;
     virtual std::string ResultText() const = 0;
