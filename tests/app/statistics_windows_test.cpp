@@ -183,7 +183,7 @@ private slots:
         auto* trend = Open<mirel::app::TTrendForm>(AnalysisKind::kTrend);
         QVERIFY(trend);
         QVERIFY(Act(trend, "SaveAsBMP1")->isVisible());
-        QCOMPARE(Act(trend, "SaveAsBMP1")->text(), QStringLiteral("Save &Picture..."));
+        QCOMPARE(Act(trend, "SaveAsBMP1")->text(), QStringLiteral("Save P&icture..."));
         QCOMPARE(trend->Result().M, 3);
         QVERIFY(!Act(trend, "sbZoomed")->isEnabled());  // not zoomed
         Act(trend, "sbCel")->trigger();

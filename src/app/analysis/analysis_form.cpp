@@ -46,7 +46,7 @@ void TAnalysisForm::Build(const QString& caption) {
     add(fileMenu_, "FileOpenItem", QStringLiteral("Open"), [this] { host_.OpenRecording(); });
     add(fileMenu_, "FileSaveAsItem", QStringLiteral("&Save As..."),
         [this] { FileSaveAsItemClick(); });
-    add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save &Picture..."), [this] {
+    add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save P&icture..."), [this] {
         if (QCustomPlot* chart = Chart()) {
             SaveChartAsBmp(this, prompts_, *chart,
                            QString::fromStdString(session_.folders.ResultsDir));

@@ -95,7 +95,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
              {{&MainActions::FileOpenItem, "FileOpenItem", "&Open..."},
               {&MainActions::FileSaveAsItem, "FileSaveAsItem", "&Save As..."},
               {nullptr, nullptr, nullptr},
-              {&MainActions::SaveAsBMP1, "SaveAsBMP1", "Save &Picture..."},
+              {&MainActions::SaveAsBMP1, "SaveAsBMP1", "Save P&icture..."},
               {&MainActions::CopytoClipboard1, "CopytoClipboard1", "&Copy to Clipboard"},
               {nullptr, nullptr, nullptr},
               {&MainActions::PatientRecord1, "PatientRecord1", "Patient Record"},
