@@ -33,9 +33,17 @@ private slots:
     void cleanup() { Finish(); }
 
     void opensOnTheMarkersAndMeasures() {
+        prompts->yesNo << false;              // the offer to find the occlusion declined
         form->SwitchTo(AnalysisKind::kPorh);  // no markers yet
         QVERIFY(!form->Analysis());
-        QVERIFY(prompts->messages.last().startsWith(QStringLiteral("Place Marker 1")));
+        QVERIFY(prompts->questions.last().startsWith(QStringLiteral("Place Marker 1")));
+        QVERIFY(prompts->questions.last().contains(QStringLiteral("Find the occlusion")));
+        prompts->yesNo << true;  // accepted: the markers go to the occlusion found
+        form->SwitchTo(AnalysisKind::kPorh);
+        auto* found = dynamic_cast<TPorhForm*>(form->Analysis());
+        QVERIFY(found);
+        QVERIFY(std::abs(found->Run().result.t1 - 2101.1) < 3.0);
+        form->Timedomainplot1Click();
         TPorhForm* porh = Open(2101.1, 2400.3);
         QVERIFY(porh);
         QVERIFY(std::abs(porh->Run().result.t1 - 2101.1) < 0.11);

@@ -31,6 +31,7 @@
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
 #include "core/config/settings.h"
+#include "core/occlusion/porh.h"
 
 namespace mirel::app {
 
@@ -265,8 +266,29 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
     if (row->refusal) {
         if (const auto why = row->refusal(state_.recording, analysis_ != nullptr)) {
             prompts_.Beep();
-            prompts_.Message(this, MessageKind::Warning, QString::fromStdString(*why));
-            return;
+            // The occlusion response needs its markers: the finder can place them.
+            if (kind == AnalysisKind::kPorh) {
+                if (!prompts_.AskYesNo(this, MessageKind::Confirmation,
+                                       QString::fromStdString(*why) +
+                                           QStringLiteral("\n\nFind the occlusion in the "
+                                                          "signal and place the markers there?"))) {
+                    return;
+                }
+                const auto found = occlusion::FindOcclusion(
+                    state_.recording,
+                    config::ReadSettings<config::ResponseSettings>(state_.config));
+                if (!found) {
+                    prompts_.Message(
+                        this, MessageKind::Information,
+                        QStringLiteral("No occlusion and release were found in the signal."));
+                    return;
+                }
+                diagram_->PlaceMarkerAt(1, found->t1);
+                diagram_->PlaceMarkerAt(2, found->t2);
+            } else {
+                prompts_.Message(this, MessageKind::Warning, QString::fromStdString(*why));
+                return;
+            }
         }
     }
     TAnalysisForm* window = nullptr;
