@@ -2,6 +2,7 @@
 // the settings dialog with its Retry path, Find Occlusion and the result file.
 
 #include <QFile>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "app/occlusion/porh_form.h"
@@ -52,6 +53,24 @@ private slots:
         const QByteArray text = SaveResult(porh, QStringLiteral("porh.txt"));
         QVERIFY(text.startsWith("OCCLUSION RESPONSE\r\n"));
         QVERIFY(text.contains("  Hyperaemic area = "));
+        QVERIFY(!text.contains("Note:"));
+        QVERIFY(porh->statusBar()->currentMessage().isEmpty());
+
+        // An inflation 30 s from the start, then markers in the hyperaemia: each doubt is
+        // shown in the window and noted in the file.
+        form->Timedomainplot1Click();
+        TPorhForm* early = Open(30.0, 400.0);
+        QVERIFY(early);
+        QCOMPARE(early->statusBar()->currentMessage(),
+                 QStringLiteral("The baseline is 30.0 s long, not 120.0 s: the recording starts "
+                                "too soon."));
+        QVERIFY(SaveResult(early, QStringLiteral("early.txt"))
+                    .contains("  Note: The baseline is 30.0 s long"));
+        form->Timedomainplot1Click();
+        TPorhForm* misplaced = Open(2405.0, 2500.0);
+        QVERIFY(misplaced);
+        QVERIFY(misplaced->statusBar()->currentMessage().contains(
+            QStringLiteral("not below the baseline")));
     }
 
     void settingsDialogRetryAndFind() {

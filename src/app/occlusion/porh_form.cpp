@@ -5,6 +5,8 @@
 #include <QFormLayout>
 #include <QLocale>
 #include <QMenu>
+#include <QStatusBar>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -101,6 +103,14 @@ bool TPorhForm::Measure(double t1, double t2) {
 void TPorhForm::Draw() {
     plot_->Draw(run_);
     values_->Show(occlusion::OcclusionSheet(run_));
+    // What makes the measures doubtful stays in view while they are.
+    QStringList warnings;
+    for (const std::string& w : run_.warnings) warnings << QString::fromStdString(w);
+    if (warnings.isEmpty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(warnings.join(QLatin1Char(' ')));
+    }
     chart_->replot();
 }
 

@@ -66,7 +66,7 @@ std::string Seconds(double t) {
 OcclusionRun RunOcclusionResponse(const model::Recording& rec, const config::ResponseSettings& s,
                                   const config::StatisticsSettings& decimals, double t1,
                                   double t2) {
-    OcclusionRun run{model::TakeRangeInfo(rec), s, decimals, {}};
+    OcclusionRun run{model::TakeRangeInfo(rec), s, decimals, {}, {}};
     PorhResult& r = run.result;
     const Signal x(rec);
     if (x.Count() < 2 || !(x.Dt() > 0)) throw Error("The recording holds no signal to measure.");
@@ -174,6 +174,16 @@ OcclusionRun RunOcclusionResponse(const model::Recording& rec, const config::Res
     r.debt = area(o0, o1, [&](int64_t i) { return std::max(0.0, r.baseline - x.X(i)); });
     r.repayment = Divide(r.area, r.debt);
     if (std::isnan(r.baseline) || r.baseline == 0.0) r.ratio = r.porhPercent = kNc;
+    if (t1 - r.baselineFrom < s.baseline - 1e-9) {
+        run.warnings.push_back("The baseline is " + format::FormatFixed(t1 - r.baselineFrom, 1) +
+                               " s long, not " + format::FormatFixed(s.baseline, 1) +
+                               " s: the recording starts too soon.");
+    }
+    if (!(r.biologicalZero < r.baseline)) {
+        run.warnings.push_back(
+            "The flux during the occlusion is not below the baseline: the "
+            "markers may not stand at the cuff's inflation and release.");
+    }
 
     // The smoothed signal for the chart, a point per k samples.
     for (int64_t j = b0; j + k - 1 <= p1; j += k) {
@@ -229,6 +239,7 @@ std::string OcclusionFileText(const OcclusionRun& run, char separator) {
         text += std::string("  ") + m.name + " = " + format::FormatFixed(m.value, x) +
                 (*m.unit ? std::string(" ") + m.unit : std::string()) + eol;
     }
+    for (const std::string& warning : run.warnings) text += "  Note: " + warning + eol;
     return text;
 }
 

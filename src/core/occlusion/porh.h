@@ -38,6 +38,10 @@ struct OcclusionRun {
     config::ResponseSettings settings;
     config::StatisticsSettings decimals;
     PorhResult result;
+    // What makes the measures doubtful: a baseline shorter than asked (the recording starts
+    // too soon), an occlusion whose flux is not below the baseline. The window shows them,
+    // the result file ends with them.
+    std::vector<std::string> warnings;
 };
 
 // Throws mirel::Error naming the problem: T1 not before T2, times outside the recording,
