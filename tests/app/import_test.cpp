@@ -78,7 +78,15 @@ private slots:
         Open(moor, 5);
         prompts->dialogActions << [](QDialog&) { return int(QDialog::Rejected); }  // Back
                                << ContinueWithColumn(3)  // "Column 4": empty in this file
-                               << ContinueWithColumn(0);
+                               <<
+            [](QDialog& d) {
+                // The choice names the columns by the file's header.
+                auto* box = d.findChild<QComboBox*>();
+                const bool named =
+                    box && box->itemText(0) == QStringLiteral("Column 1: Flux 1 (PU)");
+                static_cast<mirel::app::TTXTFileDlgForm&>(d).SetColumn(0);
+                return named ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            };
         form->Actions().FileOpenItem->trigger();
         QCOMPARE(prompts->dialogTitles.value(0),
                  QStringLiteral("MOOR Data File - ") + QDir::toNativeSeparators(moor));
@@ -187,6 +195,20 @@ private slots:
         QCOMPARE(rec.SampleCount, 10);
         QCOMPARE(rec.SamplePeriod, 0.5f);
         QCOMPARE(rec.Samples[0], 80.0f);
+
+        // The next file proposes no rate: the 2 Hz typed for this one is not offered again.
+        QFile csv(dir->filePath(QStringLiteral("norate.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("flux,pressure\n1,2\n3,4\n5,6\n");
+        csv.close();
+        Open(csv.fileName(), 11);
+        double offered = 0.0;
+        prompts->dialogActions << [&offered](QDialog& d) {
+            offered = static_cast<mirel::app::TChannelDlgForm&>(d).RateEdit->value();
+            return int(QDialog::Rejected);
+        };
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(offered, 10.0);
     }
 
     void labChartExportUnderThePeriSoftFilterIsReadAsLabChart() {

@@ -23,6 +23,13 @@ namespace mirel::app {
 
 namespace {
 
+// The sampling rate offered for a file that proposes none, Hz.
+constexpr double kDefaultRate = 10.0;
+
+}  // namespace
+
+namespace {
+
 QTableWidgetItem* Cell(const QString& text, bool number) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -58,7 +65,7 @@ TChannelDlgForm::TChannelDlgForm(QWidget* parent) : QDialog(parent) {
     RateEdit->setRange(1e-3, 1e6);
     RateEdit->setDecimals(4);
     RateEdit->setSuffix(QStringLiteral(" Hz"));
-    RateEdit->setValue(10.0);
+    RateEdit->setValue(kDefaultRate);
     TimeNote = new QLabel(TimeBaseBox);
     TimeNote->setObjectName(QStringLiteral("TimeNote"));
     TimeNote->setWordWrap(true);
@@ -131,7 +138,8 @@ void TChannelDlgForm::Prepare(const QString& fileName, int format,
     BlockCombo->setVisible(!catalogue.blocks.empty());
     blockLabel_->setVisible(!catalogue.blocks.empty());
     TimeNote->clear();
-    if (catalogue.proposedRate) RateEdit->setValue(*catalogue.proposedRate);
+    // The file's own rate, else the default: a rate typed for another file is not carried over.
+    RateEdit->setValue(catalogue.proposedRate.value_or(kDefaultRate));
     RateBtn->setText(catalogue.proposedRate
                          ? QStringLiteral("Sampling &rate (%1):")
                                .arg(QString::fromStdString(catalogue.proposedRateName))

@@ -50,19 +50,20 @@ void TTXTFileDlgForm::Prepare(const QString& fileName, const files::MoorHeader& 
     for (const auto& line : header.headerLines) {
         Memo1->appendPlainText(QString::fromLocal8Bit(line.c_str()));
     }
-    // The column titles above the preview, cut as the data lines are (after the fourth
-    // TAB), so the user sees which column is which.
-    if (!header.headerLines.empty()) {
-        QString titles = QString::fromLocal8Bit(header.headerLines.back().c_str());
-        titles = titles.section(QLatin1Char('\t'), 4);
-        if (!titles.isEmpty()) {
-            QStringList named;
-            const QStringList parts = titles.split(QLatin1Char('\t'));
-            for (int c = 0; c < parts.size(); ++c)
-                named << QStringLiteral("%1: %2").arg(c + 1).arg(parts[c].trimmed());
-            Memo2->appendPlainText(named.join(QStringLiteral("   ")));
-        }
+    // The columns by the names of the file's column header, in the choice and above the
+    // preview, so the user sees which column is which.
+    QStringList named;
+    for (int c = 0; c < files::kMoorColumns; ++c) {
+        const QString name =
+            size_t(c) < header.columnNames.size()
+                ? QString::fromLocal8Bit(header.columnNames[size_t(c)].c_str()).trimmed()
+                : QString();
+        DropDownECGtxt->setItemText(c, name.isEmpty()
+                                           ? QStringLiteral("Column %1").arg(c + 1)
+                                           : QStringLiteral("Column %1: %2").arg(c + 1).arg(name));
+        if (!name.isEmpty()) named << QStringLiteral("%1: %2").arg(c + 1).arg(name);
     }
+    if (!named.isEmpty()) Memo2->appendPlainText(named.join(QStringLiteral("   ")));
     for (const auto& line : header.preview) {
         Memo2->appendPlainText(QString::fromLocal8Bit(line.c_str()));
     }

@@ -64,6 +64,9 @@ MoorHeader ReadMoorHeader(ByteSource& in) {
     ReadHeaderLines(reader, &header.headerLines);
     std::string line;
     if (!reader.Next(line)) throw DecodeError("the file ends before its column header line.");
+    for (int field = kFirstDataField; field <= TabFieldCount(line); ++field) {
+        header.columnNames.push_back(TabField(line, field));
+    }
     while (header.preview.size() < 5 && reader.Next(line)) {
         size_t at = 0;
         for (int tab = 0; tab < 4 && at != std::string::npos; ++tab) {

@@ -26,6 +26,7 @@ public:
 struct MoorHeader {
     std::vector<std::string> headerLines;  // first line up to the "Trace" line
     std::vector<std::string> preview;      // up to five data lines, text after the 4th TAB
+    std::vector<std::string> columnNames;  // the column header's names of columns 1, 2, ...
 };
 
 // True when the first line holds the whole word "Data".
