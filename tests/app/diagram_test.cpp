@@ -320,13 +320,15 @@ private slots:
         QVERIFY(form->Actions().sbBP->isEnabled());
         QVERIFY(!form->Actions().FilterON1->isEnabled());
         QVERIFY(form->Actions().FilterOff1->isEnabled());
+        QString offeredAgain;
         prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TFiltDlgForm&>(d);
             dlg.LowPassEdit->setText(QStringLiteral("1.50"));
             dlg.OKBtnClick();
             return dlg.result();
-        } << [](QDialog& d) {
+        } << [&offeredAgain](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TFiltDlgForm&>(d);
+            offeredAgain = dlg.LowPassEdit->text();  // what was typed, for the correction
             dlg.LowPassEdit->setText(QStringLiteral("0.30"));
             dlg.OKBtnClick();
             return dlg.result();
@@ -334,6 +336,7 @@ private slots:
         form->Actions().Settings1->trigger();
         QVERIFY(prompts->messages.value(0).contains(
             QStringLiteral("Nyquist frequency of this recording (1 Hz)")));
+        QCOMPARE(offeredAgain, QStringLiteral("1.50"));
         QCOMPARE(Rec().LowPassHz, 0.3);
         QCOMPARE(Stored("filter.low_pass"), 30);
         form->Actions().sbHP->trigger();

@@ -170,11 +170,12 @@ void TMainForm::SelectFilter(model::FilterKind type) {
 void TMainForm::Settings1Click() {
     model::Recording& rec = state_.recording;
     TFiltDlgForm& dialog = *filterDialog_;
+    // Filled once: after Retry the dialog shows what was typed, for the correction.
+    dialog.LowPassEdit->SetValue(rec.LowPassHz);
+    dialog.BandLowEdit->SetValue(rec.BandLowHz);
+    dialog.BandHighEdit->SetValue(rec.BandHighHz);
+    dialog.HighPassEdit->SetValue(rec.HighPassHz);
     for (;;) {
-        dialog.LowPassEdit->SetValue(rec.LowPassHz);
-        dialog.BandLowEdit->SetValue(rec.BandLowHz);
-        dialog.BandHighEdit->SetValue(rec.BandHighHz);
-        dialog.HighPassEdit->SetValue(rec.HighPassHz);
         if (prompts_.Exec(dialog) != QDialog::Accepted) break;
         const double low = dialog.LowPassEdit->Value();
         const double bandLow = dialog.BandLowEdit->Value();
