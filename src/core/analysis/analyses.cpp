@@ -223,9 +223,8 @@ void NoteUnmeasuredBands(const spectrum::BandTable& table, Notes& notes) {
     for (size_t k = 0; k < table.bands.size(); ++k) {
         const spectrum::BandPower& p = table.bands[k];
         if (!p.band.enabled || p.measured) continue;
-        std::string name = spectrum::kBandNames[k];
-        name.erase(0, name.find_first_not_of(' '));
-        notes.push_back("the " + name + " band (" + format::FormatFixed(p.band.lowHz, 4) + " to " +
+        notes.push_back("the " + spectrum::BandName(k) + " band (" +
+                        format::FormatFixed(p.band.lowHz, 4) + " to " +
                         format::FormatFixed(p.band.highHz, 4) +
                         " Hz) has no spectral line: the range is too short for it (or the "
                         "sampling too slow); its values are n.c.");

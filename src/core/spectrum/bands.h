@@ -22,6 +22,12 @@ namespace mirel::spectrum {
 inline constexpr std::array<const char*, config::kBandCount> kBandNames = {"ULF", "VLF", " LF",
                                                                            " HF", "VHF"};
 
+// The band's name without the windows' leading blank ("LF"), for messages and tables.
+inline std::string BandName(size_t band) {
+    std::string name = kBandNames[band];
+    return name.substr(name.find_first_not_of(' '));
+}
+
 struct BandPower {
     config::FrequencyBand band;
     double area = 0.0;    // absolute units

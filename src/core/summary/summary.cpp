@@ -26,10 +26,8 @@ std::vector<std::string> SettingCells(const analysis::RunSettings& s, int segmen
     const auto limits = s.bands.Bands();
     for (size_t k = 0; k < limits.size(); ++k) {
         if (!limits[k].enabled) continue;
-        std::string name = spectrum::kBandNames[k];
-        name.erase(0, name.find_first_not_of(' '));
         if (!bands.empty()) bands += "; ";
-        bands += name + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
+        bands += spectrum::BandName(k) + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
                  format::FormatGeneral(limits[k].highHz);
     }
     return {std::to_string(segmentLength),
