@@ -144,8 +144,7 @@ constexpr double kMostExpansion = 1032.0;
 
 // A variable whose elements could not come from a file of this size (its data would be
 // invented by the library) is refused.
-void CheckClaimedSize(mat_t* mat, const matvar_t& var, const std::string& name) {
-    const double fileBytes = double(std::filesystem::file_size(Mat_GetFilename(mat)));
+void CheckClaimedSize(mat_t* mat, double fileBytes, const matvar_t& var, const std::string& name) {
     const double claimed = double(ElementCount(var)) * double(Mat_SizeOfClass(var.class_type));
     const bool stored =
         Mat_GetVersion(mat) != MAT_FT_MAT73 && var.compression == MAT_COMPRESSION_NONE;
@@ -164,12 +163,13 @@ ImportCatalogue CatalogueOf(Library& library, mat_t* mat) {
     catalogue.timeBaseNeeded = true;
     std::vector<std::string> scalars;
     std::set<std::string> seen;
+    const double fileBytes = double(std::filesystem::file_size(Mat_GetFilename(mat)));
     while (MatVar var{Mat_VarReadNextInfo(mat)}) {
         if (var->name == nullptr) continue;
         const std::string name = var->name;
         if (!seen.insert(name).second) continue;
         if (IsVector(*var)) {
-            CheckClaimedSize(mat, *var, name);
+            CheckClaimedSize(mat, fileBytes, *var, name);
             catalogue.channels.push_back({name, "", 0.0, int64_t(ElementCount(*var))});
             if (!catalogue.proposedTime && LooksLikeTimeName(name)) {
                 catalogue.proposedTime = int(catalogue.channels.size() - 1);

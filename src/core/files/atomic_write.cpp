@@ -69,18 +69,24 @@ void WriteDirectly(const fs::path& target, const fs::path& path,
     if (std::fclose(f) != 0 || !written) Fail(target, "cannot be written: ", error);
 }
 
+// The temporary name of `target` without its suffix (".NAME"): a write adds "." and its
+// unique letters, then the suffix.
+std::string TemporaryStart(const fs::path& target) {
+    const std::string name = TemporaryNameFor(target).filename().string();
+    return name.substr(0, name.size() - kSuffix.size());
+}
+
 // The temporary files of `target` ("." name, then optionally "." and the unique letters,
 // then the suffix) that no write has touched for an hour: a write killed on its way left
 // them, and this write of the same file removes them.
 void RemoveStaleTemporaries(const fs::path& target) {
-    const fs::path pattern = TemporaryNameFor(target);
-    const std::string stem = pattern.filename().string();
-    const std::string start = stem.substr(0, stem.size() - kSuffix.size());
+    const std::string start = TemporaryStart(target);
+    const std::string stem = start + std::string(kSuffix);
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator it(pattern.parent_path().empty() ? "." : pattern.parent_path(), ec),
-         end;
-         !ec && it != end; it.increment(ec)) {
+    const fs::path folder = target.parent_path();
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const bool ours =
             name == stem || (name.size() == stem.size() + 1 + kUniqueLength &&
@@ -98,16 +104,14 @@ void RemoveStaleTemporaries(const fs::path& target) {
 std::FILE* CreateTemporary(const fs::path& target, const fs::path& path, fs::path& tmp) {
     struct stat existing {};
     const bool replaces = ::stat(path.c_str(), &existing) == 0;
-    const fs::path base = TemporaryNameFor(path);
-    const std::string name = base.filename().string();
-    const std::string start = name.substr(0, name.size() - kSuffix.size());
+    const std::string start = TemporaryStart(path);
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string unique(kUniqueLength, 'x');
         for (char& letter : unique) letter = kLetters[random() % (sizeof kLetters - 1)];
-        tmp = base.parent_path() / (start + "." + unique + std::string(kSuffix));
+        tmp = path.parent_path() / (start + "." + unique + std::string(kSuffix));
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) Fail(target, "cannot be written: ", errno);

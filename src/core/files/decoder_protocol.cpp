@@ -59,8 +59,11 @@ bool GetFlag(const ByteReader& in) {
 }  // namespace
 
 void MessageWriter::Flush() {
-    const char* at = buffer_.data();
-    size_t left = buffer_.size();
+    WriteAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void MessageWriter::WriteAll(const char* at, size_t left) {
     while (left > 0) {
         const ssize_t n = ::write(fd_, at, left);
         if (n < 0 && errno == EINTR) continue;
@@ -68,7 +71,6 @@ void MessageWriter::Flush() {
         at += n;
         left -= size_t(n);
     }
-    buffer_.clear();
 }
 
 void MessageWriter::Progress(int64_t done, int64_t total) {
@@ -110,10 +112,8 @@ void MessageWriter::Staged(const StagedRecording& staged) {
     Put(buffer_, int64_t(staged.samples.size()));
     Flush();
     // The samples go straight from their array, without a copy into the buffer.
-    buffer_.assign(reinterpret_cast<const char*>(staged.samples.data()),
-                   staged.samples.size() * sizeof(float));
-    Flush();
-    buffer_.shrink_to_fit();
+    WriteAll(reinterpret_cast<const char*>(staged.samples.data()),
+             staged.samples.size() * sizeof(float));
 }
 
 void MessageWriter::Text(const std::string& text) {

@@ -42,6 +42,7 @@ public:
 
 private:
     void Flush();
+    void WriteAll(const char* bytes, size_t size);
     std::string buffer_;
     int fd_;
 };

@@ -1,12 +1,13 @@
 #include "core/summary/summary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/analysis/analyses.h"
 #include "core/config/apply_settings.h"
+#include "core/files/text_fields.h"
 #include "core/format/code_page.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
@@ -18,10 +19,11 @@ namespace mirel::summary {
 namespace {
 
 std::vector<std::string> SettingCells(const analysis::RunSettings& s, int segmentLength) {
-    static constexpr const char* kKinds[] = {"amplitude", "rms", "power"};
     const auto& window =
         spectrum::kWindowChoices[size_t(std::clamp(s.fft.window, 0, spectrum::kWindowCount - 1))];
-    const int kind = std::clamp(static_cast<int>(s.fft.spectrumKind), 1, 3) - 1;
+    std::string kind = spectrum::SpectrumKindName(s.fft.spectrumKind);  // "amplitude", ...
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     std::string bands;
     const auto limits = s.bands.Bands();
     for (size_t k = 0; k < limits.size(); ++k) {
@@ -33,7 +35,7 @@ std::vector<std::string> SettingCells(const analysis::RunSettings& s, int segmen
     return {std::to_string(segmentLength),
             analysis::Cell(s.histogram.classInterval),
             window.titleName,
-            kKinds[kind],
+            kind,
             s.fft.areaSource == config::AreaSource::kSmoothed ? "smoothed" : "spectrum",
             std::to_string(s.ar.order),
             bands};
@@ -53,13 +55,10 @@ std::string OneLine(const std::string& message) {
     return line;
 }
 
-// Whether a cell is written as a JSON number: a finite number in the program's own form.
+// Whether a cell is written as a JSON number: a finite number written out in decimals.
 bool IsNumberCell(const std::string& cell) {
-    if (cell.empty()) return false;
-    char* end = nullptr;
-    const double value = std::strtod(cell.c_str(), &end);
-    return end == cell.c_str() + cell.size() && std::isfinite(value) &&
-           cell.find_first_of("xXnNiI") == std::string::npos;
+    double value = 0.0;
+    return files::ParseNumber(cell, value);
 }
 
 }  // namespace
@@ -172,21 +171,35 @@ std::string CsvLine(const std::vector<std::string>& cells) {
     return line + "\r\n";
 }
 
-std::vector<std::string> CsvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
+namespace {
+
+// Reads the CSV record that starts at `at` into `fields` (RFC 4180 quoting), up to its
+// unquoted line break, which is passed over; line breaks inside quotes count into `line`.
+// `any` tells whether the record held anything outside quotes. Returns false when a quote
+// is left open.
+bool ReadRecord(std::string_view text, size_t& at, int64_t& line, std::vector<std::string>& fields,
+                bool& any) {
+    fields.assign(1, std::string());
     bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
+    any = false;
+    for (; at < text.size(); ++at) {
+        const char ch = text[at];
         if (quoted) {
-            if (ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            if (ch == '"' && at + 1 < text.size() && text[at + 1] == '"') {
                 fields.back() += '"';
-                ++i;
+                ++at;
             } else if (ch == '"') {
                 quoted = false;
             } else {
+                if (ch == '\n') ++line;
                 fields.back() += ch;
             }
-        } else if (ch == '"') {
+            continue;
+        }
+        if (ch == '\n') break;
+        if (ch == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+        any = true;
+        if (ch == '"') {
             quoted = true;
         } else if (ch == ',') {
             fields.emplace_back();
@@ -194,6 +207,19 @@ std::vector<std::string> CsvFields(const std::string& line) {
             fields.back() += ch;
         }
     }
+    ++at;  // the line break
+    ++line;
+    return !quoted;
+}
+
+}  // namespace
+
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t at = 0;
+    int64_t number = 1;
+    bool any = false;
+    ReadRecord(line, at, number, fields, any);
     return fields;
 }
 
@@ -202,40 +228,12 @@ std::vector<CsvRecord> CsvRecords(std::string_view text) {
     int64_t line = 1;
     size_t at = 0;
     while (at < text.size()) {
-        CsvRecord record{line, {std::string()}};
-        bool quoted = false;
+        CsvRecord record{line, {}};
         bool any = false;
-        for (; at < text.size(); ++at) {
-            const char ch = text[at];
-            if (quoted) {
-                if (ch == '"' && at + 1 < text.size() && text[at + 1] == '"') {
-                    record.fields.back() += '"';
-                    ++at;
-                } else if (ch == '"') {
-                    quoted = false;
-                } else {
-                    if (ch == '\n') ++line;
-                    record.fields.back() += ch;
-                }
-                continue;
-            }
-            if (ch == '\n') break;
-            if (ch == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-            any = true;
-            if (ch == '"') {
-                quoted = true;
-            } else if (ch == ',') {
-                record.fields.emplace_back();
-            } else {
-                record.fields.back() += ch;
-            }
-        }
-        if (quoted) {
+        if (!ReadRecord(text, at, line, record.fields, any)) {
             throw Error("line " + std::to_string(record.line) +
                         " opens a quote that is never closed.");
         }
-        ++at;  // the line break
-        ++line;
         if (any) records.push_back(std::move(record));
     }
     return records;
