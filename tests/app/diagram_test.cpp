@@ -178,8 +178,7 @@ private slots:
         form->Actions().SetMarkers1->trigger();
         form->Actions().SetMarkers1->trigger();
         QVERIFY(marker1Ready);
-        QCOMPARE(prompts->messages.last(),
-                 QStringLiteral("Invalid Marker 1 entry! The recording runs from 0 to 100.000 s."));
+        QCOMPARE(prompts->messages.last(), QString::fromUtf8("Invalid Marker 1 entry! (0–100 s)"));
         QVERIFY(Rec().Marker1Time < 100.0);
     }
 
@@ -201,8 +200,9 @@ private slots:
             return selected ? int(QDialog::Rejected) : -1;
         };
         form->Actions().Yscale1->trigger();
-        QCOMPARE(prompts->messages, (QStringList{QStringLiteral("Invalid MAXIMUM entry!"),
-                                                 QStringLiteral("Invalid MAXIMUM entry!")}));
+        QCOMPARE(prompts->messages,
+                 (QStringList{QString::fromUtf8("Invalid MAXIMUM entry! (1–10000 PU)"),
+                              QString::fromUtf8("Invalid MAXIMUM entry! (1–10000 PU)")}));
     }
 
     void cursorAndMarkersReadTheSamples() {
@@ -277,7 +277,8 @@ private slots:
         prompts->dialogActions << enter("abc", "0") << enter("100", "100") << enter("200", "50");
         prompts->retry << true;
         form->Actions().Yscale1->trigger();  // invalid maximum: the dialog is not accepted
-        QCOMPARE(prompts->messages.value(0), QStringLiteral("Invalid MAXIMUM entry!"));
+        QCOMPARE(prompts->messages.value(0),
+                 QString::fromUtf8("Invalid MAXIMUM entry! (1–10000 PU)"));
         QVERIFY(Rec().YAxisAuto);
         form->Actions().sbYScale->trigger();
         QCOMPARE(prompts->messages.value(1), QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
@@ -301,7 +302,7 @@ private slots:
             return dlg.result();
         };
         form->Actions().sbTseg->trigger();
-        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(prompts->messages, QStringList{QString::fromUtf8("Invalid entry! (1–10000 s)")});
         QCOMPARE(Rec().SegmentLength, 100);
         QCOMPARE(Stored("segments.length"), 100);
         QVERIFY(View()->SegmentLines().isEmpty());

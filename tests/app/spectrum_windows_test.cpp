@@ -98,7 +98,7 @@ private slots:
         };
         fft->SetIndexClick();
         QCOMPARE(prompts->dialogTitles.last(), QStringLiteral("Smooth Index"));
-        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(prompts->messages, QStringList{QString::fromUtf8("Invalid entry! (1–100)")});
         QCOMPARE(Stored("fft.smooth_index"), 20);
         QCOMPARE(fft->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->value(), 20);
         QCOMPARE(fft->Run().smoothFirst, 20);
@@ -168,8 +168,8 @@ private slots:
             return dlg.result();
         };
         Act(fft, "sbYscale")->trigger();
-        QCOMPARE(prompts->messages,
-                 QStringList{QStringLiteral("Invalid Power Spectrun MAXIMUM entry!")});
+        QCOMPARE(prompts->messages, QStringList{QString::fromUtf8(
+                                        "Invalid Power Spectrun MAXIMUM entry! (0–100000000000)")});
         QCOMPARE(Stored("fft.y_auto_power"), 0);
         QCOMPARE(fft->Chart()->yAxis->range().upper, 500.0);
     }

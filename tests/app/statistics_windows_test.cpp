@@ -70,7 +70,7 @@ private slots:
             return dlg.result();
         };
         Act(stat, "DecimalPlaces1")->trigger();
-        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(prompts->messages, QStringList{QString::fromUtf8("Invalid entry! (0–10)")});
         QCOMPARE(stat->Value(QStringLiteral("Maximum")), QStringLiteral("31"));
         QCOMPARE(Stored("stat.decimals_extended"), 1);
         const QByteArray file = SaveResult(stat, QStringLiteral("stat.txt"));
@@ -224,14 +224,15 @@ private slots:
         QCOMPARE(hist->Result().classInterval, 1.0);
         prompts->dialogActions << [](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TBarDlgForm&>(d);
-            dlg.BarEdit->setText(QStringLiteral("0.5"));
-            dlg.OKBtnClick();  // below 1: refused
+            dlg.BarEdit->setText(QStringLiteral("0.00005"));
+            dlg.OKBtnClick();  // below the catalogue's 0.0001, as in the batch tool: refused
             dlg.BarEdit->setText(QStringLiteral("5"));
             dlg.OKBtnClick();
             return dlg.result();
         };
         Act(hist, "sbTseg")->trigger();
-        QCOMPARE(prompts->messages, QStringList{QStringLiteral("Invalid entry!")});
+        QCOMPARE(prompts->messages,
+                 QStringList{QString::fromUtf8("Invalid entry! (0.0001–10000 PU)")});
         QCOMPARE(Stored("hist.class_interval"), 50000);
         QCOMPARE(hist->Value(QStringLiteral("Class Interval")), QStringLiteral("5.0000"));
         QCOMPARE(hist->Result().classCount, 7);  // centres 0 .. 30 by 5: 30 and 31 are counted

@@ -303,7 +303,7 @@ TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
         EXPECT_NE(run.status, 0) << limits;
         EXPECT_NE(run.err.find("band limits are refused"), std::string::npos) << run.err;
     }
-    for (const char* interval : {"0", "-2", "nan"}) {
+    for (const char* interval : {"0", "-2", "nan", "0.00005", "20000"}) {
         EXPECT_NE(Batch("histogram " + demo + " --class-interval " + interval).status, 0);
     }
     // A range past the end is not saved as an empty recording.

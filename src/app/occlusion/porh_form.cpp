@@ -38,10 +38,11 @@ TResponseDlgForm::TResponseDlgForm(UserPrompts& prompts, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddButtons(layout);
-    AddChecked(BaselineEdit, QStringLiteral("Invalid baseline length! (10 to 36000 s)"));
-    AddChecked(ResponseEdit, QStringLiteral("Invalid response length! (1 to 36000 s)"));
-    AddChecked(SmoothEdit, QStringLiteral("Invalid smoothing width! (0.1 to 600 s)"));
-    AddChecked(ZeroEdit, QStringLiteral("Invalid biological zero length! (1 to 3600 s)"));
+    const QString seconds = QStringLiteral("s");
+    AddChecked(BaselineEdit, QStringLiteral("Invalid baseline length!"), seconds);
+    AddChecked(ResponseEdit, QStringLiteral("Invalid response length!"), seconds);
+    AddChecked(SmoothEdit, QStringLiteral("Invalid smoothing width!"), seconds);
+    AddChecked(ZeroEdit, QStringLiteral("Invalid biological zero length!"), seconds);
 }
 
 TPorhForm::TPorhForm(WindowContext& context, QWidget* parent)

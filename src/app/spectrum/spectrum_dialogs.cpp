@@ -90,6 +90,7 @@ TAreaDlgForm::TAreaDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
         "ULF - Ultra Low Frequency Band", "VLF - Very Low Frequency Band",
         "LF - Low Frequency Band", "HF - High Frequency Band", "VHF - Very High Frequency Band"};
     static constexpr const char* kNames[] = {"ULF", "VLF", "LF", "HF", "VHF"};
+    const QString hz = QStringLiteral("Hz");
     auto* layout = new QVBoxLayout(this);
     for (size_t k = 0; k < config::kBandCount; ++k) {
         auto* box = new QGroupBox(QString::fromLatin1(kTitles[k]), this);
@@ -105,8 +106,8 @@ TAreaDlgForm::TAreaDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
         row->addWidget(EnabledBoxes[k]);
         layout->addWidget(box);
         const QString name = QString::fromLatin1(kNames[k]);
-        AddChecked(LowEdits[k], QStringLiteral("Invalid %1 MINIMUM entry!").arg(name));
-        AddChecked(HighEdits[k], QStringLiteral("Invalid %1 MAXIMUM entry!").arg(name));
+        AddChecked(LowEdits[k], QStringLiteral("Invalid %1 MINIMUM entry!").arg(name), hz);
+        AddChecked(HighEdits[k], QStringLiteral("Invalid %1 MAXIMUM entry!").arg(name), hz);
         connect(EnabledBoxes[k], &QCheckBox::toggled, this, [this, k](bool on) {
             LowEdits[k]->setEnabled(on);
             HighEdits[k]->setEnabled(on);
@@ -116,7 +117,7 @@ TAreaDlgForm::TAreaDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
     auto* nu = new QFormLayout;
     nu->addRow(QStringLiteral("Low Frequency Limit for n.u. Calculation (Hz):"), NuLowEdit);
     layout->addLayout(nu);
-    AddChecked(NuLowEdit, QStringLiteral("Invalid Frequency entry!"));
+    AddChecked(NuLowEdit, QStringLiteral("Invalid Frequency entry!"), hz);
     AddButtons(layout);
 }
 
@@ -170,8 +171,8 @@ TXscDlgForm::TXscDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(
     Scale.max->setObjectName(QStringLiteral("maxEdit"));
     Scale.min->setObjectName(QStringLiteral("minEdit"));
     Scale.automatic->setObjectName(QStringLiteral("CheckXAuto"));
-    AddChecked(Scale.max, QStringLiteral("Invalid MAXIMUM entry!"));
-    AddChecked(Scale.min, QStringLiteral("Invalid MINIMUM entry!"));
+    AddChecked(Scale.max, QStringLiteral("Invalid MAXIMUM entry!"), QStringLiteral("Hz"));
+    AddChecked(Scale.min, QStringLiteral("Invalid MINIMUM entry!"), QStringLiteral("Hz"));
     AddButtons(layout);
 }
 

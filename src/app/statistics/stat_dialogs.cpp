@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/numeric_edit.h"
+#include "core/config/settings_catalogue.h"
 
 namespace mirel::app {
 
@@ -23,13 +24,15 @@ TStatDlgForm::TStatDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
 
 TBarDlgForm::TBarDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Set Class Interval"));
-    BarEdit = new NumericEdit(1, 10000, 4, 10, this);
+    // The catalogue's range, which the batch tool applies too.
+    const auto& interval = config::Setting("hist.class_interval");
+    BarEdit = new NumericEdit(interval.min, interval.max, 4, 10, this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral(" Width (PU)"), BarEdit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddButtons(layout);
-    AddChecked(BarEdit, QStringLiteral("Invalid entry!"));
+    AddChecked(BarEdit, QStringLiteral("Invalid entry!"), QStringLiteral("PU"));
 }
 
 }  // namespace mirel::app

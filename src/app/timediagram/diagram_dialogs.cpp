@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/numeric_edit.h"
-#include "core/format/number_format.h"
+#include "core/config/settings_catalogue.h"
 
 namespace mirel::app {
 
@@ -23,8 +23,8 @@ TYAxisDlgForm::TYAxisDlgForm(UserPrompts& prompts, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddButtons(layout);
-    AddChecked(MaxEdit, QStringLiteral("Invalid MAXIMUM entry!"));
-    AddChecked(MinEdit, QStringLiteral("Invalid MINIMUM entry!"));
+    AddChecked(MaxEdit, QStringLiteral("Invalid MAXIMUM entry!"), QStringLiteral("PU"));
+    AddChecked(MinEdit, QStringLiteral("Invalid MINIMUM entry!"), QStringLiteral("PU"));
     connect(CheckAuto, &QCheckBox::toggled, this, &TYAxisDlgForm::UpdateEnabling);
 }
 
@@ -35,13 +35,14 @@ void TYAxisDlgForm::UpdateEnabling() {
 
 TTsegDlgForm::TTsegDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Set Time Segment"));
-    TimeEdit = new NumericEdit(1, 10000, 0, 20, this);
+    const auto& length = config::Setting("segments.length");
+    TimeEdit = new NumericEdit(length.min, length.max, 0, 20, this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Time (s)"), TimeEdit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddButtons(layout);
-    AddChecked(TimeEdit, QStringLiteral("Invalid entry!"));
+    AddChecked(TimeEdit, QStringLiteral("Invalid entry!"), QStringLiteral("s"));
 }
 
 TFiltDlgForm::TFiltDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
@@ -66,10 +67,14 @@ TFiltDlgForm::TFiltDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
                              {QStringLiteral("high ") + freq, BandHighEdit}}));
     layout->addWidget(group(QStringLiteral("High Pass Filter"), {{freq, HighPassEdit}}));
     AddButtons(layout);
-    AddChecked(LowPassEdit, QStringLiteral("Invalid Low Pass Frequency Entry!"));
-    AddChecked(BandLowEdit, QStringLiteral("Invalid Band Pass Low-Frequency Entry!"));
-    AddChecked(BandHighEdit, QStringLiteral("Invalid Band Pass High-Frequency Entry!"));
-    AddChecked(HighPassEdit, QStringLiteral("Invalid High Pass Frequency Entry!"));
+    AddChecked(LowPassEdit, QStringLiteral("Invalid Low Pass Frequency Entry!"),
+               QStringLiteral("Hz"));
+    AddChecked(BandLowEdit, QStringLiteral("Invalid Band Pass Low-Frequency Entry!"),
+               QStringLiteral("Hz"));
+    AddChecked(BandHighEdit, QStringLiteral("Invalid Band Pass High-Frequency Entry!"),
+               QStringLiteral("Hz"));
+    AddChecked(HighPassEdit, QStringLiteral("Invalid High Pass Frequency Entry!"),
+               QStringLiteral("Hz"));
 }
 
 TMarkerDlgForm::TMarkerDlgForm(UserPrompts& prompts, QWidget* parent)
@@ -84,20 +89,15 @@ TMarkerDlgForm::TMarkerDlgForm(UserPrompts& prompts, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddButtons(layout);
-    AddChecked(Marker1Edit, QStringLiteral("Invalid Marker 1 entry!"));
-    AddChecked(Marker2Edit, QStringLiteral("Invalid Marker 2 entry!"));
+    AddChecked(Marker1Edit, QStringLiteral("Invalid Marker 1 entry!"), QStringLiteral("s"));
+    AddChecked(Marker2Edit, QStringLiteral("Invalid Marker 2 entry!"), QStringLiteral("s"));
 }
 
 void TMarkerDlgForm::Prepare(double marker1, double marker2, double duration) {
     Marker1Edit->SetValue(marker1);
     Marker2Edit->SetValue(marker2);
-    const QString range = QStringLiteral(" The recording runs from 0 to %1 s.")
-                              .arg(QString::fromStdString(format::FormatFixed(duration, 3)));
-    for (auto [edit, name] : {std::pair{Marker1Edit, "1"}, std::pair{Marker2Edit, "2"}}) {
-        edit->SetRange(0.0, duration);
-        SetCheckMessage(
-            edit, QStringLiteral("Invalid Marker %1 entry!").arg(QLatin1String(name)) + range);
-    }
+    Marker1Edit->SetRange(0.0, duration);
+    Marker2Edit->SetRange(0.0, duration);
     Marker1Edit->setFocus();
     Marker1Edit->selectAll();
 }

@@ -13,25 +13,23 @@ namespace mirel::app {
 CheckedDialog::CheckedDialog(UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts) {}
 
-void CheckedDialog::AddChecked(NumericEdit* edit, const QString& message) {
-    checked_.emplace_back(edit, message);
+void CheckedDialog::AddChecked(NumericEdit* edit, const QString& message, const QString& unit) {
+    checked_.push_back({edit, message, unit});
     connect(edit, &NumericEdit::invalidEntry, this, [this, edit] {
         // Leaving the field for Cancel is not an entry to complain about.
         if (isVisible() && !checking_ && !(cancel_ && cancel_->hasFocus())) Check(edit);
     });
 }
 
-void CheckedDialog::SetCheckMessage(NumericEdit* edit, const QString& message) {
-    for (auto& [checked, text] : checked_) {
-        if (checked == edit) text = message;
-    }
-}
-
 bool CheckedDialog::Check(NumericEdit* edit) {
     if (!edit->isEnabled() || edit->IsValid()) return true;
     const auto entry = std::find_if(checked_.begin(), checked_.end(),
-                                    [edit](const auto& c) { return c.first == edit; });
-    const QString message = entry != checked_.end() ? entry->second : QString();
+                                    [edit](const auto& c) { return c.edit == edit; });
+    QString message = entry != checked_.end() ? entry->message : QString();
+    const QString unit = entry != checked_.end() && !entry->unit.isEmpty()
+                             ? QLatin1Char(' ') + entry->unit
+                             : QString();
+    message += QStringLiteral(" (%1%2)").arg(edit->RangeText(), unit);
     checking_ = true;  // one message per entry, whatever the focus does meanwhile
     prompts_.Beep();
     prompts_.Message(this, MessageKind::Error, message);
@@ -49,7 +47,7 @@ void CheckedDialog::showEvent(QShowEvent* event) {
 
 void CheckedDialog::OKBtnClick() {
     for (const auto& checked : checked_) {
-        if (!Check(checked.first)) return;
+        if (!Check(checked.edit)) return;
     }
     accept();
 }

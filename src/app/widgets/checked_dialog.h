@@ -1,6 +1,7 @@
 #pragma once
 // A dialog of numeric edits that checks them when OK is pressed (beep and the edit's
-// message, the focus back to the edit) and closes only when all of them hold valid numbers.
+// message with the range it accepts, the focus back to the edit) and closes only when all
+// of them hold valid numbers.
 
 #include <QDialog>
 #include <vector>
@@ -23,16 +24,20 @@ protected:
     // Wide enough for the title.
     void showEvent(QShowEvent* event) override;
     UserPrompts& Prompts() { return prompts_; }
-    void AddChecked(NumericEdit* edit, const QString& message);
-    // The message of a checked edit, when it depends on what the dialog is opened for.
-    void SetCheckMessage(NumericEdit* edit, const QString& message);
+    // `message` is followed by the edit's range and `unit`: "Invalid entry! (1–3600 s)".
+    void AddChecked(NumericEdit* edit, const QString& message, const QString& unit = {});
     void AddButtons(QLayout* layout);
 
 private:
     bool Check(NumericEdit* edit);
 
     UserPrompts& prompts_;
-    std::vector<std::pair<NumericEdit*, QString>> checked_;
+    struct Checked {
+        NumericEdit* edit;
+        QString message;
+        QString unit;
+    };
+    std::vector<Checked> checked_;
     QWidget* cancel_ = nullptr;
     bool checking_ = false;
 };

@@ -29,6 +29,19 @@ double NumericEdit::Value() const {
     return ok ? v : 0.0;
 }
 
+QString NumericEdit::RangeText() const {
+    // At the edit's precision, without trailing zeros: "0–100 s" for a 100.0000015-s recording.
+    const auto text = [this](double v) {
+        QString t = QString::fromStdString(format::FormatFixed(v, decimals_));
+        if (t.contains(QLatin1Char('.'))) {
+            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+        }
+        return t;
+    };
+    return text(minimum_) + QChar(0x2013) + text(maximum_);
+}
+
 bool NumericEdit::IsValid() const {
     bool ok = false;
     const double v = text().trimmed().toDouble(&ok);

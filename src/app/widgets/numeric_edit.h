@@ -17,6 +17,8 @@ public:
     // The values the edit accepts, from then on.
     void SetRange(double minimum, double maximum);
     double Value() const;
+    // The accepted values as a message shows them: "1–3600".
+    QString RangeText() const;
     bool IsValid() const;
     // The text as an integer (the first integer in it), as the settings store it.
     int TextAsInteger() const;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/config/settings.h"
+#include "core/config/settings_catalogue.h"
 #include "core/files/text_fields.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
@@ -184,10 +185,13 @@ void ApplyTTest(const std::vector<std::string>& v, RunRequest& r) {
 }
 
 void ApplyClassInterval(const std::vector<std::string>& v, RunRequest& r) {
+    // The catalogue's range, which the window's dialog applies too.
+    const auto& entry = config::Setting("hist.class_interval");
     const double w = Number("--class-interval", v[0]);
-    if (!(w > 0) || !std::isfinite(w)) {
+    if (!(w >= entry.min && w <= entry.max)) {
         throw Error("--class-interval " + format::FormatForMessage(w) +
-                    ": the class interval must be a positive number of PU.");
+                    ": the class interval must be " + format::FormatGeneral(entry.min) + "–" +
+                    format::FormatGeneral(entry.max) + " PU.");
     }
     r.settings.histogram.classInterval = w;
 }
