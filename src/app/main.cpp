@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pulsoria"));
     QApplication::setApplicationName(QStringLiteral("Mirel5"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(mirel::app::kApplicationTitle));
 
     auto state = std::make_unique<mirel::session::Session>();
     mirel::app::ProgramRegistry registry;

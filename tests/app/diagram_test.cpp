@@ -126,8 +126,9 @@ private slots:
         Drag(200.0, 300.0, Qt::RightButton);  // select a stretch
         QVERIFY(std::abs(Rec().ViewTmin - 200.0) < 1.0);
         QVERIFY(std::abs(Rec().ViewTmax - 300.0) < 1.0);
-        // The Y axis follows the shown samples (sample k holds k).
-        QVERIFY(std::abs(View()->Chart()->yAxis->range().lower - 399.0) < 2.0);
+        // The Y axis follows the shown samples (sample k holds k), with 5 % of their span beyond.
+        QVERIFY(std::abs(View()->Chart()->yAxis->range().lower - 389.0) < 2.0);
+        QVERIFY(std::abs(View()->Chart()->yAxis->range().upper - 609.0) < 2.0);
         Drag(250.0, 230.0, Qt::MiddleButton);  // the view follows the pointer: +20 s
         QVERIFY(std::abs(Rec().ViewTmin - 220.0) < 1.5);
         form->Actions().Back1->trigger();  // before the pan

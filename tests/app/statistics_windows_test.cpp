@@ -18,6 +18,7 @@
 #include "app/statistics/stat_form.h"
 #include "app/statistics/trend_form.h"
 #include "app/widgets/numeric_edit.h"
+#include "app/widgets/value_panel.h"
 #include "core/files/ldf_writer.h"
 #include "main_window_fixture.h"
 
@@ -176,6 +177,14 @@ private slots:
         Act(seg, "sbtTest")->trigger();
         const QByteArray file = SaveResult(seg, QStringLiteral("empty.txt"));
         QVERIFY(file.endsWith("99% Conf.I.\r\n  \r\n"));
+        // From the Statistics window: the same enabling, and the main window keeps its size.
+        form->Actions().AnalysisOf(AnalysisKind::kStatistics).item->trigger();
+        QVERIFY(!Act(form->Analysis(), "sbEBars")->isEnabled());
+        const QSize size = form->size();
+        Act(form->Analysis(), "StatGraph1")->trigger();
+        QVERIFY(dynamic_cast<mirel::app::TSegStatForm*>(form->Analysis()));
+        QApplication::processEvents();
+        QCOMPARE(form->size(), size);
     }
 
     void trendWindowFitsAndReadsSegments() {
@@ -186,8 +195,15 @@ private slots:
         QCOMPARE(Act(trend, "SaveAsBMP1")->text(), QStringLiteral("Save P&icture..."));
         QCOMPARE(trend->Result().M, 3);
         QVERIFY(!Act(trend, "sbZoomed")->isEnabled());  // not zoomed
+        const int listed = trend->Chart()->legend->itemCount();
         Act(trend, "sbCel")->trigger();
         QCOMPARE(Stored("trend.show_whole"), 0);
+        // The legend lists the shown series only.
+        QCOMPARE(trend->Chart()->legend->itemCount(), listed - 1);
+        for (int i = 0; i < trend->Chart()->legend->itemCount(); ++i) {
+            auto* item = qobject_cast<QCPPlottableLegendItem*>(trend->Chart()->legend->item(i));
+            QVERIFY(item && item->plottable()->visible());
+        }
         Act(trend, "sbValues")->trigger();
         const QVector<QPointF> points = trend->MeasurementPoints();
         QCustomPlot* chart = trend->Chart();
@@ -202,6 +218,20 @@ private slots:
         const QByteArray file = SaveResult(trend, QStringLiteral("trend.txt"));
         QVERIFY(file.startsWith("TREND ANALYSIS\r\n"));
         QCOMPARE(file.count("\r\n  4     15        20"), 1);
+    }
+
+    void aValuePanelNeverNarrowsAsValuesChange() {
+        mirel::format::ValueSheet sheet;
+        sheet.Add("v", "Value", "PU", "1");
+        mirel::app::ValuePanel panel(sheet, {});
+        const int narrow = panel.sizeHint().width();
+        sheet.rows[0].text = "123456789.123456";
+        panel.Show(sheet);
+        const int wide = panel.sizeHint().width();
+        QVERIFY(wide > narrow);
+        sheet.rows[0].text = "2";
+        panel.Show(sheet);
+        QCOMPARE(panel.sizeHint().width(), wide);
     }
 
     void histogramStairsRiseBeforeTheyRunAcross() {

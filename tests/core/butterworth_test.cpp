@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/timediagram/segment_grid.h"
+#include "core/timediagram/value_axis.h"
 
 namespace mirel::timediagram {
 namespace {
@@ -147,3 +148,17 @@ TEST(SegmentGrid, LinesAtWholeMultiples) {
 
 }  // namespace
 }  // namespace mirel::timediagram
+
+TEST(ValueAxis, TheAutomaticRangeLeavesAMarginAndKeepsPositiveDataAboveZero) {
+    struct Case {
+        double lo, hi, lower, upper;
+    } cases[] = {{10, 110, 5, 115},   // 5 % each side
+                 {1, 101, 0, 106},    // not below zero for positive data
+                 {-50, 50, -55, 55},  // negative data keep their margin
+                 {7, 7, 6, 8}};       // flat: ±1
+    for (const Case& c : cases) {
+        const auto r = mirel::timediagram::AutomaticValueRange(c.lo, c.hi);
+        EXPECT_DOUBLE_EQ(r.lower, c.lower) << c.lo << ".." << c.hi;
+        EXPECT_DOUBLE_EQ(r.upper, c.upper) << c.lo << ".." << c.hi;
+    }
+}

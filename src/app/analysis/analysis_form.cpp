@@ -141,11 +141,14 @@ void TAnalysisForm::Build(const QString& caption) {
     for (const AnalysisWindowRow& row : host_.Windows()) rows.push_back(&row);
     for (const AnalysisWindowRow* row : rows) {
         QAction* item = analyseMenu_->addAction(QString::fromUtf8(row->menu.itemCaption));
+        item->setObjectName(QString::fromLatin1(row->menu.itemName));
         item->setEnabled(row->kind != kind_);
         if (row->kind == kind_) continue;
         QAction* button =
             AddTool(QString::fromLatin1(row->menu.buttonName),
                     QString::fromUtf8(row->menu.buttonCaption), QString::fromUtf8(row->menu.hint));
+        // As on the main window's tool bar; the menu item stays usable.
+        if (row->buttonEnabled) button->setEnabled(row->buttonEnabled(session_.recording));
         for (QAction* a : {item, button}) {
             connect(a, &QAction::triggered, this, [this, kind = row->kind] {
                 if (kind == AnalysisKind::kTimeDiagram) {

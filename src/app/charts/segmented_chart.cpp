@@ -12,6 +12,7 @@
 #include "app/widgets/vertical_lines.h"
 #include "core/format/number_format.h"
 #include "core/timediagram/segment_grid.h"
+#include "core/timediagram/value_axis.h"
 
 namespace mirel::app {
 
@@ -118,11 +119,17 @@ void SegmentedChart::Draw(const config::SegmentedView& view, const statistics::T
     mean->setVisible(view.mean);
     sd->setVisible(view.sd);
     segmentLines->setVisible(view.segmentLines);
+    ListShownSeriesInLegend(plot_);
     plot_.xAxis->grid()->setVisible(view.grid);
     plot_.yAxis->grid()->setVisible(view.grid);
 
-    double top = rec_.YAxisAuto ? rec_.DataMaxY : rec_.YAxisMax;
-    double bottom = rec_.YAxisAuto ? rec_.DataMinY : rec_.YAxisMin;
+    double top = rec_.YAxisMax;
+    double bottom = rec_.YAxisMin;
+    if (rec_.YAxisAuto && !view.yAuto) {
+        const auto r = timediagram::AutomaticValueRange(rec_.DataMinY, rec_.DataMaxY);
+        bottom = r.lower;
+        top = r.upper;
+    }
     if (view.yAuto) {
         top = -100000;
         bottom = 100000;
@@ -145,6 +152,9 @@ void SegmentedChart::Draw(const config::SegmentedView& view, const statistics::T
             if (view.meanSd) bottom = std::min(bottom, spread->lowest);
         }
         if (top < bottom) top = bottom = 0;
+        const auto r = timediagram::AutomaticValueRange(bottom, top);
+        bottom = r.lower;
+        top = r.upper;
     }
     plot_.yAxis->setRange(bottom, top > bottom ? top : bottom + 1);
     segmentLines->data()->set(

@@ -9,6 +9,7 @@
 #include "app/widgets/vertical_lines.h"
 #include "core/format/number_format.h"
 #include "core/timediagram/segment_grid.h"
+#include "core/timediagram/value_axis.h"
 
 namespace mirel::app {
 
@@ -47,8 +48,12 @@ void TrendChart::ApplyLook(const config::TrendLook& look) {
 void TrendChart::Draw(const statistics::TrendRun& run, const config::TrendView& view) {
     const model::RangeInfo& range = run.range;
     const auto fixed = [](double v) { return QString::fromStdString(format::FormatFixed(v, 2)); };
-    plot_.yAxis->setRange(rec_.YAxisAuto ? rec_.DataMinY : rec_.YAxisMin,
-                          rec_.YAxisAuto ? rec_.DataMaxY : rec_.YAxisMax);
+    if (rec_.YAxisAuto) {
+        const auto r = timediagram::AutomaticValueRange(rec_.DataMinY, rec_.DataMaxY);
+        plot_.yAxis->setRange(r.lower, r.upper);
+    } else {
+        plot_.yAxis->setRange(rec_.YAxisMin, rec_.YAxisMax);
+    }
     plot_.xAxis->setRange(range.rangeTmin, range.rangeTmax);
     title_.setText(
         QStringLiteral(
@@ -79,6 +84,7 @@ void TrendChart::Draw(const statistics::TrendRun& run, const config::TrendView& 
     zoomed->setVisible(view.zoomed && range.zoomed);  // there is no zoomed range otherwise
     segmented->setVisible(view.segmented);
     segmentLines->setVisible(view.segmentLines);
+    ListShownSeriesInLegend(plot_);
     plot_.xAxis->grid()->setVisible(view.grid);
     plot_.yAxis->grid()->setVisible(view.grid);
 }

@@ -7,6 +7,7 @@
 #include "app/widgets/colours.h"
 #include "app/widgets/envelope_graph.h"
 #include "core/config/settings.h"
+#include "core/timediagram/value_axis.h"
 
 namespace mirel::app::reports {
 
@@ -46,8 +47,13 @@ std::shared_ptr<QCustomPlot> LogoChart() {
 }
 
 void TimeDiagramYRange(const model::Recording& rec, double& lo, double& hi) {
-    lo = rec.YAxisAuto ? rec.DataMinY : rec.YAxisMin;
-    hi = rec.YAxisAuto ? rec.DataMaxY : rec.YAxisMax;
+    lo = rec.YAxisMin;
+    hi = rec.YAxisMax;
+    if (rec.YAxisAuto) {
+        const auto r = timediagram::AutomaticValueRange(rec.DataMinY, rec.DataMaxY);
+        lo = r.lower;
+        hi = r.upper;
+    }
     if (!(hi > lo)) {
         lo -= 1.0;
         hi += 1.0;

@@ -19,6 +19,7 @@
 #include "core/timediagram/markers.h"
 #include "core/timediagram/navigation.h"
 #include "core/timediagram/segment_grid.h"
+#include "core/timediagram/value_axis.h"
 
 namespace mirel::app {
 
@@ -104,12 +105,9 @@ void TimeDiagramView::UpdateAxes() {
         const bool found = rec.SampleCount > 0;
         const QCPRange extent = rec.Zoomed && found ? signal_->Extent(rec.ViewFirst, rec.ViewLast)
                                                     : QCPRange(rec.DataMinY, rec.DataMaxY);
-        if (found && extent.size() > 0) {
-            chart_->yAxis->setRange(extent);
-        } else {
-            const double centre = found ? extent.center() : 0.0;
-            chart_->yAxis->setRange(centre - 1.0, centre + 1.0);
-        }
+        const auto r = timediagram::AutomaticValueRange(found ? extent.lower : 0.0,
+                                                        found ? extent.upper : 0.0);
+        chart_->yAxis->setRange(r.lower, r.upper);
     } else {
         chart_->yAxis->setTicker(StepDecimalsTicker((rec.YAxisMax - rec.YAxisMin) / 10.0));
         chart_->yAxis->setRange(rec.YAxisMin, rec.YAxisMax);

@@ -1,6 +1,7 @@
 #include "app/widgets/charts.h"
 
 #include <cmath>
+#include <vector>
 
 namespace mirel::app {
 
@@ -49,6 +50,9 @@ QSharedPointer<QCPAxisTicker> StepDecimalsTicker(double step) {
 QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement*& title) {
     auto* chart = new QCustomPlot(parent);
     chart->setObjectName(objectName);
+    // A fixed minimum: the chart's own hint grows with its legend and labels, and a layout
+    // honouring it would widen the main window.
+    chart->setMinimumSize(240, 160);
     chart->setMouseTracking(true);
     chart->plotLayout()->insertRow(0);
     title = new QCPTextElement(chart, QString(), QFont(chart->font().family(), 10, QFont::Bold));
@@ -67,6 +71,23 @@ void PlaceLegendBelow(QCustomPlot& chart) {
     row->addElement(0, 0, chart.legend);
     chart.legend->setFillOrder(QCPLegend::foColumnsFirst);
     chart.plotLayout()->setRowStretchFactor(index, 0.001);
+}
+
+void ListShownSeriesInLegend(QCustomPlot& chart) {
+    // The series listed when first asked are the legend's own; the others never enter it.
+    const char* kListed = "mirelListedInLegend";
+    std::vector<QCPAbstractPlottable*> own;
+    for (int i = 0; i < chart.plottableCount(); ++i) {
+        QCPAbstractPlottable* p = chart.plottable(i);
+        if (!p->property(kListed).isValid()) {
+            p->setProperty(kListed, chart.legend->hasItemWithPlottable(p));
+        }
+        if (p->property(kListed).toBool()) own.push_back(p);
+    }
+    for (QCPAbstractPlottable* p : own) p->removeFromLegend();
+    for (QCPAbstractPlottable* p : own) {
+        if (p->visible()) p->addToLegend();
+    }
 }
 
 }  // namespace mirel::app

@@ -22,4 +22,7 @@ QCustomPlot* NewChart(QWidget* parent, const QString& objectName, QCPTextElement
 // the data.
 void PlaceLegendBelow(QCustomPlot& chart);
 
+// Lists in the legend only the series that are shown, in the order they were first listed.
+void ListShownSeriesInLegend(QCustomPlot& chart);
+
 }  // namespace mirel::app

@@ -36,6 +36,10 @@ void ValuePanel::Show(const format::ValueSheet& sheet) {
     for (Row& row : rows_) {
         if (const format::ValueRow* r = sheet.Find(row.key)) {
             row.value->setText(QString::fromStdString(r->text));
+            // The column widens for a longer value and never narrows again, so the chart
+            // beside the panel does not change its width as read-outs come and go.
+            row.value->setMinimumWidth(
+                std::max(row.value->minimumWidth(), row.value->sizeHint().width()));
         }
     }
 }

@@ -26,6 +26,7 @@ public:
     ValuePanel(const format::ValueSheet& layout, const Style& style, QWidget* parent = nullptr);
 
     // Shows the values of the rows of `sheet` this panel has; other rows keep their text.
+    // The panel grows to fit them but never shrinks.
     void Show(const format::ValueSheet& sheet);
     // Shows or hides the rows of a sheet group.
     void SetGroupVisible(int group, bool visible);
