@@ -247,6 +247,26 @@ private slots:
         QCOMPARE(mirel::app::HistogramLine(h, false).keys, (QVector<double>{0, 1, 2}));
     }
 
+    void histogramLabelsNearTheAxisEndStayInside() {
+        // Skewed values: the mean - SD marker stands just right of the lowest class.
+        std::vector<float> v(100);
+        for (int k = 0; k < 100; ++k) v[size_t(k)] = float(k * k / 100);
+        const QString path = dir->filePath(QStringLiteral("skewed.ldf"));
+        mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.5f, v);
+        QVERIFY(form->LoadFile(path));
+        auto* hist = Open<mirel::app::THistForm>(AnalysisKind::kHistogram);
+        QVERIFY(hist);
+        QCustomPlot* chart = hist->Chart();
+        QMap<QString, Qt::Alignment> alignment;
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto* label = qobject_cast<QCPItemText*>(chart->item(i))) {
+                alignment[label->text()] = label->positionAlignment();
+            }
+        }
+        QVERIFY(alignment.value(QStringLiteral("-STd. Dev.")) & Qt::AlignLeft);
+        QVERIFY(alignment.value(QStringLiteral("+STd. Dev.")) & Qt::AlignHCenter);
+    }
+
     void histogramClassIntervalAndViews() {
         LoadFixture();
         auto* hist = Open<mirel::app::THistForm>(AnalysisKind::kHistogram);

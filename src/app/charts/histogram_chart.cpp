@@ -97,8 +97,17 @@ void HistogramChart::Draw(const statistics::HistogramRun& run, const config::His
     QVector<double> my{1.0 * h.top, 1.06 * h.top, 1.12 * h.top, 1.0 * h.top, 1.18 * h.top};
     markers->setWidth(h.classInterval / 10);
     markers->setData(mx, my);
-    for (int i = 0; i < markerLabels.size(); ++i)
+    // A label centred on a marker near an end of the axis would be cut by the frame: there
+    // it stands beside its marker, towards the middle.
+    const QCPRange axis = plot_.xAxis->range();
+    for (int i = 0; i < markerLabels.size(); ++i) {
+        const double at = (mx[i] - axis.lower) / axis.size();
+        const Qt::Alignment side = at < 0.08   ? Qt::AlignLeft
+                                   : at > 0.92 ? Qt::AlignRight
+                                               : Qt::AlignHCenter;
+        markerLabels[i]->setPositionAlignment(side | Qt::AlignBottom);
         markerLabels[i]->position->setCoords(mx[i], my[i]);
+    }
     // Room above the highest marker for its label, inside the plot.
     plot_.yAxis->setRange(0, 1.32 * std::max(h.top, 1.0));
 
