@@ -5,8 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QtTest>
 #include <cmath>
 #include <numbers>
@@ -229,23 +231,40 @@ private slots:
         QCOMPARE(Stored("ar.save_kind"), 3);
     }
 
-    void gridDragAndCursorReadout() {
+    void bandTableBelowTheChartAndCursorReadout() {
         LoadFixture();
         Store("spectra.show_areas", 0);
         auto* fft = Open<mirel::app::TFFTAnForm>(AnalysisKind::kFFT);
         QVERIFY(fft);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The table hides no part of the spectrum: it sits in a dock below the chart.
         mirel::app::ResultsGrid* grid = fft->Grid();
-        const QPoint start = grid->pos();
-        QWidget* viewport = grid->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 5));
-        QMouseEvent move(QEvent::MouseMove, QPointF(45, 35), viewport->mapToGlobal(QPointF(45, 35)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(45, 35));
-        QCOMPARE(grid->pos(), start + QPoint(40, 30));
-        QCOMPARE(Stored("fft.results_left"), start.x() + 40);
-        QCOMPARE(Stored("fft.results_top"), start.y() + 30);
+        auto* dock = fft->findChild<QDockWidget*>(QStringLiteral("ResultsDock"));
+        QVERIFY(dock && dock->isVisible() && grid->isVisible());
+        QCOMPARE(fft->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+        QVERIFY(dock->features() & QDockWidget::DockWidgetMovable);
+        const QRect chartRect(fft->Chart()->mapTo(fft, QPoint(0, 0)), fft->Chart()->size());
+        const QRect gridRect(grid->mapTo(fft, QPoint(0, 0)), grid->size());
+        QVERIFY(!chartRect.intersects(gridRect));
+        QVERIFY(gridRect.top() >= chartRect.bottom());
+        Act(fft, "sbRes")->trigger();
+        QVERIFY(!dock->isVisible());
+        Act(fft, "sbRes")->trigger();
+        QVERIFY(dock->isVisible());
+        // At 800 x 600 the tool bar wraps: every button stays on the window.
+        form->resize(800, 600);
+        QApplication::processEvents();
+        int rows = 0;
+        for (QToolBar* bar : fft->findChildren<QToolBar*>()) {
+            if (!bar->isVisible()) continue;
+            ++rows;
+            for (QAction* a : bar->actions()) {
+                QWidget* button = bar->widgetForAction(a);
+                QVERIFY2(button && button->isVisible(), qPrintable(a->text()));
+            }
+        }
+        QVERIFY(rows >= 2);
+        QVERIFY(Act(fft, "sbXscale")->isEnabled());
 
         QCustomPlot* chart = fft->Chart();
         const QRect plot = chart->axisRect()->rect();

@@ -14,6 +14,7 @@
 #include "app/analysis/window_row.h"
 #include "app/reports/report_commands.h"
 #include "app/widgets/chart_export.h"
+#include "app/widgets/tool_bar_rows.h"
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/files/atomic_write.h"
@@ -119,6 +120,7 @@ void TAnalysisForm::Build(const QString& caption) {
     tools_ = addToolBar(QStringLiteral("Tools"));
     tools_->setMovable(false);
     tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    new ToolBarRows(*this, *tools_);  // wraps instead of hiding buttons behind "»"
     const std::tuple<const char*, const char*, const char*, std::function<void()>> tools[] = {
         {"SbSaveAs", "Save As", "Save As", [this] { FileSaveAsItemClick(); }},
         {"SbExit", "Exit", "Exit", [this] { host_.ExitProgram(); }},

@@ -77,7 +77,7 @@ void TARAnForm::ReadOptions() {
     settings_ = config::ReadSettings<config::ArSettings>(store);
     view_ = config::ReadSettings<config::ArView>(store);
     axes_ = config::ReadSettings<config::ArAxes>(store);
-    ReadPlace(view_);
+    ReadSaveKind(view_);
     const auto look = config::ReadSettings<config::ArLook>(store);
     plot_->ApplyLook(look);
     cursor_->SetPen(QPen(ToolkitColour(look.cursor ^ look.backWall), 1));
@@ -143,7 +143,7 @@ void TARAnForm::ChartMouseMove(QMouseEvent* event) {
 }
 
 void TARAnForm::StoreView() {
-    StorePlace(view_);
+    StoreSaveKind(view_);
     config::WriteSettings(session_.config, view_);
 }
 

@@ -197,7 +197,7 @@ void TFFTAnForm::ReadOptions() {
     settings_.scaleKind = config::ScaleKind::kLinear;
     view_ = config::ReadSettings<config::FftView>(store);
     axes_ = config::ReadSettings<config::FftAxes>(store);
-    ReadPlace(view_);
+    ReadSaveKind(view_);
 
     const auto look = config::ReadSettings<config::FftLook>(store);
     plot_->ApplyLook(look);
@@ -291,7 +291,7 @@ void TFFTAnForm::ChartMouseMove(QMouseEvent* event) {
 }
 
 void TFFTAnForm::StoreView() {
-    StorePlace(view_);
+    StoreSaveKind(view_);
     config::WriteSettings(session_.config, view_);
 }
 

@@ -1,12 +1,11 @@
 #include "app/spectrum/results_grid.h"
 
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <algorithm>
 
 namespace mirel::app {
 
-ResultsGrid::ResultsGrid(QWidget* chart) : QTableWidget(chart) {
+ResultsGrid::ResultsGrid(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("FFTStringGrid"));
     setColumnCount(6);
     horizontalHeader()->hide();
@@ -17,8 +16,6 @@ ResultsGrid::ResultsGrid(QWidget* chart) : QTableWidget(chart) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    viewport()->installEventFilter(this);
-    viewport()->setCursor(Qt::SizeAllCursor);
 }
 
 void ResultsGrid::Fill(const std::vector<std::array<std::string, 6>>& rows) {
@@ -51,43 +48,6 @@ void ResultsGrid::Fill(const std::vector<std::array<std::string, 6>>& rows) {
     int width = 2 * frameWidth();
     for (int c = 0; c < 6; ++c) width += columnWidth(c);
     setFixedSize(width, rowHeight * int(rows.size()) + rowHeight / 2 + 2 * frameWidth());
-}
-
-void ResultsGrid::Place(int left, int top) {
-    place_ = {left, top};
-    KeepInside();
-}
-
-void ResultsGrid::KeepInside() {
-    const QWidget* chart = parentWidget();
-    move(std::clamp(place_.x(), 0, std::max(0, chart->width() - width())),
-         std::clamp(place_.y(), 0, std::max(0, chart->height() - height())));
-}
-
-bool ResultsGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != viewport()) return QTableWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            dragging_ = mouse->button() == Qt::LeftButton;
-            grab_ = mouse->globalPosition().toPoint() - pos();
-            return true;
-        case QEvent::MouseMove:
-            if (dragging_) {
-                const QPoint p = mouse->globalPosition().toPoint() - grab_;
-                Place(p.x(), p.y());
-            }
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (dragging_) {
-                place_ = pos();
-                if (moved) moved(pos());
-            }
-            dragging_ = false;
-            return true;
-        default:
-            return QTableWidget::eventFilter(watched, event);
-    }
 }
 
 }  // namespace mirel::app

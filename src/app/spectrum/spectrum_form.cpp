@@ -2,7 +2,9 @@
 
 #include <qcustomplot.h>
 
+#include <QDockWidget>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -26,11 +28,19 @@ TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowCo
 
     chart_ = NewChart(this, QStringLiteral("Chart"), title_);
     cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
-    grid_ = new ResultsGrid(chart_);
-    grid_->moved = [this](QPoint p) {
-        resultsPlace_ = p;
-        StoreView();
-    };
+    // The band table in a dock below the chart, where it hides none of the spectrum; the
+    // user can move it beside the chart or float it.
+    resultsDock_ = new QDockWidget(QStringLiteral("Band Results"), this);
+    resultsDock_->setObjectName(QStringLiteral("ResultsDock"));
+    resultsDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* holder = new QWidget(resultsDock_);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(4, 0, 4, 4);
+    grid_ = new ResultsGrid(holder);
+    row->addWidget(grid_);
+    row->addStretch();
+    resultsDock_->setWidget(holder);
+    addDockWidget(Qt::BottomDockWidgetArea, resultsDock_);
 
     panel_ = new QWidget(this);
     auto* layout = new QVBoxLayout(panel_);
@@ -69,10 +79,6 @@ void TSpectrumForm::AddSpectrumControls(QMenu* graph, QMenu* area, bool* normali
                                     QStringLiteral("Area Limits"))}) {
         connect(limits, &QAction::triggered, this, &TSpectrumForm::AreaLimitsClick);
     }
-    connect(chart_, &QCustomPlot::afterReplot, this, [this] {
-        // The grid keeps its place when the chart is resized.
-        if (grid_->isVisible()) grid_->KeepInside();
-    });
 }
 
 void TSpectrumForm::AreaLimitsClick() {
@@ -87,8 +93,7 @@ bool TSpectrumForm::EditXAxis(bool& automatic, double& minimum, double& maximum)
 
 void TSpectrumForm::ShowResults(const spectrum::BandTable& table, bool visible) {
     grid_->Fill(spectrum::BandGridRows(table));
-    grid_->setVisible(visible);
-    if (visible) grid_->Place(resultsPlace_.x(), resultsPlace_.y());
+    resultsDock_->setVisible(visible);
 }
 
 void TSpectrumForm::ReadOptions() {

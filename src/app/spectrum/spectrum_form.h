@@ -11,6 +11,7 @@
 #include "core/spectrum/bands.h"
 
 class QCPTextElement;
+class QDockWidget;
 class QMouseEvent;
 
 namespace mirel::app {
@@ -43,28 +44,26 @@ protected:
     // The shared controls: NU and Grid in `graph`, Show, Results and Set Limits in `area`.
     // NU and Results flip the window's own `normalized` and `showResults` flags.
     void AddSpectrumControls(QMenu* graph, QMenu* area, bool* normalized, bool* showResults);
-    // The grid at its stored place, the ratio read-outs.
+    // The band table (shown or hidden with its dock), the ratio read-outs.
     void ShowResults(const spectrum::BandTable& table, bool visible);
     void ShowRatios(const spectrum::SpectrumRatios& ratios);
     // The view both spectra share: band areas and grid.
     const config::SpectrumView& SharedView() const { return shared_; }
     // The X axis dialog on the window's own limits; true after OK.
     bool EditXAxis(bool& automatic, double& minimum, double& maximum);
-    // Writes the window's view settings, with the grid's place and the result file kind.
+    // Writes the window's view settings, with the result file kind.
     virtual void StoreView() = 0;
     // StoreView, then the view both spectra share (areas shown, grid).
     void StoreViews();
-    // The grid's place and the result file kind into `view`.
+    // The result file kind into `view`. The stored place of the old floating table
+    // (resultsLeft, resultsTop) is kept as read: the table lives in a dock now.
     template <class View>
-    void StorePlace(View& view) const {
-        view.resultsLeft = resultsPlace_.x();
-        view.resultsTop = resultsPlace_.y();
+    void StoreSaveKind(View& view) const {
         view.saveKind = saveKind_;
     }
-    // The grid's place and the result file kind from `view`.
+    // The result file kind from `view`.
     template <class View>
-    void ReadPlace(const View& view) {
-        resultsPlace_ = {view.resultsLeft, view.resultsTop};
+    void ReadSaveKind(const View& view) {
         saveKind_ = view.saveKind;
     }
     // The base's apply step, then the shared view read back.
@@ -81,12 +80,12 @@ protected:
     QCustomPlot* chart_ = nullptr;
     QCPTextElement* title_ = nullptr;
     ResultsGrid* grid_ = nullptr;
+    QDockWidget* resultsDock_ = nullptr;
     std::unique_ptr<CursorLine> cursor_;
     ValuePanel* ratios_ = nullptr;
     ValuePanel* readout_ = nullptr;
     QWidget* cursorBox_ = nullptr;  // "Cursor Position" around the read-out
     QWidget* panel_ = nullptr;      // right of the chart: ratios, cursor read-out, own controls
-    QPoint resultsPlace_;           // the results grid's stored left and top
     int saveKind_ = 1;              // the result file kind chosen last, 1..3
     TSmDlgForm* indexDialog_ = nullptr;
     config::SpectrumView shared_;
