@@ -1,8 +1,11 @@
 // Printed reports: the page list rules, each window's report rendered to PDF and read back
 // as text, the two-page split, printing through the print dialog and the preview.
 
+#include <qcustomplot.h>
+
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
 
@@ -24,6 +27,18 @@ QString PdfText(const QString& path) {
     tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!tool.waitForFinished(30000)) return {};
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The right edge of the first word `word` on the PDF's first page, in points.
+double WordRight(const QString& path, const QString& word) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000)) return -1;
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    const QRegularExpression pattern(
+        QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>%1</word>").arg(QRegularExpression::escape(word)));
+    const QRegularExpressionMatch match = pattern.match(html);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 int PdfPages(const QString& path) {
@@ -103,6 +118,47 @@ private slots:
             QCOMPARE(PdfPages(path), 1);  // 20 segments still fit on one page
             QVERIFY(!text.contains(QStringLiteral("Page 1/")));
         }
+    }
+
+    void valueBlocksLineUpAndCutNothing() {
+        reports::Report r;
+        r.title = QStringLiteral("VALUES");
+        r.recordingName = QStringLiteral("rec01.ldf");
+        reports::Page page;
+        using Row = reports::ValueBlock::Row;
+        const QString name = QStringLiteral("FLOWMOTION_REPERFUSION_0.1S_SUBJECT12.LDF");
+        page.elements.push_back(reports::ValueBlock{
+            QStringLiteral("Two"),
+            {{Row{QStringLiteral("Mean"), QStringLiteral("13.7108"), QStringLiteral("PU")},
+              Row{QStringLiteral("Name"), name, {}}},
+             {Row{QStringLiteral("Baseline - biological zero"), QStringLiteral("7.2977"),
+                  QStringLiteral("PU")}}}});
+        page.elements.push_back(reports::ValueBlock{
+            QStringLiteral("One"),
+            {{Row{QStringLiteral("SDANN"), QStringLiteral("7.1782"), QStringLiteral("PU")}}}});
+        r.pages.push_back(page);
+        const QString text = PdfText(Render(r, QStringLiteral("values.pdf")));
+        QVERIFY2(text.contains(QStringLiteral("Baseline - biological zero")), qPrintable(text));
+        QVERIFY2(text.contains(name), qPrintable(text));
+        // The values of both blocks end in the same place.
+        const QString path = dir->filePath(QStringLiteral("values.pdf"));
+        QVERIFY(WordRight(path, QStringLiteral("13.7108")) > 0);
+        QVERIFY(std::abs(WordRight(path, QStringLiteral("7.1782")) -
+                         WordRight(path, QStringLiteral("13.7108"))) < 0.5);
+    }
+
+    void spectrumReportShowsTheRangeWithTheBlockMarked() {
+        LoadFixture(200);  // 100 s; the FFT takes a block of 128 samples, 64 s
+        form->SwitchTo(AnalysisKind::kFFT);
+        QVERIFY(form->Analysis());
+        const reports::Report r = form->Analysis()->BuildReport();
+        const auto* diagram = std::get_if<reports::ChartElement>(&r.pages[0].elements[0]);
+        QVERIFY(diagram && diagram->chart);
+        QCOMPARE(diagram->chart->xAxis->range().upper, 100.0);
+        QCOMPARE(diagram->chart->itemCount(), 1);
+        auto* block = qobject_cast<QCPItemRect*>(diagram->chart->item(0));
+        QVERIFY(block);
+        QCOMPARE(block->bottomRight->coords().x(), 64.0);
     }
 
     void tablesPastTwentyRowsGoToPageTwo() {

@@ -198,7 +198,13 @@ TEST(SpectrumBands, RatiosShownAsThePartsSay) {
         EXPECT_EQ(r.lfHf.has_value(), c.lfHf);
         EXPECT_EQ(r.ccvLf.has_value(), c.ccvLf);
         EXPECT_EQ(r.ccvHf.has_value(), c.ccvHf);
+        EXPECT_EQ(r.printed.has_value(), c.hf != 0.0);  // a report prints them when HF != 0
     }
+    const auto printed = ComputeRatios(0.0, 2.0, 50.0, true).printed;
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->lfHf, 0.0);
+    EXPECT_EQ(printed->lfShare, 0.0);
+    EXPECT_EQ(printed->hfShare, 1.0);
     const SpectrumRatios r = ComputeRatios(4.0, 1.0, 50.0, true);
     EXPECT_DOUBLE_EQ(*r.lfHf, 4.0);
     EXPECT_DOUBLE_EQ(*r.lfShare, 0.8);

@@ -96,10 +96,10 @@ void AddSpectrumResults(Page& page, const spectrum::BandTable& bands,
                         const spectrum::SpectrumRatios& ratios, bool logarithmic,
                         const QString& powerTitle, const QString& note) {
     QStringList fields;
-    if (ratios.lfHf) {
-        fields << QStringLiteral("LF/HF= ") + Number(*ratios.lfHf, 4)
-               << QStringLiteral("LF/(LF+HF)= ") + Number(*ratios.lfShare, 4)
-               << QStringLiteral("HF/(LF+HF)= ") + Number(*ratios.hfShare, 4);
+    if (const auto& printed = ratios.printed) {
+        fields << QStringLiteral("LF/HF= ") + Number(printed->lfHf, 4)
+               << QStringLiteral("LF/(LF+HF)= ") + Number(printed->lfShare, 4)
+               << QStringLiteral("HF/(LF+HF)= ") + Number(printed->hfShare, 4);
     }
     const auto ccv = [&](const std::optional<double>& v) {
         return logarithmic ? QStringLiteral("n.c.")
@@ -144,11 +144,27 @@ ChartElement Hidden(std::shared_ptr<QCustomPlot> chart, double heightMm = 55) {
     return {std::move(chart), heightMm, 760, 300};
 }
 
-// The hidden time diagram of the analysed stretch of a spectrum window.
+// The hidden time diagram of the range from `from` to `to`.
 ChartElement RangeDiagram(const session::Session& session, double from, double to) {
     double lo = 0, hi = 0;
     TimeDiagramYRange(session.recording, lo, hi);
     return Hidden(TimeDiagramChart(session, from, to, lo, hi));
+}
+
+// The time diagram of the range with the block a spectrum analysed tinted and outlined.
+ChartElement RangeWithBlock(const session::Session& session, const model::RangeInfo& range,
+                            double blockEnd) {
+    ChartElement element = RangeDiagram(session, range.rangeTmin, range.rangeEnd);
+    auto* block = new QCPItemRect(element.chart.get());
+    block->setLayer(QStringLiteral("background"));
+    block->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    block->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    block->topLeft->setCoords(range.rangeTmin, 0.0);
+    block->bottomRight->setCoords(blockEnd, 1.0);
+    block->setPen(QPen(QColor(200, 120, 0), 1, Qt::DashLine));
+    block->setBrush(QColor(255, 200, 80, 60));
+    PrepareForPage(*element.chart, 760, 300);
+    return element;
 }
 
 }  // namespace
@@ -330,8 +346,7 @@ Report SpectrumPage(const QString& title, const session::Session& session,
                     const model::RangeInfo& range, int32_t samples, ChartElement spectrum) {
     Report r = Frame(title, Upper(range.fileName));
     const double duration = double(samples) * double(range.samplePeriod);
-    r.pages[0].elements.push_back(
-        RangeDiagram(session, range.rangeTmin, range.rangeTmin + duration));
+    r.pages[0].elements.push_back(RangeWithBlock(session, range, range.rangeTmin + duration));
     spectrum.heightMm = 85;
     r.pages[0].elements.push_back(std::move(spectrum));
     return r;

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
+#include <algorithm>
 
 #include "app/widgets/product_info.h"
 #include "core/files/atomic_write.h"
@@ -83,18 +84,50 @@ private:
         if (!b.title.isEmpty()) Line(b.title, Font(10, true), Qt::AlignLeft);
         const QFont font = Font(9, false);
         painter_.setFont(font);
-        const double h = QFontMetricsF(font, painter_.device()).lineSpacing();
-        const double columnWidth = b.columns.empty() ? width_ : width_ / double(b.columns.size());
+        const QFontMetricsF metrics(font, painter_.device());
+        const double h = metrics.lineSpacing();
+        const double gap = Mm(2);
+        // Every block on the same grid of two columns, so values line up from block to
+        // block; captions are never cut.
+        const double columnWidth = width_ / double(std::max<size_t>(2, b.columns.size()));
         size_t rows = 0;
         for (size_t c = 0; c < b.columns.size(); ++c) {
             const double x = double(c) * columnWidth;
+            const double valueRight = x + columnWidth * 0.85;
+            const double unitLeft = x + columnWidth * 0.87;
             double y = y_;
             for (const ValueBlock::Row& row : b.columns[c]) {
-                painter_.drawText(QRectF(x, y, columnWidth * 0.42, h), Qt::AlignLeft, row.caption);
-                painter_.drawText(QRectF(x + columnWidth * 0.42, y, columnWidth * 0.43, h),
-                                  Qt::AlignRight, row.value);
-                painter_.drawText(QRectF(x + columnWidth * 0.87, y, columnWidth * 0.13, h),
-                                  Qt::AlignLeft, row.unit);
+                painter_.drawText(QRectF(x, y, columnWidth, h), Qt::AlignLeft | Qt::TextDontClip,
+                                  row.caption);
+                const double captionEnd = x + metrics.horizontalAdvance(row.caption) + gap;
+                // Right-aligned at the column's value edge, in the room its caption leaves.
+                const double room = valueRight - captionEnd;
+                if (metrics.horizontalAdvance(row.value) <= room) {
+                    painter_.drawText(QRectF(captionEnd, y, room, h), Qt::AlignRight, row.value);
+                } else if (b.columns.size() == 1) {
+                    // A long value of a one-column block (a file name) runs on into the
+                    // free half of the page.
+                    painter_.drawText(QRectF(captionEnd, y, width_ - captionEnd, h),
+                                      Qt::AlignLeft | Qt::TextDontClip, row.value);
+                } else {
+                    // Into the unit's place when there is no unit, smaller (down to 6 points),
+                    // and only then shortened in the middle (a little under the ratio: hinted
+                    // widths do not scale exactly).
+                    const double wide =
+                        row.unit.isEmpty() ? x + columnWidth - gap - captionEnd : room;
+                    QFont smaller = font;
+                    smaller.setPointSizeF(std::clamp(
+                        0.97 * font.pointSizeF() * wide / metrics.horizontalAdvance(row.value), 6.0,
+                        font.pointSizeF()));
+                    painter_.setFont(smaller);
+                    painter_.drawText(QRectF(captionEnd, y, wide, h),
+                                      Qt::AlignRight | Qt::AlignVCenter,
+                                      QFontMetricsF(smaller, painter_.device())
+                                          .elidedText(row.value, Qt::ElideMiddle, wide));
+                    painter_.setFont(font);
+                }
+                painter_.drawText(QRectF(unitLeft, y, width_ - unitLeft, h),
+                                  Qt::AlignLeft | Qt::TextDontClip, row.unit);
                 y += h;
             }
             rows = std::max(rows, b.columns[c].size());

@@ -42,6 +42,7 @@ SpectrumRatios ComputeRatios(double lf, double hf, double rangeMean, bool withCc
     const auto ccv = [&](double area) {
         return rangeMean != 0.0 && area >= 0.0 ? std::sqrt(area) * 100.0 / rangeMean : kNotComputed;
     };
+    if (hf != 0.0) r.printed = SpectrumRatios::Printed{lf / hf, lf / (lf + hf), hf / (lf + hf)};
     if (lf != 0.0 && hf != 0.0) {
         r.lfHf = lf / hf;
         r.lfShare = lf / (lf + hf);

@@ -105,8 +105,14 @@ void CompleteBandTable(BandTable& table, double total, bool scannedNormalized);
 // a value of NaN is shown as "n.c.".
 struct SpectrumRatios {
     std::optional<double> lfHf, lfShare, hfShare;  // when LF and HF are both non-zero
-    std::optional<double> ccvLf;                   // when LF is non-zero (linear scale)
-    std::optional<double> ccvHf;                   // when LF and HF are non-zero (linear)
+    // The three ratios a report prints: whenever HF is non-zero, so LF = 0 prints as
+    // 0, 0 and 1 where the window leaves its fields blank.
+    struct Printed {
+        double lfHf, lfShare, hfShare;
+    };
+    std::optional<Printed> printed;
+    std::optional<double> ccvLf;  // when LF is non-zero (linear scale)
+    std::optional<double> ccvHf;  // when LF and HF are non-zero (linear)
 };
 
 // CCV = sqrt(area) * 100 / rangeMean, not computed for a range mean of 0. On a
