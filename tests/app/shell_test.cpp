@@ -1,6 +1,7 @@
 // The main window: start-up, opening recordings, option sets, help, about and exit.
 
 #include <qcustomplot.h>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 
 #include "app/analysis/analysis_form.h"
 #include "app/help/help_window.h"
+#include "app/shell/batch_dialog.h"
 #include "app/shell/main_form.h"
 #include "app/shell/registry.h"
 #include "app/shell/start_panel.h"
@@ -22,6 +24,7 @@
 #include "app/timediagram/readout_panel.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/colours.h"
+#include "app/widgets/numeric_edit.h"
 #include "core/analysis/analyses.h"
 #include "core/files/loader.h"
 #include "main_window_fixture.h"
@@ -116,13 +119,35 @@ private slots:
         WriteText(File("broken.ldf"), "xx");
         prompts->fileLists.enqueue({Demo(), File("broken.ldf")});
         prompts->files.enqueue({File("summary.csv"), 1});
+        // The settings dialog shows what the table depends on; a change lands in the table.
+        QString shown;
+        prompts->dialogActions << [&shown](QDialog& d) {
+            auto& dlg = static_cast<mirel::app::TBatchDlgForm&>(d);
+            shown = dlg.BandsLabel->text() + "|" + dlg.OrderEdit->text();
+            dlg.OrderEdit->setText(QStringLiteral("0"));
+            dlg.OKBtnClick();  // refused: below 1
+            dlg.OrderEdit->setText(QStringLiteral("12"));
+            dlg.WindowCombo->setCurrentIndex(0);
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
         form->Actions().BatchAnalysis1->trigger();
+        QCOMPARE(shown, QStringLiteral("ULF 0.0095-0.021; VLF 0.021-0.052; LF 0.052-0.145; "
+                                       "HF 0.145-0.6; VHF 0.6-1.6|10"));
+        QCOMPARE(prompts->messages.first(), QString::fromUtf8("Invalid AR model order! (1–100)"));
+        QCOMPARE(Stored("ar.order"), 12);
         const QList<QByteArray> lines = ReadText(File("summary.csv")).split('\n');
         QCOMPARE(lines.size(), 4);  // header, two rows, the end
         QVERIFY(lines[0].startsWith("file,format,samples"));
         const QByteArray rows = lines[1] + lines[2];  // in the order of their paths
         QVERIFY(rows.contains("too short"));
         QVERIFY(rows.contains(",18000,"));
+        QVERIFY(rows.contains(",12,"));  // ar_order as entered
+        // Cancelled at the settings, nothing is written.
+        prompts->fileLists.enqueue({Demo()});
+        prompts->files.enqueue({File("cancelled.csv"), 1});
+        form->Actions().BatchAnalysis1->trigger();
+        QVERIFY(!QFile::exists(File("cancelled.csv")));
         QVERIFY(prompts->messages.last().startsWith(QStringLiteral("1 of 2 recordings")));
         QCOMPARE(state->recording.SampleCount, 18000);  // the loaded recording stays
     }

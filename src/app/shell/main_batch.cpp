@@ -1,11 +1,13 @@
 // "Batch Analysis...": the summary table of many recordings, as `mirel5-batch summary`
-// writes it, with the settings in force, a progress dialog and a cancel button.
+// writes it, with the settings shown for a last change before it runs, a progress dialog
+// and a cancel button.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 
+#include "app/shell/batch_dialog.h"
 #include "app/shell/main_form.h"
 #include "app/widgets/user_prompts.h"
 #include "core/files/atomic_write.h"
@@ -24,6 +26,12 @@ void TMainForm::BatchAnalysis1Click() {
         this, QStringLiteral("Batch Analysis"), QStringLiteral("Summary Table (*.csv)|*.csv"),
         filterIndex, QString::fromStdString(state_.folders.ResultsDir), QStringLiteral("csv"));
     if (output.isEmpty()) return;
+    // The settings the table depends on, shown (and open to change) before it runs.
+    BatchSettings settings = BatchSettings::Read(state_.config);
+    TBatchDlgForm dialog(prompts_, this);
+    if (!dialog.Edit(settings, int(chosen.size()), output)) return;
+    settings.Write(state_.config);
+    ReadOptions();  // the time diagram takes the segment length too
 
     std::vector<std::string> paths;
     for (const QString& f : chosen) paths.push_back(f.toStdString());

@@ -24,21 +24,13 @@ std::vector<std::string> SettingCells(const analysis::RunSettings& s, int segmen
     std::string kind = spectrum::SpectrumKindName(s.fft.spectrumKind);  // "amplitude", ...
     std::transform(kind.begin(), kind.end(), kind.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    std::string bands;
-    const auto limits = s.bands.Bands();
-    for (size_t k = 0; k < limits.size(); ++k) {
-        if (!limits[k].enabled) continue;
-        if (!bands.empty()) bands += "; ";
-        bands += spectrum::BandName(k) + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
-                 format::FormatGeneral(limits[k].highHz);
-    }
     return {std::to_string(segmentLength),
             analysis::Cell(s.histogram.classInterval),
             window.titleName,
             kind,
             s.fft.areaSource == config::AreaSource::kSmoothed ? "smoothed" : "spectrum",
             std::to_string(s.ar.order),
-            bands};
+            BandLimitsText(s.bands)};
 }
 
 // A message as one line of a table cell: its line breaks become single blanks.
@@ -62,6 +54,18 @@ bool IsNumberCell(const std::string& cell) {
 }
 
 }  // namespace
+
+std::string BandLimitsText(const config::BandSettings& settings) {
+    std::string bands;
+    const auto limits = settings.Bands();
+    for (size_t k = 0; k < limits.size(); ++k) {
+        if (!limits[k].enabled) continue;
+        if (!bands.empty()) bands += "; ";
+        bands += spectrum::BandName(k) + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
+                 format::FormatGeneral(limits[k].highHz);
+    }
+    return bands;
+}
 
 const std::vector<std::string>& SettingColumns() {
     static const std::vector<std::string> names = {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/config/settings.h"
 #include "core/session/session.h"
 
 namespace mirel::summary {
@@ -41,6 +42,8 @@ std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
 // ...): who reads the table later sees them on every row, and shards of other settings do
 // not merge.
 const std::vector<std::string>& SettingColumns();
+// The enabled bands as the `bands_Hz` column writes them: "VLF 0.021-0.052; LF 0.052-0.145".
+std::string BandLimitsText(const config::BandSettings& settings);
 
 // One CSV line (RFC 4180: fields with a comma, quote or line break quoted, quotes
 // doubled), ended by CR LF.

@@ -1,0 +1,117 @@
+#include "app/shell/batch_dialog.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/spectrum/spectrum_dialogs.h"
+#include "app/widgets/numeric_edit.h"
+#include "app/widgets/user_prompts.h"
+#include "core/config/settings_catalogue.h"
+#include "core/spectrum/fft_spectrum.h"
+#include "core/summary/summary.h"
+
+namespace mirel::app {
+
+BatchSettings BatchSettings::Read(const config::ConfigStore& store) {
+    return {config::ReadSettings<config::SegmentSettings>(store),
+            config::ReadSettings<config::HistogramSettings>(store),
+            config::ReadSettings<config::FftSettings>(store),
+            config::ReadSettings<config::ArSettings>(store),
+            config::ReadSettings<config::BandSettings>(store)};
+}
+
+void BatchSettings::Write(config::ConfigStore& store) const {
+    config::WriteSettings(store, segments);
+    config::WriteSettings(store, histogram);
+    config::WriteSettings(store, fft);
+    config::WriteSettings(store, ar);
+    config::WriteSettings(store, bands);
+}
+
+namespace {
+
+NumericEdit* CatalogueEdit(const char* name, int decimals, QWidget* parent) {
+    const config::SettingEntry& entry = config::Setting(name);
+    return new NumericEdit(entry.min, entry.max, decimals, 12, parent);
+}
+
+}  // namespace
+
+TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
+    : CheckedDialog(prompts, parent) {
+    setWindowTitle(QStringLiteral("Batch Analysis Settings"));
+    what_ = new QLabel(this);
+    what_->setWordWrap(true);
+    SegmentEdit = CatalogueEdit("segments.length", 0, this);
+    ClassEdit = CatalogueEdit("hist.class_interval", 4, this);
+    OrderEdit = CatalogueEdit("ar.order", 0, this);
+    WindowCombo = new QComboBox(this);
+    for (const auto& choice : spectrum::kWindowChoices)
+        WindowCombo->addItem(QString::fromLatin1(choice.comboText));
+    KindCombo = new QComboBox(this);
+    for (auto kind : {config::SpectrumKind::kAmplitude, config::SpectrumKind::kRms,
+                      config::SpectrumKind::kPower}) {
+        KindCombo->addItem(QString::fromLatin1(spectrum::SpectrumKindName(kind)), int(kind));
+    }
+    AreaCombo = new QComboBox(this);
+    AreaCombo->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    BandsLabel = new QLabel(this);
+    BandsLabel->setWordWrap(true);
+    BandsButton = new QPushButton(QStringLiteral("&Band Limits..."), this);
+    areaDialog_ = new TAreaDlgForm(prompts, this);
+    connect(BandsButton, &QPushButton::clicked, this, [this] {
+        if (areaDialog_->Edit(bands_)) {
+            BandsLabel->setText(QString::fromStdString(summary::BandLimitsText(bands_)));
+        }
+    });
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Segment length (s)"), SegmentEdit);
+    form->addRow(QStringLiteral("Histogram class interval (PU)"), ClassEdit);
+    form->addRow(QStringLiteral("FFT window"), WindowCombo);
+    form->addRow(QStringLiteral("FFT spectrum"), KindCombo);
+    form->addRow(QStringLiteral("FFT band areas from"), AreaCombo);
+    form->addRow(QStringLiteral("AR model order"), OrderEdit);
+    form->addRow(QStringLiteral("Bands (Hz)"), BandsLabel);
+    form->addRow(QString(), BandsButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(what_);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(
+        QStringLiteral("The table writes these settings in its columns; OK keeps them."), this));
+    AddButtons(layout);
+    AddChecked(SegmentEdit, QStringLiteral("Invalid segment length!"), QStringLiteral("s"));
+    AddChecked(ClassEdit, QStringLiteral("Invalid class interval!"), QStringLiteral("PU"));
+    AddChecked(OrderEdit, QStringLiteral("Invalid AR model order!"));
+}
+
+bool TBatchDlgForm::Edit(BatchSettings& settings, int files, const QString& output) {
+    what_->setText(QStringLiteral("%1 recording%2 into %3")
+                       .arg(files)
+                       .arg(files == 1 ? QString() : QStringLiteral("s"))
+                       .arg(QFileInfo(output).fileName()));
+    SegmentEdit->SetValue(settings.segments.length);
+    ClassEdit->SetValue(settings.histogram.classInterval);
+    OrderEdit->SetValue(settings.ar.order);
+    WindowCombo->setCurrentIndex(std::clamp(settings.fft.window, 0, spectrum::kWindowCount - 1));
+    KindCombo->setCurrentIndex(std::max(0, KindCombo->findData(int(settings.fft.spectrumKind))));
+    AreaCombo->setCurrentIndex(settings.fft.areaSource == config::AreaSource::kSmoothed ? 1 : 0);
+    bands_ = settings.bands;
+    BandsLabel->setText(QString::fromStdString(summary::BandLimitsText(bands_)));
+    if (Prompts().Exec(*this) != QDialog::Accepted) return false;
+    settings.segments.length = SegmentEdit->TextAsInteger();
+    settings.histogram.classInterval = ClassEdit->Value();
+    settings.ar.order = OrderEdit->TextAsInteger();
+    settings.fft.window = WindowCombo->currentIndex();
+    settings.fft.spectrumKind = config::SpectrumKind(KindCombo->currentData().toInt());
+    settings.fft.areaSource = AreaCombo->currentIndex() == 1 ? config::AreaSource::kSmoothed
+                                                             : config::AreaSource::kOriginal;
+    settings.bands = bands_;
+    return true;
+}
+
+}  // namespace mirel::app
