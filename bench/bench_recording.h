@@ -13,8 +13,8 @@ inline constexpr int32_t kBenchSamples = 1000001;
 template <class Value>
 void FillRecording(model::Recording& rec, Value value, int32_t n = kBenchSamples) {
     rec.BeginLoad();
-    rec.RawSamples.resize(size_t(n));
-    for (int32_t i = 0; i < n; ++i) rec.RawSamples[size_t(i)] = value(i);
+    rec.Samples.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) rec.Samples[size_t(i)] = value(i);
     rec.SampleCount = n;
     rec.SamplePeriod = 0.01f;
     rec.CompleteLoad();

@@ -19,7 +19,7 @@ inline std::unique_ptr<model::Recording> MakeRecording(
     auto rec = std::make_unique<model::Recording>();
     rec->FileName = file;
     rec->BeginLoad();
-    rec->RawSamples.assign(samples.begin(), samples.end());
+    rec->Samples.assign(samples.begin(), samples.end());
     rec->SampleCount = int32_t(samples.size());
     rec->SamplePeriod = period;
     rec->SegmentLength = segmentLength;

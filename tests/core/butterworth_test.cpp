@@ -71,7 +71,7 @@ protected:
         rec_->SamplePeriod = float(kT);
     }
     void Fill(const std::vector<float>& v) {
-        rec_->RawSamples.assign(v.begin(), v.end());
+        rec_->Samples.assign(v.begin(), v.end());
         rec_->SampleCount = int32_t(v.size());
         rec_->CompleteLoad();
     }
@@ -106,10 +106,12 @@ TEST_F(WorkingSignal, OffRestoresTheRawSignalBitForBit) {
         rec_->FilterType = type;
         rec_->FilterOn = true;
         UpdateWorkingSignal(*rec_);
-        EXPECT_NE(std::memcmp(rec_->Samples.data(), rec_->RawSamples.data(), 5000 * 4), 0);
+        EXPECT_NE(std::memcmp(rec_->Samples.data(), v.data(), 5000 * 4), 0);
+        EXPECT_EQ(std::memcmp(rec_->Raw().data(), v.data(), 5000 * 4), 0);
         rec_->FilterOn = false;
         UpdateWorkingSignal(*rec_);
-        EXPECT_EQ(std::memcmp(rec_->Samples.data(), rec_->RawSamples.data(), 5000 * 4), 0);
+        EXPECT_EQ(std::memcmp(rec_->Samples.data(), v.data(), 5000 * 4), 0);
+        EXPECT_EQ(rec_->Raw().data(), rec_->Samples.data());  // no copy while unfiltered
     }
 }
 

@@ -87,14 +87,14 @@ TEST_F(ImportTest, BiosignalFilesListTheirSignalsAndLoadEachAtItsOwnRate) {
         Load(Fixture(name));  // the first signal by default
         ASSERT_EQ(rec_.SampleCount, 100);
         EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
-        for (int i : {0, 1, 57, 99}) EXPECT_FLOAT_EQ(rec_.RawSamples[size_t(i)], 100.0f + i / 8.0f);
+        for (int i : {0, 1, 57, 99}) EXPECT_FLOAT_EQ(rec_.Samples[size_t(i)], 100.0f + i / 8.0f);
         EXPECT_EQ(rec_.DisplayName, std::string(name) + " (ch.=Perfusion)");
         EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
 
         Load(Fixture(name), Channel(1));
         ASSERT_EQ(rec_.SampleCount, 200);
         EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.05f);
-        for (int i : {0, 19, 20, 199}) EXPECT_FLOAT_EQ(rec_.RawSamples[size_t(i)], 80.0f + i % 20);
+        for (int i : {0, 19, 20, 199}) EXPECT_FLOAT_EQ(rec_.Samples[size_t(i)], 80.0f + i % 20);
         EXPECT_TRUE(Contains(Joined(staging_.notes), "\"Pressure\" is in mmHg"));
     }
 }
@@ -180,7 +180,7 @@ TEST_F(ImportTest, MatlabFilesOfBothVersionsGiveTheSameRecording) {
         Load(Fixture(name), options);
         ASSERT_EQ(rec_.SampleCount, 12);
         EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
-        for (int i = 0; i < 12; ++i) EXPECT_NEAR(rec_.RawSamples[size_t(i)], 5.0 + i, 1e-5) << i;
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(rec_.Samples[size_t(i)], 5.0 + i, 1e-5) << i;
         EXPECT_TRUE(Contains(Joined(staging_.notes), "resampled at 0.1 s, 2 gaps bridged"));
         EXPECT_EQ(DescribeImportTimes(Fixture(name), kMatlab, *catalogue.proposedTime),
                   "The time steps are not uniform: resampled at 0.1 s, 2 gaps bridged.");
@@ -191,7 +191,7 @@ TEST_F(ImportTest, MatlabFilesOfBothVersionsGiveTheSameRecording) {
         Load(Fixture(name), options);
         ASSERT_EQ(rec_.SampleCount, 10);
         EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.25f);
-        EXPECT_FLOAT_EQ(rec_.RawSamples[9], 89.0f);
+        EXPECT_FLOAT_EQ(rec_.Samples[9], 89.0f);
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
     EXPECT_EQ(catalogue.blocks, (std::vector<int64_t>{6, 1}));
 
     Load(file);
-    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
+    EXPECT_EQ(rec_.Samples, (std::vector<float>{10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f}));
     EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
     EXPECT_EQ(rec_.DisplayName, "two_channels_labchart.txt (ch.=Flux)");
     const std::string notes = Joined(staging_.notes);
@@ -272,14 +272,14 @@ TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
     LoadOptions pressure;
     pressure.channels.channel = ResolveChannel(catalogue, "pressure", "channel");  // any case
     Load(file, pressure);
-    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{80, 81, 82, 83, 84, 85}));
+    EXPECT_EQ(rec_.Samples, (std::vector<float>{80, 81, 82, 83, 84, 85}));
     EXPECT_TRUE(Contains(Joined(staging_.notes), "\"Pressure\" is in mmHg"));
 
     // Another block on request; one the file does not have is refused.
     LoadOptions second;
     second.channels.block = 1;
     Load(file, second);
-    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{99}));
+    EXPECT_EQ(rec_.Samples, (std::vector<float>{99}));
     EXPECT_TRUE(Contains(Joined(staging_.notes), "its block 2 (1 sample, lines 19 to 19)"));
     second.channels.block = 2;
     EXPECT_EQ(LoadError(file, second), "the file has no block 3; it holds 2.");
@@ -327,7 +327,7 @@ TEST_F(ImportTest, CsvWithDecimalCommaProposesItsTimeColumn) {
     EXPECT_EQ(catalogue.proposedTime, 0);
 
     Load(file);  // the time column proposed, the first other column read
-    EXPECT_EQ(rec_.RawSamples, (std::vector<float>{12.5f, 13.0f, 13.5f, 14.0f}));
+    EXPECT_EQ(rec_.Samples, (std::vector<float>{12.5f, 13.0f, 13.5f, 14.0f}));
     EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.5f);
     EXPECT_EQ(rec_.DisplayName, "decimal_comma.csv (ch.=Flux (PU))");
 
@@ -335,7 +335,7 @@ TEST_F(ImportTest, CsvWithDecimalCommaProposesItsTimeColumn) {
     temperature.channels.channel = ResolveChannel(catalogue, "3", "channel");
     temperature.channels.rate = 2.0;
     Load(file, temperature);
-    EXPECT_FLOAT_EQ(rec_.RawSamples[3], 31.5f);
+    EXPECT_FLOAT_EQ(rec_.Samples[3], 31.5f);
     EXPECT_TRUE(Contains(Joined(staging_.notes), "is in degC"));
 }
 
@@ -515,7 +515,7 @@ TEST_F(ImportTest, FailedImportKeepsTheLoadedRecording) {
 TEST_F(ImportTest, RealLabChartRecordingRoundTrips) {
     const std::string ldf = std::string(MIREL5_FIXTURES) + "/labchart_bp_0.1s.ldf";
     Load(ldf);
-    const std::vector<float> original = rec_.RawSamples;
+    const std::vector<float> original = rec_.Samples;
     const float interval = rec_.SamplePeriod;
     test::TempDir dir;
     std::string text =
@@ -529,7 +529,7 @@ TEST_F(ImportTest, RealLabChartRecordingRoundTrips) {
     }
     test::WriteBytes(dir / "ShabinaBP.txt", text);
     Load((dir / "ShabinaBP.txt").string());
-    EXPECT_EQ(rec_.RawSamples, original);
+    EXPECT_EQ(rec_.Samples, original);
     EXPECT_EQ(rec_.SamplePeriod, interval);
     EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
 }

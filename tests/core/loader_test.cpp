@@ -39,7 +39,7 @@ protected:
     void ExpectFirstUnchanged() {
         EXPECT_EQ(rec_.FileName, (dir_ / "first.ldf").string());
         EXPECT_EQ(rec_.SampleCount, 4);
-        EXPECT_EQ(rec_.RawSamples[3], 4.0f);
+        EXPECT_EQ(rec_.Samples[3], 4.0f);
         EXPECT_EQ(rec_.Samples[0], -1.5f);
         EXPECT_TRUE(rec_.FilterOn);
         EXPECT_TRUE(rec_.Zoomed);

@@ -17,8 +17,8 @@ std::unique_ptr<Recording> Loaded(int n, float period, const std::string& file =
     auto rec = std::make_unique<Recording>();
     rec->FileName = file;
     rec->BeginLoad();
-    rec->RawSamples.resize(size_t(n));
-    for (int i = 0; i < n; ++i) rec->RawSamples[size_t(i)] = float(i + 1);
+    rec->Samples.resize(size_t(n));
+    for (int i = 0; i < n; ++i) rec->Samples[size_t(i)] = float(i + 1);
     rec->SampleCount = n;
     rec->SamplePeriod = period;
     rec->CompleteLoad();
@@ -44,15 +44,15 @@ TEST(Recording, CompleteLoadFormsMeanCopyExtentAndFullView) {
 
 TEST(Recording, ArraysAreSizedToTheRecordingAndBeginLoadTurnsTheFilterOff) {
     Recording rec;
-    EXPECT_TRUE(rec.RawSamples.empty());  // nothing allocated before a load
-    rec.RawSamples.assign(20000, 7.0f);
+    EXPECT_TRUE(rec.Samples.empty());  // nothing allocated before a load
+    rec.Samples.assign(20000, 7.0f);
     rec.SampleCount = 20000;
     rec.CompleteLoad();
     EXPECT_EQ(rec.Samples.size(), 20000u);
     rec.FilterOn = true;
     rec.Zoomed = true;
     rec.BeginLoad();
-    rec.RawSamples.assign(3, 1.0f);  // a shorter recording leaves no trace of the longer one
+    rec.Samples.assign(3, 1.0f);  // a shorter recording leaves no trace of the longer one
     rec.SampleCount = 3;
     rec.CompleteLoad();
     EXPECT_EQ(rec.Samples.size(), 3u);

@@ -70,8 +70,7 @@ TEST_F(SaveTest, LdfRoundTripIsBitForBit) {
 TEST_F(SaveTest, ZoomedAndFilteredRangesSaveWhatIsAnalysed) {
     Load(1000, 0.25f);
     timediagram::ZoomToTimes(rec_, 50.0, 100.0);  // indices 199 .. 399
-    for (int i = 0; i < rec_.SampleCount; ++i)
-        rec_.Samples[size_t(i)] = -rec_.RawSamples[size_t(i)];
+    for (int i = 0; i < rec_.SampleCount; ++i) rec_.Samples[size_t(i)] = -rec_.Samples[size_t(i)];
     rec_.FilterOn = true;  // the working signal stands for the filtered one
     SaveRecording(rec_, dir_ / "zoom.ldf", SaveFormat::kLaserDoppler);
     SaveRecording(rec_, dir_ / "zoom.prn", SaveFormat::kTextTable);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "core/model/errors.h"
 #include "core/statistics/histogram.h"
@@ -80,6 +82,26 @@ TEST(Kernel, ExtremesStartFromTheFirstSampleAndMedianTakesTheLowerMiddle) {
     auto withZero = Make({0, 2, 7}, 1.0f);
     CalcStatistics(*withZero, r);
     EXPECT_EQ(r.maxMinRatio, 99999999.0);
+}
+
+TEST(Kernel, OrderStatisticsMatchASortedCopy) {
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 50.0f);
+    std::vector<std::vector<float>> cases = {
+        {5.0f}, {2.0f, -1.0f}, {3.0f, 3.0f, 3.0f, 3.0f}, {-0.5f, 0.0f, 1e-30f, -1e-30f, 1e30f}};
+    std::vector<float> wide(10001);
+    for (float& v : wide) v = noise(random);
+    cases.push_back(wide);
+    std::vector<float> steps(5000);  // many equal values sharing the upper key bits
+    for (size_t i = 0; i < steps.size(); ++i) steps[i] = 100.0f + float(i % 7) * 0.001f;
+    cases.push_back(steps);
+    for (const auto& values : cases) {
+        std::vector<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t k : {size_t(0), values.size() / 2, values.size() - 1}) {
+            EXPECT_EQ(OrderStatistic(values, k), sorted[k]) << values.size() << " k=" << k;
+        }
+    }
 }
 
 TEST(Kernel, UndefinedValuesAreNotComputed) {

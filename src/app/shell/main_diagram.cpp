@@ -8,6 +8,7 @@
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
+#include "core/model/errors.h"
 #include "core/model/range_info.h"
 #include "core/timediagram/butterworth.h"
 
@@ -28,7 +29,13 @@ void TMainForm::Redraw() {
     memory_.ttest = {};  // the signal changes
     {
         WaitCursor wait;
-        timediagram::UpdateWorkingSignal(rec);
+        try {
+            timediagram::UpdateWorkingSignal(rec);
+        } catch (const Error& e) {  // no memory for the filter: shown unfiltered
+            actions_.sbFilter->setChecked(false);
+            prompts_.Beep();
+            prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+        }
         diagram_->SetTitle(
             QString::fromStdString(model::WithFilter(rec.DisplayName, model::FilterText(rec))));
         diagram_->Redraw();

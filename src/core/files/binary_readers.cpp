@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/format/number_format.h"
+#include "core/model/process_memory.h"
 #include "core/model/recording.h"
 
 namespace mirel::files {
@@ -108,21 +110,26 @@ void DecodeLdf(ByteSource& in, StagedRecording& out, const Progress& progress) {
     }
     out.samplePeriod = period;
 
-    out.samples.resize(static_cast<size_t>(n));
-    auto* bytes = reinterpret_cast<std::byte*>(out.samples.data());
+    // Read in chunks through a small buffer and appended: the array is written once, never
+    // zero-filled first.
+    out.samples.reserve(static_cast<size_t>(n));
+    model::PreferLargePages(out.samples.data(), size_t(n) * sizeof(float));
+    std::vector<float> chunkBuffer(size_t(std::min<int64_t>(kProgressStep, n)));
+    auto* bytes = reinterpret_cast<std::byte*>(chunkBuffer.data());
     Report(progress, 0, n);
     for (int64_t done = 0; done < n;) {
         const int64_t chunk = std::min<int64_t>(kProgressStep, n - done);
-        ReadExactly(in, bytes + done * 4, static_cast<size_t>(chunk) * 4);
-        for (int64_t i = done; i < done + chunk; ++i) {
-            float& v = out.samples[size_t(i)];
+        ReadExactly(in, bytes, static_cast<size_t>(chunk) * 4);
+        for (int64_t i = 0; i < chunk; ++i) {
+            float& v = chunkBuffer[size_t(i)];
             if constexpr (std::endian::native == std::endian::big) {
                 v = FromLittleEndian<float>(reinterpret_cast<const std::byte*>(&v));
             }
             if (!std::isfinite(v)) {
-                throw DecodeError("sample " + std::to_string(i + 1) + " is not a number.");
+                throw DecodeError("sample " + std::to_string(done + i + 1) + " is not a number.");
             }
         }
+        out.samples.insert(out.samples.end(), chunkBuffer.begin(), chunkBuffer.begin() + chunk);
         done += chunk;
         Report(progress, done, n);
     }

@@ -296,8 +296,6 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     try {
         const ReaderParams params = ReaderParamsOf(rec);
         Reader(format)->decode({file, in, params, options, staging, progress, columnName});
-        // The working copy needs as much room again; without it nothing is replaced.
-        rec.Samples.reserve(staging.samples.size());
     } catch (const EmptyChannelError&) {
         throw;  // a choice in the dialog, not a fault of the file
     } catch (const DecodeError& e) {
@@ -328,8 +326,8 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     rec.ResetView();
     // The decoded samples become the recording's: a swap, no copy. The staging buffer keeps
     // the previous array's room for the next load.
-    rec.RawSamples.swap(staging.samples);
-    rec.SampleCount = static_cast<int32_t>(rec.RawSamples.size());
+    rec.Samples.swap(staging.samples);
+    rec.SampleCount = static_cast<int32_t>(rec.Samples.size());
     rec.SamplePeriod = staging.samplePeriod;
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
     rec.CompleteLoad();  // markers were cleared by ResetView

@@ -18,7 +18,7 @@ struct SampleSummary {
     float min = 0.0f, max = 0.0f;
 };
 
-SampleSummary CopyAndSummarise(const float* in, float* copy, size_t n) {
+SampleSummary Summarise(const float* in, size_t n) {
     constexpr size_t kLanes = 8;
     double sums[kLanes] = {};
     float lows[kLanes], highs[kLanes];
@@ -28,7 +28,6 @@ SampleSummary CopyAndSummarise(const float* in, float* copy, size_t n) {
     for (; i + kLanes <= n; i += kLanes) {
         for (size_t k = 0; k < kLanes; ++k) {
             const float v = in[i + k];
-            copy[i + k] = v;
             sums[k] += v;
             lows[k] = v < lows[k] ? v : lows[k];
             highs[k] = v > highs[k] ? v : highs[k];
@@ -36,7 +35,6 @@ SampleSummary CopyAndSummarise(const float* in, float* copy, size_t n) {
     }
     for (; i < n; ++i) {
         const float v = in[i];
-        copy[i] = v;
         sums[0] += v;
         lows[0] = std::min(lows[0], v);
         highs[0] = std::max(highs[0], v);
@@ -54,17 +52,18 @@ Recording::Recording() = default;
 
 void Recording::BeginLoad() {
     FilterOn = false;
+    RawKept = false;
     Zoomed = false;
     SampleCount = 0;
 }
 
 void Recording::CompleteLoad() {
-    // Mean, extent and the working copy in one pass over the samples.
-    const int32_t n = std::clamp<int32_t>(SampleCount, 0, int32_t(RawSamples.size()));
+    // Mean and extent in one pass over the samples, which are the working signal as loaded.
+    RawKept = false;
+    const int32_t n = std::clamp<int32_t>(SampleCount, 0, int32_t(Samples.size()));
     SampleCount = n;
     Samples.resize(size_t(n));
-    const SampleSummary summary =
-        n > 0 ? CopyAndSummarise(RawSamples.data(), Samples.data(), size_t(n)) : SampleSummary{};
+    const SampleSummary summary = n > 0 ? Summarise(Samples.data(), size_t(n)) : SampleSummary{};
     MeanValue = n > 0 ? summary.sum / n : 0.0;
     DataMinY = summary.min;
     DataMaxY = summary.max;
@@ -78,6 +77,11 @@ void Recording::CompleteLoad() {
     RangeTmax = ViewTmax;
 
     PatientFileName = PatientFileNameFor(FileName);
+}
+
+std::span<const float> Recording::Raw() const {
+    const std::vector<float>& raw = RawKept ? RawSamples : Samples;
+    return {raw.data(), std::min(raw.size(), size_t(std::max(SampleCount, 0)))};
 }
 
 void Recording::TakeDataRange() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include <vector>
@@ -27,10 +28,13 @@ using PatientRecordLines = std::array<std::string, kPatientRecordLines>;
 
 // The samples, their time base and the filter that makes the working signal from them.
 struct RecordingSignal {
-    // Both arrays are sized to the recording (SampleCount entries) and keep their capacity
-    // across loads.
+    // The working signal (SampleCount entries). Until a filter changes it, it is the
+    // recording's samples themselves and RawSamples holds no copy; while a filter is on,
+    // RawSamples keeps the unfiltered samples (RawKept). Both keep their capacity across
+    // loads.
+    std::vector<float> Samples;
     std::vector<float> RawSamples;
-    std::vector<float> Samples;  // working signal: RawSamples or the filtered signal
+    bool RawKept = false;
     int32_t SampleCount = 0;
     float SamplePeriod = 0.5f;
     double DefaultSamplePeriod = 0.5;
@@ -126,6 +130,9 @@ struct Recording : RecordingSignal, RecordingFile, RecordingRange, RecordingMark
     void ClearMarkers();
     // DataMinY and DataMaxY from the working signal, after it changed.
     void TakeDataRange();
+
+    // The unfiltered samples.
+    std::span<const float> Raw() const;
 
     // Time of sample k on the time axis.
     double SampleTime(int64_t k) const { return double(k + 1) * double(SamplePeriod); }

@@ -1,9 +1,12 @@
 #include "core/statistics/stat_kernel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/statistics/student_t.h"
 
@@ -65,12 +68,18 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
         return;
     }
 
-    // Extremes start from the first sample of the range.
-    double maxV = x[s], minV = x[s], sum = 0.0;
-    for (int64_t i = s; i <= e; ++i) {
+    // Two passes over the range, each accumulator summing in sample order as a pass of
+    // its own would: the first for the extremes (from the first sample), the sum and the
+    // successive differences, the second for the deviations from their means.
+    double maxV = x[s], minV = x[s], sum = double(x[s]);
+    double dSum = 0.0, dSquares = 0.0;
+    for (int64_t i = s + 1; i <= e; ++i) {
         maxV = std::max<double>(maxV, x[i]);
         minV = std::min<double>(minV, x[i]);
         sum += x[i];
+        const double d = double(x[i]) - double(x[i - 1]);
+        dSum += d;
+        dSquares += d * d;
     }
     r.maximum = maxV;
     r.minimum = minV;
@@ -78,8 +87,13 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
     r.range = maxV - minV;
     r.mean = sum / double(n);
 
-    double squares = 0.0;
-    for (int64_t i = s; i <= e; ++i) squares += (x[i] - r.mean) * (x[i] - r.mean);
+    const double dMean = n > 1 ? dSum / double(n - 1) : 0.0;
+    double squares = (x[s] - r.mean) * (x[s] - r.mean), dev = 0.0;
+    for (int64_t i = s + 1; i <= e; ++i) {
+        squares += (x[i] - r.mean) * (x[i] - r.mean);
+        const double d = double(x[i]) - double(x[i - 1]) - dMean;
+        dev += d * d;
+    }
     r.variance = n > 1 ? squares / double(n - 1) : kNc;
     r.sd = Root(r.variance);
     r.se = r.sd / std::sqrt(double(n));
@@ -89,24 +103,8 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
     r.cv = Divide(100.0 * r.sd, r.mean);
 
     // Successive differences.
-    double dSum = 0.0, dSquares = 0.0;
-    for (int64_t i = s; i < e; ++i) {
-        const double d = double(x[i + 1]) - double(x[i]);
-        dSum += d;
-        dSquares += d * d;
-    }
     r.rmssd = n > 1 ? std::sqrt(dSquares / double(n - 1)) : kNc;
-    if (n > 2) {
-        const double dMean = dSum / double(n - 1);
-        double dev = 0.0;
-        for (int64_t i = s; i < e; ++i) {
-            const double d = double(x[i + 1]) - double(x[i]) - dMean;
-            dev += d * d;
-        }
-        r.sdsd = std::sqrt(dev / double(n - 2));
-    } else {
-        r.sdsd = kNc;
-    }
+    r.sdsd = n > 2 ? std::sqrt(dev / double(n - 2)) : kNc;
 
     // Whole segments of the range.
     const int L = std::max(rec.SegmentLength, 1);
@@ -162,12 +160,40 @@ double CalcMedian(const model::Recording& rec) {
     const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
     const int64_t n = e - s + 1;
     if (n <= 0) return kNc;
-    // A copy of the range only: no buffer of the largest possible recording.
-    std::vector<float> values(rec.Samples.begin() + s, rec.Samples.begin() + e + 1);
     // Position (n + 1) div 2 counted from 1: the middle value, or the lower middle one.
-    const auto middle = values.begin() + (n + 1) / 2 - 1;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return OrderStatistic({rec.Samples.data() + s, size_t(n)}, size_t((n + 1) / 2 - 1));
+}
+
+namespace {
+
+// A float's bits as an unsigned key in the floats' order (negative values reversed).
+uint32_t OrderedKey(float v) {
+    const auto bits = std::bit_cast<uint32_t>(v);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+float FromOrderedKey(uint32_t key) {
+    return std::bit_cast<float>((key & 0x80000000u) != 0 ? key & 0x7fffffffu : ~key);
+}
+
+}  // namespace
+
+float OrderStatistic(std::span<const float> values, size_t k) {
+    // The upper 16 bits of the k-th key from one count, the lower 16 from a count of the
+    // values sharing them: exact, no copy of a long range and no reordering.
+    std::vector<uint32_t> counts(size_t(1) << 16);
+    for (const float v : values) ++counts[OrderedKey(v) >> 16];
+    size_t before = 0;
+    uint32_t high = 0;
+    while (before + counts[high] <= k) before += counts[high++];
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (const float v : values) {
+        const uint32_t key = OrderedKey(v);
+        if ((key >> 16) == high) ++counts[key & 0xffffu];
+    }
+    uint32_t low = 0;
+    while (before + counts[low] <= k) before += counts[low++];
+    return FromOrderedKey((high << 16) | low);
 }
 
 std::optional<SegmentSpread> SpreadOfSegments(const StatResults& r) {

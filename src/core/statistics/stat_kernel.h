@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/model/errors.h"
@@ -55,6 +56,9 @@ void CalcStatistics(const model::Recording& rec, StatResults& results,
                     TooManySegmentsPolicy policy = TooManySegmentsPolicy::kRefuse);
 // The median of the range: the middle value for odd n, the lower middle one for even n.
 double CalcMedian(const model::Recording& rec);
+// The value at position k (from 0) of `values` in ascending order, found without copying
+// or reordering them: two counting passes over the bits of the values (NaN-free input).
+float OrderStatistic(std::span<const float> values, size_t k);
 
 // The smallest mean - SD and the largest mean + SD over the segments whose values are
 // known; nullopt when there is none.

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/format/number_format.h"
+#include "core/model/errors.h"
 
 namespace mirel::timediagram {
 
@@ -133,12 +134,23 @@ FilterDesign DesignFor(const model::Recording& rec) {
 
 void UpdateWorkingSignal(model::Recording& rec) {
     const auto count = static_cast<size_t>(std::max(rec.SampleCount, 0));
-    std::span<const float> raw(rec.RawSamples.data(), count);
-    std::span<float> out(rec.Samples.data(), count);
     if (rec.FilterOn) {
-        RunFilter(DesignFor(rec), raw, rec.MeanValue, out);
-    } else {
-        std::copy(raw.begin(), raw.end(), out.begin());
+        if (!rec.RawKept) {  // the first filter: the unfiltered samples move aside
+            try {
+                rec.RawSamples.assign(rec.Samples.begin(), rec.Samples.begin() + count);
+            } catch (const std::bad_alloc&) {
+                rec.FilterOn = false;
+                throw Error(
+                    "There is not enough memory to filter the recording; it is shown "
+                    "unfiltered.");
+            }
+            rec.RawKept = true;
+        }
+        RunFilter(DesignFor(rec), {rec.RawSamples.data(), count}, rec.MeanValue,
+                  {rec.Samples.data(), count});
+    } else if (rec.RawKept) {  // back to the unfiltered samples, bit for bit
+        rec.Samples.swap(rec.RawSamples);
+        rec.RawKept = false;
     }
     // Every window's automatic Y scale spans the signal the time diagram shows.
     rec.TakeDataRange();

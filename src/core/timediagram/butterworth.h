@@ -34,7 +34,9 @@ void RunFilter(const FilterDesign& design, std::span<const float> in, double mea
 // The design of the recording's filter type and frequencies.
 FilterDesign DesignFor(const model::Recording& rec);
 
-// The working signal: the filtered RawSamples while FilterOn, else a copy of RawSamples.
+// The working signal: the unfiltered samples filtered while FilterOn (the first filter
+// keeps the unfiltered ones aside in RawSamples), else the unfiltered samples themselves.
+// Throws mirel::Error, with the filter turned off, when there is no memory for the copy.
 void UpdateWorkingSignal(model::Recording& rec);
 
 // A message when the recording's filter cannot be built: a frequency that is not a positive
