@@ -237,7 +237,11 @@ void TFFTAnalysis::AnalyzeData() {
     result_.SetSampleTime(duration);
     if (average_.Length != lines) averaged_ = 0;
     average_.AssignSpectrum(&result_);
-    deviation_.AssignSpectrum(&result_);
+    if (StandardDeviation) {
+        deviation_.AssignSpectrum(&result_);
+    } else {
+        deviation_.SetLength(0);  // a long spectrum's worth of memory, not needed
+    }
 
     if (complex) {
         complexFft_.Forward({work_.Re.data(), size_t(length)}, {work_.Im.data(), size_t(length)},

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/model/process_memory.h"
+
 namespace mirel::spectral {
 
 namespace {
@@ -67,6 +69,8 @@ void RunRealFft(Plan& p, std::span<const double> in) {
         p.n = n;
         p.in = fftw_alloc_real(size_t(n));
         p.cout = fftw_alloc_complex(size_t(n) / 2 + 1);
+        model::PreferLargePages(p.in, size_t(n) * sizeof(double));
+        model::PreferLargePages(p.cout, (size_t(n) / 2 + 1) * sizeof(fftw_complex));
         const std::lock_guard<std::mutex> guard(PlannerLock());
         p.plan = fftw_plan_dft_r2c_1d(n, p.in, p.cout, FFTW_ESTIMATE);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/model/process_memory.h"
 #include "core/spectral/fft_analysis.h"
 #include "core/spectral/spectral_errors.h"
 
@@ -15,11 +16,23 @@ constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
 void Resize(std::vector<double>& v, int32_t n) {
-    const size_t size = size_t(n) + 4;
-    if (v.size() != size) v.assign(size, 0.0);
+    SizeZeroed(v, size_t(n) + 4);
 }
 
 }  // namespace
+
+void SizeZeroed(std::vector<double>& v, size_t size, bool always) {
+    if (v.size() == size && !always) return;
+    if (v.capacity() >= size) {
+        v.assign(size, 0.0);
+        return;
+    }
+    std::vector<double> fresh;
+    fresh.reserve(size);
+    model::PreferLargePages(fresh.data(), size * sizeof(double));
+    fresh.resize(size);
+    v.swap(fresh);
+}
 
 // ---- TMarkList ----
 
@@ -231,8 +244,8 @@ void TSpectrum::SetLength(int32_t n) {
     if (n == Length) return;
     if (Length != 0 && n >= 0) SampleTime = SampleTime / Length * n;
     Length = std::max(n, 0);
-    Data1.assign(size_t(Length) + 4, 0.0);
-    Data2.assign(size_t(Length) + 4, 0.0);
+    SizeZeroed(Data1, size_t(Length) + 4, true);
+    SizeZeroed(Data2, size_t(Length) + 4, true);
     SetSampleTime(SampleTime);
 }
 

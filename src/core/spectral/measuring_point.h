@@ -12,6 +12,10 @@
 
 namespace mirel::spectral {
 
+// `v` sized to `size` zeros (`always`: zeroed even when it has that size already). A fresh
+// long array is backed by large pages, so zeroing it costs few page faults.
+void SizeZeroed(std::vector<double>& v, size_t size, bool always = false);
+
 // A mark: [0] frequency or position, [1] amplitude, [2] unused, [3] phase in degrees,
 // [4] unused, [5] a fourth sort key.
 using Mark = std::array<double, 6>;
