@@ -260,6 +260,11 @@ TEST(ArSpectrum, GridPointsStandForTheirOwnFrequency) {
     EXPECT_EQ(run.gridCount, 12500);
     const auto peak = std::max_element(run.density.begin() + 1, run.density.end());
     EXPECT_NEAR(double(peak - run.density.begin()), 2500.0, 5.0);
+    // The rotated angles of the grid give the densities of angles computed one by one.
+    for (int32_t i = 1; i <= run.gridCount; ++i) {
+        const double direct = evlmem(ArRun::Frequency(i) * 0.2f, run.coefficients, run.residual);
+        ASSERT_NEAR(run.density[size_t(i)], direct, 1e-10 * direct) << i;  // to 10 digits
+    }
 }
 
 TEST(ArSpectrum, BandEdgesAndRefusals) {

@@ -46,7 +46,10 @@ double memcof(std::span<const double> x, int m, std::vector<double>& d) {
 
 double evlmem(double phi, std::span<const double> d, double xms) {
     const double theta = 6.28318530717959 * phi;
-    const double wpr = std::cos(theta), wpi = std::sin(theta);
+    return EvaluateAtAngle(std::cos(theta), std::sin(theta), d, xms);
+}
+
+double EvaluateAtAngle(double wpr, double wpi, std::span<const double> d, double xms) {
     double wr = 1.0, wi = 0.0, sumr = 1.0, sumi = 0.0;
     for (const double c : d) {
         const double t = wr;
@@ -124,8 +127,22 @@ ArRun RunArSpectrum(const model::Recording& rec, const config::ArSettings& setti
     const int32_t k = run.gridCount;
     run.density.assign(size_t(k) + 1, 0.0);
     double above = 0.0;
+    // The angles 2 pi f dt of the grid by rotation from one point to the next, taken
+    // exactly every 64 points so the rounding of the rotations never adds up.
+    const double step = 6.28318530717959 * kArGridStep * dt;
+    const double stepCos = std::cos(step), stepSin = std::sin(step);
+    double c = 1.0, sn = 0.0;
     for (int32_t i = 1; i <= k; ++i) {
-        const double s = evlmem(ArRun::Frequency(i) * dt, run.coefficients, run.residual);
+        if (i % 64 == 1) {
+            const double theta = 6.28318530717959 * (ArRun::Frequency(i) * dt);
+            c = std::cos(theta);
+            sn = std::sin(theta);
+        } else {
+            const double t = c;
+            c = c * stepCos - sn * stepSin;
+            sn = sn * stepCos + t * stepSin;
+        }
+        const double s = EvaluateAtAngle(c, sn, run.coefficients, run.residual);
         run.density[size_t(i)] = s;
         if (s > run.smax) run.smax = s;
         if (s < run.smin) run.smin = s;

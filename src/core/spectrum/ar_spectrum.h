@@ -31,6 +31,8 @@ double memcof(std::span<const double> x, int m, std::vector<double>& d);
 // The model's power spectral density at phi cycles per sample:
 // xms / |1 - sum_k d[k-1] e^(i 2 pi phi k)|^2.
 double evlmem(double phi, std::span<const double> d, double xms);
+// The same at the angle whose cosine and sine are given.
+double EvaluateAtAngle(double cosTheta, double sinTheta, std::span<const double> d, double xms);
 
 // Grid points for a sampling interval (0 when dt is 2500 s or longer).
 int32_t ArGridCount(double samplePeriod);
