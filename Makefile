@@ -24,7 +24,8 @@ bench: build
 	@scripts/install-deps.sh --bench
 	@mkdir -p $(BUILD)/bench-results
 	@for b in $(BUILD)/bench/*_bench; do \
-	  $$b --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json; \
+	  $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	    --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json; \
 	done
 	@/usr/bin/python3 bench/reference.py $(BUILD)/bench-results/reference.json
 	@/usr/bin/python3 bench/ratios.py $(BUILD)/bench-results

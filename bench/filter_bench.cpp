@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "bench/bench_recording.h"
 #include "core/model/recording.h"
@@ -20,10 +22,10 @@ std::unique_ptr<mirel::model::Recording> BigRecording() {
 
 void BM_CopyBaseline(benchmark::State& state) {
     auto rec = BigRecording();
-    rec->FilterOn = false;
+    std::vector<float> copy(rec->Samples.size());
     for (auto _ : state) {
-        mirel::timediagram::UpdateWorkingSignal(*rec);
-        benchmark::DoNotOptimize(rec->Samples.data());
+        std::copy(rec->Samples.begin(), rec->Samples.end(), copy.begin());
+        benchmark::DoNotOptimize(copy.data());
     }
 }
 BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints each C++ benchmark beside the numpy/scipy figure of the same work, with their
-ratio (below 1: Mirel5 is faster). Reads the Google Benchmark JSON files and reference.json
-of one `make bench` run from the folder named on the command line."""
+ratio (below 1: Mirel5 is faster); both figures are medians of warm repetitions. Reads the
+Google Benchmark JSON files and reference.json of one `make bench` run from the folder named
+on the command line."""
 
 import glob
 import json
@@ -17,7 +18,13 @@ def main(folder):
         with open(path) as f:
             runs = json.load(f)["benchmarks"]
         for run in runs:
-            name = run["name"]
+            # Repetitions are reported as aggregates: the median is the figure.
+            if run.get("run_type") == "aggregate":
+                if run.get("aggregate_name") != "median":
+                    continue
+                name = run["run_name"]
+            else:
+                name = run["name"]
             factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}[run.get("time_unit", "ns")]
             ours = run["real_time"] * factor
             theirs = reference.get(name)

@@ -3,7 +3,9 @@
 machine in the same run: the yardstick the ratios of `make bench` are taken against.
 
 Writes {benchmark name: milliseconds} as JSON to the file named on the command line.
-Each figure is the fastest of several repetitions, as Google Benchmark's are close to."""
+Each figure is the median of several warm repetitions, as `make bench` asks Google
+Benchmark for the median of its repetitions; each yardstick does the work its benchmark
+does (the same outputs), not less."""
 
 import json
 import os
@@ -18,13 +20,62 @@ N = 1000001      # samples of the C++ benchmarks' recording
 DT = 0.01        # their sampling interval, s
 
 
-def fastest(work, repeat=7):
-    best = float("inf")
+def median_time(work, repeat=7):
+    work()  # warm
+    times = []
     for _ in range(repeat):
         start = time.perf_counter()
         work()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
+        times.append(time.perf_counter() - start)
+    return float(np.median(times)) * 1000.0
+
+
+SEGMENT = 6000   # samples of a 60-s segment at DT
+
+
+def statistics(x):
+    """Mean, SD, SE and confidence, extremes, range, CV, successive differences (RMSSD,
+    SDSD), the 60-s segments' means and SDs (SDANN, SDNN index) and the median."""
+    n = len(x)
+    mean = x.mean(dtype=np.float64)
+    sd = x.std(dtype=np.float64, ddof=1)
+    lo, hi = x.min(), x.max()
+    d = np.diff(x.astype(np.float64))
+    rmssd = np.sqrt(np.sum(d * d) / (n - 1))
+    sdsd = d.std(ddof=1)
+    m = n // SEGMENT
+    segments = x[:m * SEGMENT].reshape(m, SEGMENT).astype(np.float64)
+    seg_mean, seg_sd = segments.mean(axis=1), segments.std(axis=1, ddof=1)
+    sdann, sdnn_index = seg_mean.std(ddof=1), seg_sd.mean()
+    median = np.partition(x, (n + 1) // 2 - 1)[(n + 1) // 2 - 1]
+    return mean, sd, sd / np.sqrt(n), lo, hi, hi - lo, rmssd, sdsd, sdann, sdnn_index, median
+
+
+def histogram(x):
+    """Counts of 4999 classes of 1 PU, moments to the fourth, mode and the Gauss curve."""
+    counts, edges = np.histogram(x, bins=4999, range=(-0.5, 4998.5))
+    mean = x.mean(dtype=np.float64)
+    dev = x.astype(np.float64) - mean
+    m2, m3, m4 = np.mean(dev ** 2), np.mean(dev ** 3), np.mean(dev ** 4)
+    sd = np.sqrt(m2 * len(x) / (len(x) - 1))
+    centres = edges[:-1] + 0.5
+    gauss = len(x) / (np.sqrt(2 * np.pi) * sd) * np.exp(-0.5 * ((centres - mean) / sd) ** 2)
+    return counts / counts.sum(), centres[np.argmax(counts)], m3 / m2 ** 1.5, m4 / m2 ** 2, gauss
+
+
+def trends(t, x):
+    """Least-squares lines of the whole recording, the range and each 60-s segment, with
+    R squared."""
+    def fit(tt, yy):
+        b, a = np.polyfit(tt, yy, 1)
+        r = np.corrcoef(tt, yy)[0, 1]
+        return a, b, r * r
+    fits = [fit(t, x), fit(t, x)]
+    m = len(x) // SEGMENT
+    for j in range(m):
+        part = slice(j * SEGMENT, (j + 1) * SEGMENT)
+        fits.append(fit(t[part], x[part]))
+    return fits
 
 
 def main(out_path):
@@ -40,15 +91,13 @@ def main(out_path):
 
         def load():
             data = np.fromfile(path, dtype="<f4")
-            samples = data[2:].copy()       # the recording's samples
-            samples.mean()
-        results["BM_LoadLdf1000001"] = fastest(load)
+            samples = data[2:]              # the recording's samples (no working copy)
+            samples.mean(dtype=np.float64), samples.min(), samples.max()
+        results["BM_LoadLdf1000001"] = median_time(load)
 
-    results["BM_StatisticsKernel"] = fastest(
-        lambda: (perfusion.mean(), perfusion.std(ddof=1), np.median(perfusion)))
-    results["BM_Histogram4999Classes"] = fastest(
-        lambda: np.histogram(perfusion, bins=4999, range=(0.0, 4999.0)))
-    results["BM_TrendFullRecording"] = fastest(lambda: np.polyfit(t, perfusion, 1))
+    results["BM_StatisticsKernel"] = median_time(lambda: statistics(perfusion))
+    results["BM_Histogram4999Classes"] = median_time(lambda: histogram(perfusion))
+    results["BM_TrendFullRecording"] = median_time(lambda: trends(t, perfusion))
 
     nyquist = 0.5 / DT
     filters = {
@@ -57,8 +106,13 @@ def main(out_path):
                                          output="sos"),
         "BM_FilterPass/2": signal.butter(8, 0.05 / nyquist, "high", output="sos"),
     }
+    def filtered(sos, centred):
+        # The band and high pass run on the signal less its mean; then the new extent.
+        out = signal.sosfilt(sos, diagram - diagram.mean() if centred else diagram)
+        return out.min(), out.max()
     for name, sos in filters.items():
-        results[name] = fastest(lambda sos=sos: signal.sosfilt(sos, diagram), repeat=3)
+        centred = not name.endswith("/0")
+        results[name] = median_time(lambda sos=sos, c=centred: filtered(sos, c), repeat=3)
 
     for n in (1 << 16, 1 << 19):
         block = (120.0 + 10.0 * np.sin(0.001 * np.arange(n)) + np.arange(n) % 13)
@@ -70,7 +124,7 @@ def main(out_path):
         start = time.perf_counter()
         spectrum()
         results[f"BM_AnalyzeDataFirstCall/{n}"] = (time.perf_counter() - start) * 1000.0
-        results[f"BM_AnalyzeDataRepeated/{n}"] = fastest(spectrum)
+        results[f"BM_AnalyzeDataRepeated/{n}"] = median_time(spectrum)
 
     with open(out_path, "w") as out:
         json.dump(results, out, indent=1)
