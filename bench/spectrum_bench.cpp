@@ -41,9 +41,8 @@ void BM_FftWindowRedraw(benchmark::State& state) {
     const auto rec = Recording(1 << 20, 0.1f);
     config::FftSettings s;
     s.smoothIndex = 10;
-    spectrum::FftWorkspace workspace;
     for (auto _ : state) {
-        const auto run = spectrum::RunFftSpectrum(*rec, s, test::StandardBands(), workspace);
+        const auto run = spectrum::RunFftSpectrum(*rec, s, test::StandardBands());
         benchmark::DoNotOptimize(run.bands.sumAbs);
     }
 }

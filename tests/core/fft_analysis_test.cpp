@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <vector>
 
+#include "core/spectral/block_spectrum.h"
 #include "core/spectral/spectral_errors.h"
 
 namespace mirel::spectral {
@@ -229,6 +232,62 @@ TEST_F(FftTest, ComplexBlockGivesAllLines) {
     }
     EXPECT_EQ(best, 59);
     EXPECT_NEAR(R().Data1[59], 1.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace mirel::spectral
+
+namespace mirel::spectral {
+namespace {
+
+// The lean block spectrum gives the analysis's numbers to the bit, for every window, kind
+// and scale: the study table and the window may take either.
+TEST(BlockSpectrum, EqualsTheAnalysisOfTheSameBlock) {
+    std::mt19937 random(3);
+    std::normal_distribution<float> noise(0.0f, 2.0f);
+    std::vector<float> block(2048);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = 40.0f + 5.0f * float(std::sin(0.07 * double(i))) + noise(random);
+    const double duration = 204.8;
+    for (int window = wtRectangular; window <= wtExponent; ++window) {
+        for (TSpectrumType type : {stAmplt, stRMS, stPower}) {
+            for (bool logarithmic : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "window " << window << " type " << type << " log " << logarithmic);
+                TSpectrumPoint point;
+                point.Active = true;
+                TFFTAnalysis fft;
+                fft.SetMPoint(&point);
+                fft.AutoCalculate = false;
+                point.SetLength(int32_t(block.size()));
+                point.SetSampleTime(duration);
+                for (size_t i = 0; i < block.size(); ++i)
+                    point.Signal.Re[i] = double(block[i]) * 10.0;
+                fft.SetSpectrumType(type);
+                fft.SetDCDump(true);
+                fft.SetLogSpan(ls90);
+                fft.SetLogType(ltRelative);
+                fft.SetLogarithmic(logarithmic);
+                fft.SetWindow(TTimeWindow(window));
+                fft.AnalyzeData();
+
+                BlockSpectrumOptions options;
+                options.window = TTimeWindow(window);
+                options.type = type;
+                options.scale = 10.0;
+                options.logarithmic = logarithmic;
+                options.logSpan = ls90;
+                TSpectrum lean;
+                BlockSpectrum(block, duration, options, lean);
+                const TSpectrum& r = fft.ResultSpectrum();
+                ASSERT_EQ(lean.Length, r.Length);
+                EXPECT_EQ(lean.MaxFrequency, r.MaxFrequency);
+                EXPECT_EQ(lean.MaxValue, r.MaxValue);
+                EXPECT_TRUE(
+                    std::equal(r.Data1.begin(), r.Data1.begin() + r.Length, lean.Data1.begin()));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ QAction* Item(QMenu* menu, const QString& text, const QString& name, bool checka
 }  // namespace
 
 TFFTAnForm::TFFTAnForm(WindowContext& context, QWidget* parent)
-    : TSpectrumForm(AnalysisKind::kFFT, QStringLiteral("FFT"), context, parent),
-      workspace_(std::make_unique<spectrum::FftWorkspace>()) {
+    : TSpectrumForm(AnalysisKind::kFFT, QStringLiteral("FFT"), context, parent) {
     yDialog_ = new TYScSpectForm(prompts_, this);
     plot_ = std::make_unique<FftChart>(*chart_, *title_);
     connect(chart_, &QCustomPlot::mouseMove, this, &TFFTAnForm::ChartMouseMove);
@@ -247,8 +246,7 @@ void TFFTAnForm::DrawSpectrum() {
     ShowToggles();
 
     run_ = spectrum::RunFftSpectrum(session_.recording, settings_,
-                                    config::ReadSettings<config::BandSettings>(session_.config),
-                                    *workspace_);
+                                    config::ReadSettings<config::BandSettings>(session_.config));
     const spectrum::FftRun& r = run_;
     plot_->Draw(r, view_, axes_, SharedView());
     // While the areas are shown the grid is off and the cursor read-out hidden.

@@ -45,7 +45,6 @@ private:
     void BuildControls();
     void MirrorControls();
 
-    std::unique_ptr<spectrum::FftWorkspace> workspace_;
     spectrum::FftRun run_;
     config::FftSettings settings_;
     config::FftView view_;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <new>
 
 #include "core/model/process_memory.h"
 
@@ -96,6 +98,56 @@ void RealFft::Forward(std::span<const double> in, std::span<double> outRe,
         outRe[k] = p.cout[k][0];
         outIm[k] = p.cout[k][1];
     }
+}
+
+namespace {
+
+// The shared plans of real transforms, one per length, made on the first buffers of that
+// length; FFTW runs a plan on other buffers of the same alignment (fftw_alloc gives it).
+fftw_plan SharedRealPlan(int32_t n, double* in, fftw_complex* out) {
+    static std::map<int32_t, fftw_plan> plans;
+    const std::lock_guard<std::mutex> guard(PlannerLock());
+    fftw_plan& plan = plans[n];
+    // FFTW_ESTIMATE neither reads nor writes the buffers while planning.
+    if (!plan) plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    return plan;
+}
+
+}  // namespace
+
+RealFftBuffers::RealFftBuffers(int32_t n) : n_(std::max(n, 1)) {
+    in_ = fftw_alloc_real(size_t(n_));
+    out_ = fftw_alloc_complex(size_t(n_) / 2 + 1);
+    if (!in_ || !out_) {
+        fftw_free(in_);
+        fftw_free(out_);
+        throw std::bad_alloc();
+    }
+    model::PreferLargePages(in_, size_t(n_) * sizeof(double));
+    model::PreferLargePages(out_, (size_t(n_) / 2 + 1) * sizeof(fftw_complex));
+}
+
+RealFftBuffers::~RealFftBuffers() {
+    fftw_free(in_);
+    fftw_free(out_);
+}
+
+std::span<double> RealFftBuffers::In() {
+    return {in_, in_ ? size_t(n_) : 0};
+}
+
+std::span<const std::complex<double>> RealFftBuffers::Out() const {
+    return {static_cast<const std::complex<double>*>(out_), size_t(n_) / 2 + 1};
+}
+
+void RealFftBuffers::Run() {
+    auto* out = static_cast<fftw_complex*>(out_);
+    fftw_execute_dft_r2c(SharedRealPlan(n_, in_, out), in_, out);
+}
+
+void RealFftBuffers::ReleaseIn() {
+    fftw_free(in_);
+    in_ = nullptr;
 }
 
 struct ComplexFft::Impl {

@@ -30,6 +30,29 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A real-to-complex forward transform of n values on buffers of its own, run by a plan
+// shared by every transform of that length in the process (made once, on the first such
+// buffers): a study table of many recordings plans each length once.
+class RealFftBuffers {
+public:
+    explicit RealFftBuffers(int32_t n);
+    ~RealFftBuffers();
+    RealFftBuffers(const RealFftBuffers&) = delete;
+    RealFftBuffers& operator=(const RealFftBuffers&) = delete;
+    // The n values to transform, then (after Run) free to be released.
+    std::span<double> In();
+    // Lines 0..n/2 after Run: out[k] = sum x[j] e^(-2 pi i k j / n).
+    std::span<const std::complex<double>> Out() const;
+    void Run();
+    // Gives the input buffer back to the system (Out stays).
+    void ReleaseIn();
+
+private:
+    int32_t n_;
+    double* in_ = nullptr;
+    void* out_ = nullptr;
+};
+
 class ComplexFft {
 public:
     ComplexFft();

@@ -6,6 +6,7 @@
 
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
+#include "core/spectral/block_spectrum.h"
 
 namespace mirel::spectrum {
 
@@ -94,22 +95,8 @@ const WindowChoice& FftRun::Window() const {
     return kWindowChoices[size_t(std::clamp(settings.window, 0, kWindowCount - 1))];
 }
 
-FftWorkspace::FftWorkspace() {
-    point.Active = true;
-    point.Signal.SetComplex(false);
-    analysis.SetMPoint(&point);
-    analysis.SetZeroPadding(1);
-    analysis.SetSidelobeAtt(40);
-    analysis.AutoCalculate = false;
-    analysis.Averages = 0;
-    analysis.SetLargestPeaks(1);
-    analysis.SetTHDHarmonics(25);
-    analysis.SetIntegration(spectral::inNone);
-    analysis.Phases = false;  // the window reads magnitudes only
-}
-
 FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& settings,
-                      const config::BandSettings& bandSettings, FftWorkspace& ws) {
+                      const config::BandSettings& bandSettings) {
     FftRun run;
     run.range = model::TakeRangeInfo(rec);
     run.settings = settings;
@@ -130,32 +117,30 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     for (int32_t i = first; i <= last; ++i) sum += rec.Samples[size_t(i)];
     run.rangeMean = sum / count;
 
-    // The block and the analysis.
-    ws.point.SetLength(n);
-    ws.point.SetSampleTime(double(n) * double(rec.SamplePeriod));
-    for (int32_t j = 0; j < n; ++j)
-        ws.point.Signal.Re[size_t(j)] = double(rec.Samples[size_t(first + j)]) * kSampleScale;
-    spectral::TFFTAnalysis& fft = ws.analysis;
+    // The block's spectrum.
     static constexpr spectral::TSpectrumType kTypes[] = {spectral::stAmplt, spectral::stRMS,
                                                          spectral::stPower};
     static constexpr spectral::TLogSpan kSpans[] = {spectral::ls60, spectral::ls90, spectral::ls120,
                                                     spectral::ls150};
-    fft.SetSpectrumType(kTypes[KindIndex(run.settings.spectrumKind)]);
-    fft.SetDCDump(true);
-    fft.SetLogSpan(kSpans[std::clamp(settings.logSpan, 0, 3)]);
-    fft.SetLogType(settings.logReference == config::LogReference::kAbsolute ? spectral::ltAbsolute
-                                                                            : spectral::ltRelative);
-    fft.SetLogarithmic(run.logarithmic);
-    fft.SetWindow(run.Window().kind);
-    fft.AnalyzeData();
-
-    const spectral::TSpectrum& r = fft.ResultSpectrum();
+    spectral::BlockSpectrumOptions options;
+    options.window = run.Window().kind;
+    options.type = kTypes[KindIndex(run.settings.spectrumKind)];
+    options.scale = kSampleScale;
+    options.logarithmic = run.logarithmic;
+    options.logType = settings.logReference == config::LogReference::kAbsolute
+                          ? spectral::ltAbsolute
+                          : spectral::ltRelative;
+    options.logSpan = kSpans[std::clamp(settings.logSpan, 0, 3)];
+    spectral::TSpectrum r;
+    spectral::BlockSpectrum({rec.Samples.data() + first, size_t(n)},
+                            double(n) * double(rec.SamplePeriod), options, r);
     run.analysedCount = n;
     run.lineCount = r.Length;
     run.maxFrequency = r.MaxFrequency;
     run.startFrequency = r.StartFrequency;
     run.resolution = r.Length > 0 ? r.MaxFrequency / r.Length : 0.0;
-    run.spectrum.assign(r.Data1.begin(), r.Data1.begin() + r.Length);
+    run.spectrum = std::move(r.Data1);
+    run.spectrum.resize(size_t(r.Length));
 
     // Scan: extremes and the total above the n.u. limit.
     const int32_t lines = run.lineCount;
@@ -211,12 +196,6 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     run.endText = format::FormatFixed(run.range.rangeTmin + duration, 1) + " s";
     run.durationText = format::FormatFixed(duration, 1) + " s";
     return run;
-}
-
-FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& settings,
-                      const config::BandSettings& bands) {
-    FftWorkspace workspace;
-    return RunFftSpectrum(rec, settings, bands, workspace);
 }
 
 std::string FftChartTitle(const FftRun& run) {

@@ -82,18 +82,8 @@ struct FftRun {
     const WindowChoice& Window() const;
 };
 
-// The analysis objects a window keeps between redraws, so plans and buffers are reused.
-struct FftWorkspace {
-    spectral::TSpectrumPoint point;
-    spectral::TFFTAnalysis analysis;
-    FftWorkspace();
-    FftWorkspace(const FftWorkspace&) = delete;
-    FftWorkspace& operator=(const FftWorkspace&) = delete;
-};
-
-// Throws mirel::Error when the range holds fewer than two samples.
-FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& settings,
-                      const config::BandSettings& bands, FftWorkspace& workspace);
+// The spectrum of the analysis range's block (the numbers of TFFTAnalysis on it, with the
+// memory of one transform). Throws mirel::Error when the range holds fewer than two samples.
 FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& settings,
                       const config::BandSettings& bands);
 
