@@ -96,6 +96,10 @@ def main(out_path):
         results["BM_LoadLdf1000001"] = median_time(load)
 
     results["BM_StatisticsKernel"] = median_time(lambda: statistics(perfusion))
+    i16 = np.arange(16000000, dtype=np.float32)
+    perfusion16 = (2500.0 + 2400.0 * np.sin(0.0007 * i16) + (i16 % 17)).astype(np.float32)
+    results["BM_StatisticsKernel16M"] = median_time(lambda: statistics(perfusion16), repeat=3)
+    del i16, perfusion16
     results["BM_Histogram4999Classes"] = median_time(lambda: histogram(perfusion))
     results["BM_TrendFullRecording"] = median_time(lambda: trends(t, perfusion))
 
@@ -125,6 +129,28 @@ def main(out_path):
         spectrum()
         results[f"BM_AnalyzeDataFirstCall/{n}"] = (time.perf_counter() - start) * 1000.0
         results[f"BM_AnalyzeDataRepeated/{n}"] = median_time(spectrum)
+
+    # The FFT run of a 16,000,000-sample recording: its 2^23 block less the mean, Hann
+    # window, magnitudes, the smoothed curve (triangle of 10 lines each side) and the
+    # five bands' peak and area.
+    i16 = np.arange(16000000, dtype=np.float64)
+    recording = (120 + 10 * np.sin(0.001 * i16) + (i16 % 13)).astype(np.float32)
+    del i16
+    bands = [(0.0095, 0.021), (0.021, 0.052), (0.052, 0.145), (0.145, 0.6), (0.6, 1.6)]
+
+    def fft_run(n=1 << 23, dt=0.01, s=10):
+        block = recording[:n].astype(np.float64) * 10.0
+        block -= block.mean()
+        magnitudes = np.abs(np.fft.rfft(block * np.hanning(n)))[: n // 2] * (2.0 / (n // 2))
+        triangle = np.concatenate([np.arange(1, s + 1), np.arange(s - 1, 0, -1)]) / (s * s)
+        smoothed = np.convolve(magnitudes, triangle, mode="same")
+        f = np.arange(n // 2) / (n * dt)
+        table = []
+        for lo, hi in bands:
+            inside = (f >= lo) & (f <= hi)
+            table.append((f[inside][np.argmax(magnitudes[inside])], magnitudes[inside].sum()))
+        return smoothed, table
+    results["BM_FftRun16M"] = median_time(fft_run, repeat=3)
 
     with open(out_path, "w") as out:
         json.dump(results, out, indent=1)

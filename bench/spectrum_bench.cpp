@@ -1,6 +1,7 @@
 // The spectrum windows' computation: the FFT window's whole redraw for a 2^19 block (block
-// cut, analysis, scan, smoothing and bands) and the autoregressive spectrum of 2^19
-// samples with order 100 on its 25,000-point grid. Baseline: the sum of the range.
+// cut, analysis, scan, smoothing and bands), the same run on a 16,000,000-sample recording
+// (its 2^23 block), and the autoregressive spectrum of 2^19 samples with order 100 on its
+// 25,000-point grid. Baseline: the sum of the range.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ void BM_RangeSumBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_RangeSumBaseline)->Unit(benchmark::kMillisecond);
 
-// A range of 2^20 samples gives the 2^19 block; the window keeps its workspace.
+// A range of 2^20 samples gives the 2^19 block.
 void BM_FftWindowRedraw(benchmark::State& state) {
     const auto rec = Recording(1 << 20, 0.1f);
     config::FftSettings s;
@@ -47,6 +48,18 @@ void BM_FftWindowRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FftWindowRedraw)->Unit(benchmark::kMillisecond);
+
+// A 16,000,000-sample recording (44 hours at 0.01 s) gives the 2^23 block.
+void BM_FftRun16M(benchmark::State& state) {
+    const auto rec = Recording(16000000, 0.01f);
+    config::FftSettings s;
+    s.smoothIndex = 10;
+    for (auto _ : state) {
+        const auto run = spectrum::RunFftSpectrum(*rec, s, test::StandardBands());
+        benchmark::DoNotOptimize(run.bands.sumAbs);
+    }
+}
+BENCHMARK(BM_FftRun16M)->Unit(benchmark::kMillisecond);
 
 void BM_ArSpectrumOrder100(benchmark::State& state) {
     const auto rec = Recording(1 << 19, 0.1f);

@@ -45,6 +45,23 @@ void BM_StatisticsKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsKernel)->Unit(benchmark::kMillisecond);
 
+void BM_StatisticsKernel16M(benchmark::State& state) {
+    auto rec = std::make_unique<mirel::model::Recording>();
+    mirel::bench::FillRecording(
+        *rec,
+        [](int32_t i) { return 2500.0f + 2400.0f * std::sin(0.0007f * float(i)) + float(i % 17); },
+        16000000);
+    rec->SegmentLength = 60;
+    rec->CompleteLoad();
+    rec->UpdateAnalysisRange();
+    mirel::statistics::StatResults results;
+    for (auto _ : state) {
+        mirel::statistics::CalcStatistics(*rec, results);
+        benchmark::DoNotOptimize(results.median);
+    }
+}
+BENCHMARK(BM_StatisticsKernel16M)->Unit(benchmark::kMillisecond);
+
 void BM_Histogram4999Classes(benchmark::State& state) {
     auto rec = BigRecording();
     rec->YAxisAuto = false;
