@@ -3,7 +3,7 @@
 # Each list runs from the lowest layer to the highest; every core layer lies below every
 # app layer. A folder may include its own headers and those of any lower layer.
 set(CORE_LAYERS format model files config timediagram spectral statistics spectrum occlusion
-                analysis session summary)
+                flowmotion analysis session summary)
 set(APP_LAYERS widgets charts reports preferences analysis files timediagram help statistics
                spectrum occlusion shell)
 

@@ -150,6 +150,60 @@ void RealFftBuffers::ReleaseIn() {
     in_ = nullptr;
 }
 
+namespace {
+
+fftw_plan SharedComplexPlan(int32_t n, bool inverse, fftw_complex* in, fftw_complex* out) {
+    static std::map<std::pair<int32_t, bool>, fftw_plan> plans;
+    const std::lock_guard<std::mutex> guard(PlannerLock());
+    fftw_plan& plan = plans[{n, inverse}];
+    if (!plan) {
+        plan = fftw_plan_dft_1d(n, in, out, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    return plan;
+}
+
+}  // namespace
+
+ComplexFftBuffers::ComplexFftBuffers(int32_t n, bool inverse)
+    : n_(std::max(n, 1)), inverse_(inverse) {
+    in_ = fftw_alloc_complex(size_t(n_));
+    out_ = fftw_alloc_complex(size_t(n_));
+    if (!in_ || !out_) {
+        fftw_free(in_);
+        fftw_free(out_);
+        throw std::bad_alloc();
+    }
+}
+
+ComplexFftBuffers::~ComplexFftBuffers() {
+    fftw_free(in_);
+    fftw_free(out_);
+}
+
+std::span<std::complex<double>> ComplexFftBuffers::In() {
+    return {static_cast<std::complex<double>*>(in_), size_t(n_)};
+}
+
+std::span<const std::complex<double>> ComplexFftBuffers::Out() const {
+    return {static_cast<const std::complex<double>*>(out_), size_t(n_)};
+}
+
+void ComplexFftBuffers::Run() {
+    auto* in = static_cast<fftw_complex*>(in_);
+    auto* out = static_cast<fftw_complex*>(out_);
+    fftw_execute_dft(SharedComplexPlan(n_, inverse_, in, out), in, out);
+}
+
+int32_t FastFftLength(int32_t n) {
+    for (int32_t m = std::max(n, 1);; ++m) {
+        int32_t r = m;
+        for (const int32_t p : {2, 3, 5, 7}) {
+            while (r % p == 0) r /= p;
+        }
+        if (r == 1) return m;
+    }
+}
+
 struct ComplexFft::Impl {
     Plan p;
 };

@@ -53,6 +53,30 @@ private:
     void* out_ = nullptr;
 };
 
+// A complex transform of n points, forward or inverse (unscaled), on buffers of its own,
+// run by a plan shared per length and direction in the process.
+class ComplexFftBuffers {
+public:
+    ComplexFftBuffers(int32_t n, bool inverse);
+    ~ComplexFftBuffers();
+    ComplexFftBuffers(const ComplexFftBuffers&) = delete;
+    ComplexFftBuffers& operator=(const ComplexFftBuffers&) = delete;
+    std::span<std::complex<double>> In();
+    // out[k] = sum in[j] e^(-+2 pi i k j / n): minus forward, plus inverse.
+    std::span<const std::complex<double>> Out() const;
+    void Run();
+
+private:
+    int32_t n_;
+    bool inverse_;
+    void* in_ = nullptr;
+    void* out_ = nullptr;
+};
+
+// The smallest length not below n whose prime factors are 2, 3, 5 and 7 only: the lengths
+// FFTW transforms fastest.
+int32_t FastFftLength(int32_t n);
+
 class ComplexFft {
 public:
     ComplexFft();

@@ -1,0 +1,63 @@
+#pragma once
+// The flowmotion analysis of a range: the signal normalised and freed of artefacts, its
+// Morlet wavelet power, and the power of the five physiological bands, of each frequency
+// (time-averaged spectrum) and of each band over time, all from the pixels outside the cone
+// of influence. A pixel (k, i) is outside it when f_k >= 6 sqrt 2 / (2 pi d_i), d_i being
+// the distance of sample i to the nearer end of the range.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/flowmotion/hampel.h"
+
+namespace mirel::flowmotion {
+
+enum class Normalization { kMean, kNone };
+
+inline constexpr size_t kBandCount = 5;
+// Endothelial, neurogenic, myogenic, respiratory, cardiac.
+const char* BandName(size_t k);
+
+struct FlowmotionSettings {
+    Normalization normalization = Normalization::kMean;
+    bool removeArtifacts = true;
+    HampelSettings hampel;
+    int voices = 10;
+    std::array<double, kBandCount + 1> limits = {0.0095, 0.021, 0.052, 0.145, 0.6, 1.6};  // Hz
+};
+
+struct WaveletBand {
+    double lowHz = 0, highHz = 0;
+    double power = 0;    // mean power of its pixels; NaN when it has none ("n.c.")
+    int64_t pixels = 0;  // pixels outside the cone of influence
+    double share = 0;    // % of the five bands' sum of powers; NaN when one is n.c.
+};
+
+struct FlowmotionResult {
+    double dt = 0;
+    std::vector<double> signal;       // the signal analysed (normalised, artefacts replaced)
+    std::vector<uint8_t> replaced;    // 1 where an artefact was replaced
+    double artifactShare = 0;         // replaced / n
+    std::vector<double> scales;       // samples, smallest first
+    std::vector<double> frequencies;  // Hz, per scale
+    std::vector<double> spectrum;     // time-averaged power per scale; NaN: no pixel
+    std::array<WaveletBand, kBandCount> bands;
+    // The picture: `columns` stretches of the range, each the mean of its pixels outside
+    // the cone (NaN when none), scale by scale; and each band's power per column.
+    int32_t columns = 0;
+    std::vector<float> scalogram;  // scales x columns, row k = scale k
+    std::array<std::vector<double>, kBandCount> courses;
+    std::vector<std::string> notes;
+};
+
+// The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, or when
+// the mean normalisation meets a mean that is not positive. The picture has at most
+// `maxColumns` columns (one per sample for shorter ranges).
+FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
+                                   const FlowmotionSettings& settings, int32_t maxColumns = 2048,
+                                   int threads = 0);
+
+}  // namespace mirel::flowmotion

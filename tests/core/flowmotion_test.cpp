@@ -1,0 +1,91 @@
+// The flowmotion analysis: the wavelet's normalisation on a sinusoid, the Hampel filter on a
+// spike and a step, the cone of influence and the refusals.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "core/flowmotion/flowmotion.h"
+#include "core/flowmotion/hampel.h"
+#include "core/flowmotion/wavelet.h"
+#include "core/model/errors.h"
+
+namespace mirel::flowmotion {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::vector<float> Sine(double amplitude, double hz, double seconds, double dt, double offset) {
+    std::vector<float> v(size_t(std::lround(seconds / dt)));
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = float(offset + amplitude * std::sin(2 * kPi * hz * double(i) * dt));
+    return v;
+}
+
+TEST(Flowmotion, ASinusoidPeaksAtItsFrequencyWithItsSquaredAmplitude) {
+    const double dt = 0.1, amplitude = 3.0;
+    const auto x = Sine(amplitude, 0.1, 600.0, dt, 0.0);
+    FlowmotionSettings s;
+    s.normalization = Normalization::kNone;
+    s.removeArtifacts = false;
+    const FlowmotionResult r = AnalyzeFlowmotion(x, dt, s);
+    ASSERT_FALSE(r.spectrum.empty());
+    size_t peak = 0;
+    for (size_t k = 0; k < r.spectrum.size(); ++k) {
+        if (std::isfinite(r.spectrum[k]) &&
+            (!std::isfinite(r.spectrum[peak]) || r.spectrum[k] > r.spectrum[peak])) {
+            peak = k;
+        }
+    }
+    // Within one voice of 0.1 Hz, at A^2 within 2 %.
+    EXPECT_LT(std::abs(std::log2(r.frequencies[peak] / 0.1)), 1.0 / s.voices);
+    EXPECT_NEAR(r.spectrum[peak], amplitude * amplitude, 0.02 * amplitude * amplitude);
+    // The myogenic band (0.052-0.145 Hz) holds it; the cardiac band almost nothing.
+    EXPECT_GT(r.bands[2].power, 100 * r.bands[4].power);
+    EXPECT_NEAR(r.bands[0].share + r.bands[1].share + r.bands[2].share + r.bands[3].share +
+                    r.bands[4].share,
+                100.0, 1e-9);
+}
+
+TEST(Flowmotion, TheSpikeIsReplacedAndTheStepIsNot) {
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<double> y(2000);
+    for (size_t i = 0; i < y.size(); ++i) y[i] = 100.0 + noise(random) + (i >= 1500 ? 30.0 : 0.0);
+    y[700] += 50.0;  // 50 times the noise
+    const HampelResult r = RemoveArtifacts(y, 0.1, HampelSettings{});
+    EXPECT_EQ(r.replacedCount, 5);  // the spike and two samples on either side
+    for (size_t i = 698; i <= 702; ++i) EXPECT_EQ(r.replaced[i], 1) << i;
+    EXPECT_NEAR(r.Share(), 5.0 / 2000.0, 1e-15);
+    EXPECT_LT(std::abs(y[700] - 100.0), 5.0);  // the line between its neighbours
+    for (size_t i = 1480; i < 1520; ++i) EXPECT_EQ(r.replaced[i], 0) << i;  // the step stays
+}
+
+TEST(Flowmotion, ShortRangesAreRefusedOrLeaveTheSlowBandsUnmeasured) {
+    FlowmotionSettings s;
+    EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 3, 0.1, 10), 0.1, s), Error);      // 30 samples
+    EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 1.5, 0.01, 10), 0.01, s), Error);  // 1.5 s
+    EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 60, 0.1, -5), 0.1, s), Error);     // mean < 0
+    // 60 s: the endothelial band (below 0.021 Hz) lies inside the cone everywhere.
+    const FlowmotionResult r = AnalyzeFlowmotion(Sine(1, 0.3, 60, 0.1, 10), 0.1, s);
+    EXPECT_TRUE(std::isnan(r.bands[0].power));
+    EXPECT_EQ(r.bands[0].pixels, 0);
+    EXPECT_FALSE(r.notes.empty());
+    EXPECT_TRUE(std::isfinite(r.bands[3].power));
+}
+
+TEST(Flowmotion, ScalesSpanTheNyquistHalfPowerToTwoDeviations) {
+    const auto scales = MorletScales(6000, 10);
+    ASSERT_FALSE(scales.empty());
+    EXPECT_NEAR(scales.front(), (6 + std::sqrt(2 * std::log(2.0))) / kPi, 1e-12);
+    EXPECT_LE(scales.back(), 6000 / (2 * std::sqrt(2.0)));
+    EXPECT_GT(scales.back() * std::exp2(0.1), 6000 / (2 * std::sqrt(2.0)));
+    EXPECT_NEAR(ScaleFrequency(scales.front(), 0.1), 6 / (2 * kPi * scales.front() * 0.1), 1e-12);
+}
+
+}  // namespace
+}  // namespace mirel::flowmotion
