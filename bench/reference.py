@@ -14,6 +14,7 @@ import tempfile
 import time
 
 import numpy as np
+from scipy import fft as scipy_fft
 from scipy import signal
 
 N = 1000001      # samples of the C++ benchmarks' recording
@@ -151,6 +152,40 @@ def main(out_path):
             table.append((f[inside][np.argmax(magnitudes[inside])], magnitudes[inside].sum()))
         return smoothed, table
     results["BM_FftRun16M"] = median_time(fft_run, repeat=3)
+
+    # The flowmotion wavelet bands of 31,700 samples at 0.1 s: the mirrored range's FFT,
+    # per scale the analytic Morlet product and an inverse FFT, the cone, the band means,
+    # the time-averaged spectrum and the picture's column means (2048 columns).
+    n, dt = 31700, 0.1
+    tt = np.arange(n) * dt
+    fm = (12.0 + 2.0 * np.sin(0.6 * tt) + np.sin(0.06 * tt) + (np.arange(n) % 7) * 0.1)
+    fm = fm.astype(np.float32).astype(np.float64)
+
+    def wavelet_bands():
+        y = fm / fm.mean() - 1.0
+        m = scipy_fft.next_fast_len(3 * n)  # zero-padded to a fast length, as Mirel5 does
+        spectrum = np.fft.fft(np.concatenate([y[::-1], y, y[::-1]]), m)
+        omega = 2 * np.pi * np.fft.fftfreq(m)
+        smin, smax = (6 + np.sqrt(2 * np.log(2))) / np.pi, n / (2 * np.sqrt(2))
+        scales = smin * 2 ** (np.arange(int(np.log2(smax / smin) * 10) + 1) / 10)
+        distance = np.minimum(np.arange(n) + 1, n - np.arange(n)) * dt
+        columns = np.arange(n) * 2048 // n
+        limits = [0.0095, 0.021, 0.052, 0.145, 0.6, 1.6]
+        sums, counts = np.zeros(5), np.zeros(5)
+        averaged, picture = [], []
+        for s in scales:
+            psi = np.where(omega > 0, 2 * np.exp(-0.5 * (s * omega - 6) ** 2), 0.0)
+            power = np.abs(np.fft.ifft(spectrum * psi)[n:2 * n]) ** 2
+            f = 6 / (2 * np.pi * s * dt)
+            inside = f >= 6 * np.sqrt(2) / (2 * np.pi * distance)
+            averaged.append(power[inside].mean() if inside.any() else np.nan)
+            picture.append(np.bincount(columns[inside], power[inside], minlength=2048))
+            for b in range(5):
+                if limits[b] < f < limits[b + 1]:
+                    sums[b] += power[inside].sum()
+                    counts[b] += inside.sum()
+        return sums / np.maximum(counts, 1), averaged, picture
+    results["BM_WaveletBands31700/real_time"] = median_time(wavelet_bands, repeat=3)
 
     with open(out_path, "w") as out:
         json.dump(results, out, indent=1)
