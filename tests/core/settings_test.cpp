@@ -47,7 +47,8 @@ TEST(Settings, EveryStructRoundTripsTheFactorySettings) {
                    ImportSettings, StatisticsSettings, HistogramSettings, SegmentedView, TrendView,
                    HistogramView, BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
                    ArAxes, SpectrumView, ResponseSettings, TimeDiagramLook, StatisticsLook,
-                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook>();
+                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook,
+                   FlowmotionSettings>();
 }
 
 // A struct made in code holds the factory values: writing it changes no stored value.
@@ -70,7 +71,24 @@ TEST(Settings, StructDefaultsAreTheFactoryValues) {
                                   BinaryFileSettings, ImportSettings, StatisticsSettings,
                                   HistogramSettings, SegmentedView, TrendView, HistogramView,
                                   BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
-                                  ArAxes, SpectrumView, ResponseSettings>();
+                                  ArAxes, SpectrumView, ResponseSettings, FlowmotionSettings>();
+}
+
+TEST(Settings, FilesFromBeforeTheFlowmotionSettingsReadTheirFactoryValues) {
+    ConfigStore old = FactorySettings();
+    for (const std::string& name : SettingNames<FlowmotionSettings>()) old.Set(Setting(name), 0);
+    const auto read = ReadSettings<FlowmotionSettings>(old);
+    EXPECT_TRUE(read.saved);
+    EXPECT_EQ(read.voices, 10);
+    EXPECT_DOUBLE_EQ(read.hampelWindow, 20.0);
+    EXPECT_DOUBLE_EQ(read.limit5, 1.6);
+    // Once written, what the user chose is read back, not the factory value.
+    FlowmotionSettings chosen;
+    chosen.voices = 12;
+    chosen.artifacts = false;
+    WriteSettings(old, chosen);
+    EXPECT_EQ(ReadSettings<FlowmotionSettings>(old).voices, 12);
+    EXPECT_FALSE(ReadSettings<FlowmotionSettings>(old).artifacts);
 }
 
 TEST(Settings, ReadingConvertsAndBoundsEachKind) {

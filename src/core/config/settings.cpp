@@ -13,7 +13,8 @@ namespace {
 
 template <class S>
 using Member = std::variant<bool S::*, int S::*, double S::*, SpectrumKind S::*, ScaleKind S::*,
-                            LogReference S::*, AreaSource S::*, model::FilterKind S::*>;
+                            LogReference S::*, AreaSource S::*, model::FilterKind S::*,
+                            FlowNormalization S::*>;
 
 // One member of a settings struct and the catalogue entry it is stored in.
 template <class S>
@@ -235,6 +236,21 @@ MIREL_FIELDS(ArLook, "ar",  //
              {"ar.vlf_pattern", &ArLook::vlfPattern}, {"ar.lf_pattern", &ArLook::lfPattern},
              {"ar.hf_pattern", &ArLook::hfPattern}, {"ar.vhf_pattern", &ArLook::vhfPattern})
 
+MIREL_FIELDS(FlowmotionSettings, "",  //
+             {"flowmotion.saved", &FlowmotionSettings::saved},
+             {"flowmotion.normalization", &FlowmotionSettings::normalization},
+             {"flowmotion.artifacts", &FlowmotionSettings::artifacts},
+             {"flowmotion.hampel_window", &FlowmotionSettings::hampelWindow},
+             {"flowmotion.hampel_threshold", &FlowmotionSettings::hampelThreshold},
+             {"flowmotion.widen", &FlowmotionSettings::widen},
+             {"flowmotion.voices", &FlowmotionSettings::voices},
+             {"flowmotion.limit0", &FlowmotionSettings::limit0},
+             {"flowmotion.limit1", &FlowmotionSettings::limit1},
+             {"flowmotion.limit2", &FlowmotionSettings::limit2},
+             {"flowmotion.limit3", &FlowmotionSettings::limit3},
+             {"flowmotion.limit4", &FlowmotionSettings::limit4},
+             {"flowmotion.limit5", &FlowmotionSettings::limit5})
+
 #undef MIREL_FIELDS
 
 std::string FullName(std::string_view prefix, const char* name) {
@@ -316,6 +332,9 @@ S ReadSettings(const ConfigStore& store) {
         ReadFields<ChartLook>(store, Fields<S>::prefix, s);
     }
     ReadFields(store, "", s);
+    if constexpr (std::is_same_v<S, FlowmotionSettings>) {
+        if (!s.saved) ReadFields(FactorySettings(), "", s);  // a file from before them
+    }
     return s;
 }
 
@@ -366,6 +385,7 @@ MIREL_INSTANTIATE(TrendLook)
 MIREL_INSTANTIATE(HistogramLook)
 MIREL_INSTANTIATE(FftLook)
 MIREL_INSTANTIATE(ArLook)
+MIREL_INSTANTIATE(FlowmotionSettings)
 
 #undef MIREL_INSTANTIATE
 

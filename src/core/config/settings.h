@@ -165,6 +165,24 @@ struct ResponseSettings {
     double baseline = 120, response = 300, smooth = 1, zero = 60;  // s
 };
 
+// ---- Flowmotion (wavelet) ----
+
+enum class FlowNormalization { kMean = 1, kReperfusion = 2, kNone = 3 };
+
+struct FlowmotionSettings {
+    FlowNormalization normalization = FlowNormalization::kMean;
+    bool artifacts = true;
+    double hampelWindow = 20;    // s
+    double hampelThreshold = 5;  // scaled MADs
+    int widen = 2;               // samples on either side of an artefact
+    int voices = 10;             // per octave
+    double limit0 = 0.0095, limit1 = 0.021, limit2 = 0.052, limit3 = 0.145, limit4 = 0.6;
+    double limit5 = 1.6;  // Hz: the five bands' limits, low to high
+    // Settings files from before the flowmotion analysis hold 0 here; reading them gives
+    // the factory values.
+    bool saved = true;
+};
+
 // ---- Looks of the option set in force (colours are toolkit colour values) ----
 
 // What every chart has: panel, gradient, back wall, grid and fonts.

@@ -154,6 +154,23 @@ std::vector<SettingEntry> NamedEntries() {
         Real(C, 119, "porh.response", 10, 1, 36000, "occlusion response: response length, s"),
         Real(C, 120, "porh.smooth", 10, 0.1, 600, "occlusion response: smoothing width, s"),
         Real(C, 121, "porh.zero", 10, 1, 3600, "occlusion response: biological-zero length, s"),
+        // The flowmotion analysis. Files written before it hold 0 in "flowmotion.saved" and
+        // read the factory values of all of them.
+        Flag(C, 122, "flowmotion.saved", "flowmotion settings present (0: factory values)"),
+        {C, 123, "flowmotion.normalization", K::kInteger, 1, 1, 3, OutOfRange::kFactory,
+         "flowmotion normalisation: 1 mean, 2 reperfusion model, 3 none"},
+        Flag(C, 124, "flowmotion.artifacts", "flowmotion: artefact (Hampel) filter on"),
+        Real(C, 125, "flowmotion.hampel_window", 10, 1, 600, "flowmotion: Hampel window, s"),
+        Real(C, 126, "flowmotion.hampel_threshold", 100, 1, 20,
+             "flowmotion: Hampel threshold, scaled MADs"),
+        Int(C, 127, "flowmotion.widen", 0, 50, "flowmotion: samples replaced beside an artefact"),
+        Int(C, 128, "flowmotion.voices", 4, 32, "flowmotion: wavelet voices per octave"),
+        Real(C, 129, "flowmotion.limit0", 10000, 0, 5, "flowmotion: endothelial band from, Hz"),
+        Real(C, 130, "flowmotion.limit1", 10000, 0, 5, "flowmotion: neurogenic band from, Hz"),
+        Real(C, 131, "flowmotion.limit2", 10000, 0, 5, "flowmotion: myogenic band from, Hz"),
+        Real(C, 132, "flowmotion.limit3", 10000, 0, 5, "flowmotion: respiratory band from, Hz"),
+        Real(C, 133, "flowmotion.limit4", 10000, 0, 5, "flowmotion: cardiac band from, Hz"),
+        Real(C, 134, "flowmotion.limit5", 10000, 0, 5, "flowmotion: cardiac band to, Hz"),
 
         // Option slots: the time diagram.
         Colour(1, "td.series_colour", "time diagram series colour"),
