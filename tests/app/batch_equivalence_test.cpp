@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/analysis/analysis_form.h"
+#include "app/shell/window_table.h"
 #include "core/analysis/analyses.h"
 #include "core/config/config_files.h"
 #include "core/config/settings_catalogue.h"
@@ -74,8 +75,9 @@ private slots:
             range = {QStringLiteral("--from"), QStringLiteral("10"), QStringLiteral("--to"),
                      QStringLiteral("30")};
         }
-        // Every analysis of the table whose window opens on this recording.
+        // Every analysis of the table with a window, where it opens on this recording.
         for (const mirel::analysis::AnalysisDescriptor& a : mirel::analysis::Analyses()) {
+            if (!mirel::app::AnalysisWindow(a.kind)) continue;  // batch and tables only, yet
             if (a.refusal && a.refusal(state->recording, false)) continue;
             form->SwitchTo(a.kind);
             QVERIFY2(form->Analysis(), a.command);

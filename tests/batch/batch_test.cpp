@@ -374,7 +374,8 @@ TEST(BatchPdf, EveryAnalysisReportsOffscreen) {
         {"fft", demo + " --kind power", "Power (ms x ms)"},
         {"fft", demo + " --log", "Power is NOT calculated (logaritmic scale)"},
         {"ar", demo + " --order 12", "Autoregressive Spectrum"},
-        {"porh", real + " --occlusion 2101.1,2400.3", "OCCLUSION RESPONSE"}};
+        {"porh", real + " --occlusion 2101.1,2400.3", "OCCLUSION RESPONSE"},
+        {"flowmotion", demo, "FLOWMOTION (WAVELET)"}};
     for (const auto& [command, args, text] : commands) {
         const auto pdf = (dir / "report.pdf").string();
         const BatchRun run = Batch(std::string(command) + " " + args + " -o " +
@@ -412,6 +413,34 @@ TEST(BatchPorh, MeasuresOfTheRealOcclusionAndRefusals) {
     EXPECT_NE(Batch("porh " + real).status, 0);  // no occlusion given
 }
 
+TEST(BatchFlowmotion, BandsOptionsAndRefusals) {
+    const std::string real = std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf";
+    const BatchRun run = Batch("flowmotion " + real + " --from 0 --to 2000");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("FLOWMOTION (WAVELET)\r\n", 0), 0u) << run.out;
+    for (const char* band :
+         {"  endothelial ", "  neurogenic ", "  myogenic ", "  respiratory ", "  cardiac "}) {
+        EXPECT_NE(run.out.find(band), std::string::npos) << band;
+    }
+    EXPECT_EQ(run.out.find("Frequency (Hz)"), std::string::npos);
+    const BatchRun spectrum = Batch("flowmotion " + real +
+                                    " --from 0 --to 60 --artifacts off --normalize none "
+                                    "--voices 8 --bands 0.01,0.02,0.06,0.15,0.4,1.6 --spectrum");
+    EXPECT_EQ(spectrum.status, 0) << spectrum.err;
+    EXPECT_NE(spectrum.out.find("  Artefacts replaced = 0.00 %\r\n"), std::string::npos);
+    EXPECT_NE(spectrum.out.find("  Normalisation = none\r\n"), std::string::npos);
+    EXPECT_NE(spectrum.out.find("  Frequency (Hz)     Power\r\n"), std::string::npos);
+    EXPECT_NE(spectrum.out.find("0.0600-0.1500"), std::string::npos);
+    // 60 s leave the endothelial band inside the cone: n.c., with a note.
+    EXPECT_NE(spectrum.out.find("n.c."), std::string::npos);
+    EXPECT_NE(spectrum.err.find("too short for it"), std::string::npos) << spectrum.err;
+    for (const char* bad :
+         {" --bands 0.1,0.2,0.3", " --bands 0.2,0.1,0.3,0.4,0.5,0.6", " --normalize median",
+          " --artifacts maybe", " --voices 3", " --from 0 --to 1"}) {
+        EXPECT_NE(Batch("flowmotion " + real + bad).status, 0) << bad;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -441,6 +470,9 @@ TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {
     EXPECT_EQ(header.front(), "file");
     EXPECT_EQ(header.back(), "error");
     EXPECT_NE(std::find(header.begin(), header.end(), "lf_hf_fft"), header.end());
+    for (const char* column : {"endothelial_power", "cardiac_power_pct", "artifact_pct"}) {
+        EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
+    }
     EXPECT_TRUE(SummaryRow(all.out, 3)[1] == "5");  // the Moor export
     const auto broken = SummaryRow(all.out, 4);
     EXPECT_NE(broken.back().find("too short"), std::string::npos) << broken.back();

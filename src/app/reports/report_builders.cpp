@@ -413,6 +413,17 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
     return r;
 }
 
+Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run) {
+    // The time diagram of the range, then the result file's settings and band table.
+    Report r = Frame(QStringLiteral("FLOWMOTION (WAVELET)"), Q(run.range.name));
+    r.pages[0].elements.push_back(RangeDiagram(session, run.range.rangeTmin, run.range.rangeEnd));
+    QStringList lines = Q(flowmotion::FlowmotionFileText(run, false)).split(QStringLiteral("\r\n"));
+    lines = lines.mid(2);  // the title and the range are the frame's and the chart's
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    r.pages[0].elements.push_back(Monospace(lines));
+    return r;
+}
+
 Report AnalysisReport(const session::Session& session, const analysis::AnalysisRun& run) {
     using config::ReadSettings;
     const config::ConfigStore& store = session.config;
@@ -442,6 +453,9 @@ Report AnalysisReport(const session::Session& session, const analysis::AnalysisR
         }
         Report operator()(const occlusion::OcclusionRun& r) const {
             return OcclusionReport(session, r);
+        }
+        Report operator()(const flowmotion::FlowmotionRun& r) const {
+            return FlowmotionReport(session, r);
         }
     };
     return std::visit(Builder{session, store}, run);

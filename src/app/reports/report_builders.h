@@ -37,6 +37,8 @@ Report FftReport(const session::Session& session, const spectrum::FftRun& run,
 Report ArReport(const session::Session& session, const spectrum::ArRun& run,
                 const config::ArAxes& axes, const config::SpectrumView& shared);
 Report OcclusionReport(const session::Session& session, const occlusion::OcclusionRun& run);
+// The flowmotion page: the range and the band table (the window's charts come with it).
+Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run);
 
 // The report of any analysis's run with the views stored in the session's settings, as
 // the batch tool prints it.

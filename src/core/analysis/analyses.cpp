@@ -29,7 +29,8 @@ RunSettings RunSettings::Read(const config::ConfigStore& store) {
             ReadSettings<config::FftView>(store),
             ReadSettings<config::ArSettings>(store),
             ReadSettings<config::ArView>(store),
-            ReadSettings<config::ResponseSettings>(store)};
+            ReadSettings<config::ResponseSettings>(store),
+            ReadSettings<config::FlowmotionSettings>(store)};
 }
 
 std::string Cell(double value) {
@@ -174,6 +175,128 @@ std::vector<std::string> HistogramCells(const AnalysisRun* run, const RunSetting
     AddCells(c, {h.mode, h.skewness, h.kurtosis});
     return c;
 }
+
+// ---- Flowmotion ----
+
+AnalysisRun RunFlowmotionOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
+    flowmotion::FlowmotionRun run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion);
+    for (const std::string& note : run.result.notes) notes.push_back(note);
+    return run;
+}
+
+std::string FlowmotionText(const AnalysisRun& run, const RunRequest& r, Notes&) {
+    return flowmotion::FlowmotionFileText(std::get<flowmotion::FlowmotionRun>(run),
+                                          r.flowmotionSpectrum);
+}
+
+format::ValueSheet FlowmotionValues(const AnalysisRun& run) {
+    const flowmotion::FlowmotionResult& f = std::get<flowmotion::FlowmotionRun>(run).result;
+    format::ValueSheet sheet;
+    sheet.Add("artifacts", "Artefacts replaced", "%",
+              format::FormatFixed(100 * f.artifactShare, 2));
+    for (size_t b = 0; b < flowmotion::kBandCount; ++b) {
+        const std::string name = flowmotion::BandName(b);
+        const flowmotion::WaveletBand& band = f.bands[b];
+        sheet.Add(name + "_power", name, "", Cell(band.power).empty() ? "n.c." : Cell(band.power),
+                  1);
+        sheet.Add(name + "_pct", name + " share", "%",
+                  std::isfinite(band.share) ? format::FormatFixed(band.share, 2) : "n.c.", 1);
+    }
+    return sheet;
+}
+
+std::vector<std::string> FlowmotionColumns(const RunSettings&) {
+    std::vector<std::string> h;
+    for (size_t b = 0; b < flowmotion::kBandCount; ++b)
+        h.push_back(std::string(flowmotion::BandName(b)) + "_power");
+    for (size_t b = 0; b < flowmotion::kBandCount; ++b)
+        h.push_back(std::string(flowmotion::BandName(b)) + "_power_pct");
+    h.push_back("artifact_pct");
+    return h;
+}
+
+std::vector<std::string> FlowmotionCells(const AnalysisRun* run, const RunSettings& s) {
+    if (!run) return std::vector<std::string>(FlowmotionColumns(s).size());
+    const flowmotion::FlowmotionResult& f = std::get<flowmotion::FlowmotionRun>(*run).result;
+    std::vector<std::string> c;
+    for (const flowmotion::WaveletBand& band : f.bands) c.push_back(Cell(band.power));
+    for (const flowmotion::WaveletBand& band : f.bands) c.push_back(Cell(band.share));
+    c.push_back(Cell(100 * f.artifactShare));
+    return c;
+}
+
+void ApplyNormalize(const std::vector<std::string>& v, RunRequest& r) {
+    const std::string& n = v[0];
+    if (n == "mean") {
+        r.settings.flowmotion.normalization = config::FlowNormalization::kMean;
+    } else if (n == "reperfusion") {
+        r.settings.flowmotion.normalization = config::FlowNormalization::kReperfusion;
+    } else if (n == "none") {
+        r.settings.flowmotion.normalization = config::FlowNormalization::kNone;
+    } else {
+        throw Error("--normalize " + n + ": give mean, reperfusion or none.");
+    }
+}
+
+void ApplyArtifacts(const std::vector<std::string>& v, RunRequest& r) {
+    if (v[0] != "on" && v[0] != "off") throw Error("--artifacts " + v[0] + ": give on or off.");
+    r.settings.flowmotion.artifacts = v[0] == "on";
+}
+
+void ApplyHampelWindow(const std::vector<std::string>& v, RunRequest& r) {
+    r.settings.flowmotion.hampelWindow = Number("--hampel-window", v[0]);
+}
+
+void ApplyHampelThreshold(const std::vector<std::string>& v, RunRequest& r) {
+    r.settings.flowmotion.hampelThreshold = Number("--hampel-threshold", v[0]);
+}
+
+void ApplyWiden(const std::vector<std::string>& v, RunRequest& r) {
+    r.settings.flowmotion.widen = WholeNumber("--widen", v[0]);
+}
+
+void ApplyVoices(const std::vector<std::string>& v, RunRequest& r) {
+    r.settings.flowmotion.voices = WholeNumber("--voices", v[0]);
+}
+
+void ApplyFlowmotionBands(const std::vector<std::string>& v, RunRequest& r) {
+    std::vector<double> limits;
+    std::stringstream list(v[0]);
+    for (std::string item; std::getline(list, item, ',');)
+        limits.push_back(Number("--bands", item));
+    bool rising = limits.size() == 6 && limits[0] >= 0 && limits[5] <= 5;
+    for (size_t k = 1; rising && k < limits.size(); ++k) rising = limits[k] > limits[k - 1];
+    if (!rising) {
+        throw Error("--bands " + v[0] +
+                    ": give six rising band limits from 0 to 5 Hz, as "
+                    "0.0095,0.021,0.052,0.145,0.6,1.6.");
+    }
+    config::FlowmotionSettings& f = r.settings.flowmotion;
+    f.limit0 = limits[0], f.limit1 = limits[1], f.limit2 = limits[2];
+    f.limit3 = limits[3], f.limit4 = limits[4], f.limit5 = limits[5];
+}
+
+void ApplyFlowmotionSpectrum(const std::vector<std::string>&, RunRequest& r) {
+    r.flowmotionSpectrum = true;
+}
+
+constexpr BatchOption kFlowmotionOptions[] = {
+    {"--normalize", "Normalisation: mean, reperfusion or none", Shape::kText, std::nullopt,
+     ApplyNormalize},
+    {"--artifacts", "Artefact (Hampel) filter: on or off", Shape::kText, std::nullopt,
+     ApplyArtifacts},
+    {"--hampel-window", "Hampel window, s (1..600)", Shape::kNumber, std::pair{1.0, 600.0},
+     ApplyHampelWindow},
+    {"--hampel-threshold", "Hampel threshold, scaled MADs (1..20)", Shape::kNumber,
+     std::pair{1.0, 20.0}, ApplyHampelThreshold},
+    {"--widen", "Samples replaced on either side of an artefact (0..50)", Shape::kNumber,
+     std::pair{0.0, 50.0}, ApplyWiden},
+    {"--voices", "Wavelet voices per octave (4..32)", Shape::kNumber, std::pair{4.0, 32.0},
+     ApplyVoices},
+    {"--bands", "The six band limits L0,...,L5 in Hz", Shape::kText, std::nullopt,
+     ApplyFlowmotionBands},
+    {"--spectrum", "Also write the time-averaged spectrum", Shape::kFlag, std::nullopt,
+     ApplyFlowmotionSpectrum}};
 
 void ApplyDecimals(const std::vector<std::string>& v, RunRequest& r) {
     r.settings.statistics.decimalsBasic = WholeNumber("--decimals", v[0]);
@@ -583,6 +706,19 @@ const AnalysisDescriptor kAnalyses[] = {
      OcclusionText,
      OcclusionValues,
      SummaryColumns{OcclusionColumns, OcclusionCells, true}},
+    {AnalysisKind::kFlowmotion,
+     "flowmotion",
+     "Flowmotion: wavelet power of the five physiological bands",
+     "Flowmotion (Wavelet)",
+     "flowmotion.html",
+     {"Flowmotion1", "&Flowmotion (Wavelet)", "sbWAV", "WAV", "Flowmotion (wavelet)"},
+     kFlowmotionOptions,
+     nullptr,
+     nullptr,
+     RunFlowmotionOf,
+     FlowmotionText,
+     FlowmotionValues,
+     SummaryColumns{FlowmotionColumns, FlowmotionCells}},
 };
 
 }  // namespace

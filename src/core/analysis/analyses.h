@@ -13,6 +13,7 @@
 
 #include "core/analysis/analysis_kind.h"
 #include "core/config/config_store.h"
+#include "core/flowmotion/flowmotion_run.h"
 #include "core/format/value_sheet.h"
 #include "core/model/recording.h"
 #include "core/occlusion/porh.h"
@@ -23,9 +24,10 @@
 namespace mirel::analysis {
 
 // The result of any analysis's run.
-using AnalysisRun = std::variant<statistics::StatisticsRun, statistics::SegmentedRun,
-                                 statistics::TrendRun, statistics::HistogramRun, spectrum::FftRun,
-                                 spectrum::ArRun, occlusion::OcclusionRun>;
+using AnalysisRun =
+    std::variant<statistics::StatisticsRun, statistics::SegmentedRun, statistics::TrendRun,
+                 statistics::HistogramRun, spectrum::FftRun, spectrum::ArRun,
+                 occlusion::OcclusionRun, flowmotion::FlowmotionRun>;
 
 // The settings the runs read: taken from the store once, then adjusted by the batch tool's
 // options without passing through the store (which would round them to its slots).
@@ -39,6 +41,7 @@ struct RunSettings {
     config::ArSettings ar;
     config::ArView arView;
     config::ResponseSettings response;
+    config::FlowmotionSettings flowmotion;
 
     static RunSettings Read(const config::ConfigStore& store);
 };
@@ -53,6 +56,7 @@ struct RunRequest {
     bool findOcclusion = false;                          // propose T1, T2 from the signal
     bool logarithmic = false;                            // FFT on the logarithmic scale
     int fileKind = 0;                                    // spectrum file kind; 0: stored
+    bool flowmotionSpectrum = false;                     // the time-averaged spectrum too
     std::optional<double> rangeMedian;                   // known already: no second sort
     // Statistics and trend of a range with more segments than samples: refused (windows,
     // subcommands) or computed without segments (the study table).

@@ -11,7 +11,8 @@ enum class AnalysisKind {
     kHistogram,
     kAR,
     kFFT,
-    kPorh
+    kPorh,
+    kFlowmotion
 };
 
 }  // namespace mirel::analysis

@@ -1,0 +1,117 @@
+#include "core/flowmotion/flowmotion_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/format/number_format.h"
+#include "core/model/errors.h"
+
+namespace mirel::flowmotion {
+
+namespace {
+
+// A power: six significant digits, "n.c." when it could not be measured.
+std::string Power(double v) {
+    if (!std::isfinite(v)) return "n.c.";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+const char* NormalizationName(config::FlowNormalization n) {
+    switch (n) {
+        case config::FlowNormalization::kReperfusion:
+            return "reperfusion model";
+        case config::FlowNormalization::kNone:
+            return "none";
+        default:
+            return "mean";
+    }
+}
+
+}  // namespace
+
+FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
+    FlowmotionSettings s;
+    s.normalization = stored.normalization == config::FlowNormalization::kNone
+                          ? Normalization::kNone
+                          : Normalization::kMean;
+    s.removeArtifacts = stored.artifacts;
+    s.hampel = {stored.hampelWindow, stored.hampelThreshold, stored.widen};
+    s.voices = stored.voices;
+    s.limits = {stored.limit0, stored.limit1, stored.limit2,
+                stored.limit3, stored.limit4, stored.limit5};
+    return s;
+}
+
+FlowmotionRun RunFlowmotion(const model::Recording& rec,
+                            const config::FlowmotionSettings& settings) {
+    if (settings.normalization == config::FlowNormalization::kReperfusion) {
+        throw Error(
+            "The reperfusion model normalisation is not available in this version; choose "
+            "the mean or none.");
+    }
+    FlowmotionRun run;
+    run.range = model::TakeRangeInfo(rec);
+    run.settings = settings;
+    const int64_t first = std::max(rec.RangeFirst, 0);
+    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    const int64_t n = std::max<int64_t>(last - first + 1, 0);
+    run.result = AnalyzeFlowmotion({rec.Samples.data() + first, size_t(n)},
+                                   double(rec.SamplePeriod), AnalysisSettings(settings));
+    return run;
+}
+
+std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
+    const char* eol = "\r\n";
+    const config::FlowmotionSettings& s = run.settings;
+    const FlowmotionResult& r = run.result;
+    const auto general = [](double v) { return format::FormatGeneral(std::round(v * 1e6) / 1e6); };
+    std::string text = std::string("FLOWMOTION (WAVELET)") + eol;
+    text += "of " + model::WithFilter(run.range.name, run.range.filter) + " from " +
+            general(run.range.rangeTmin) + " to " + general(run.range.rangeEnd) + " s" + eol;
+    text += std::string("  ") + eol;
+    text += std::string("  Samples = ") + std::to_string(r.signal.size()) + eol;
+    text += "  Sampling interval = " + general(r.dt) + " s" + eol;
+    text += std::string("  Normalisation = ") + NormalizationName(s.normalization) + eol;
+    text += std::string("  Artefact filter = ") + (s.artifacts ? "on" : "off") + eol;
+    if (s.artifacts) {
+        text += "  Hampel window = " + general(s.hampelWindow) + " s" + eol;
+        text += "  Hampel threshold = " + general(s.hampelThreshold) + " scaled MADs" + eol;
+        text += "  Widening = " + std::to_string(s.widen) + " samples" + eol;
+    }
+    text += "  Voices per octave = " + std::to_string(s.voices) + eol;
+    text += "  Scales = " + std::to_string(r.scales.size()) + eol;
+    text += std::string("  ") + eol;
+    text +=
+        "  Artefacts replaced = " + format::FormatFixed(100.0 * r.artifactShare, 2) + " %" + eol;
+    text += std::string("  ") + eol;
+    text +=
+        std::string("  Band           Limits (Hz)            Power    Share (%)      Pixels") + eol;
+    for (size_t b = 0; b < kBandCount; ++b) {
+        const WaveletBand& band = r.bands[b];
+        char line[160];
+        std::snprintf(
+            line, sizeof line, "  %-13s  %-17s %12s %12s %11lld", BandName(b),
+            (format::FormatFixed(band.lowHz, 4) + "-" + format::FormatFixed(band.highHz, 4))
+                .c_str(),
+            Power(band.power).c_str(),
+            std::isfinite(band.share) ? format::FormatFixed(band.share, 2).c_str() : "n.c.",
+            static_cast<long long>(band.pixels));
+        text += line;
+        text += eol;
+    }
+    for (const std::string& note : r.notes) text += "  Note: " + note + eol;
+    if (spectrum) {
+        text += std::string("  ") + eol;
+        text += std::string("  Frequency (Hz)     Power") + eol;
+        for (size_t k = r.frequencies.size(); k-- > 0;) {
+            text +=
+                "  " + format::FormatFixed(r.frequencies[k], 6) + "  " + Power(r.spectrum[k]) + eol;
+        }
+    }
+    return text;
+}
+
+}  // namespace mirel::flowmotion
