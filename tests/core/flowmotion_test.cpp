@@ -65,6 +65,32 @@ TEST(Flowmotion, TheSpikeIsReplacedAndTheStepIsNot) {
     for (size_t i = 1480; i < 1520; ++i) EXPECT_EQ(r.replaced[i], 0) << i;  // the step stays
 }
 
+// The sliding neighbourhood marks what sorting each neighbourhood afresh marks, ties and
+// the shortened neighbourhoods at the ends included.
+TEST(Flowmotion, TheSlidingMedianAndMadMarkWhatSortingMarks) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> level(0, 12);
+    std::vector<double> y(3000);
+    for (double& v : y) v = 50.0 + level(random) * 0.5;  // many equal values
+    for (size_t i : {10u, 1400u, 2995u}) y[i] += 40.0;
+    const HampelSettings settings{2.0, 3.0, 0};  // 10 samples each side at 0.1 s
+    std::vector<uint8_t> expected(y.size(), 0);
+    for (size_t i = 0; i < y.size(); ++i) {
+        const size_t lo = i >= 10 ? i - 10 : 0, hi = std::min(y.size() - 1, i + 10);
+        std::vector<double> around(y.begin() + long(lo), y.begin() + long(hi) + 1);
+        std::sort(around.begin(), around.end());
+        const double m = around[(around.size() - 1) / 2];
+        for (double& v : around) v = std::abs(v - m);
+        std::sort(around.begin(), around.end());
+        const double mad = around[(around.size() - 1) / 2];
+        expected[i] = std::abs(y[i] - m) > 3.0 * 1.4826 * mad ? 1 : 0;
+    }
+    std::vector<double> copy = y;
+    const HampelResult r = RemoveArtifacts(copy, 0.1, settings);
+    EXPECT_EQ(r.replaced, expected);
+    EXPECT_EQ(r.replaced[1400], 1);
+}
+
 TEST(Flowmotion, ShortRangesAreRefusedOrLeaveTheSlowBandsUnmeasured) {
     FlowmotionSettings s;
     EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 3, 0.1, 10), 0.1, s), Error);      // 30 samples

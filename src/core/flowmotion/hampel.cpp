@@ -7,11 +7,24 @@ namespace mirel::flowmotion {
 
 namespace {
 
-// The median of `values` (the lower middle one for an even count); reorders them.
-double MedianOf(std::vector<double>& values) {
-    const auto middle = values.begin() + std::ptrdiff_t((values.size() - 1) / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+// The k-th smallest (from 0) of the union of two ascending sequences, given as functions
+// of their index and their lengths.
+template <class A, class B>
+double KthOfTwo(A a, size_t na, B b, size_t nb, size_t k) {
+    // How many of the k + 1 smallest come from `a`: the largest i with a(i - 1) <= b(k - i).
+    size_t lo = k + 1 > nb ? k + 1 - nb : 0, hi = std::min(k + 1, na);
+    while (lo < hi) {
+        const size_t i = (lo + hi + 1) / 2;
+        if (a(i - 1) <= b(k + 1 - i)) {
+            lo = i;
+        } else {
+            hi = i - 1;
+        }
+    }
+    const size_t i = lo, j = k + 1 - lo;
+    if (i == 0) return b(j - 1);
+    if (j == 0) return a(i - 1);
+    return std::max(a(i - 1), b(j - 1));
 }
 
 }  // namespace
@@ -22,15 +35,26 @@ HampelResult RemoveArtifacts(std::vector<double>& y, double dt, const HampelSett
     result.replaced.assign(size_t(n), 0);
     if (n == 0) return result;
     const auto w = int64_t(std::ceil(settings.windowSeconds / dt / 2.0));
-    std::vector<double> around, deviations;
+    // The neighbourhood kept sorted as it slides: its median directly, and the median of
+    // the distances to it as the middle of two ascending runs (below and above it).
+    std::vector<double> sorted;
     std::vector<uint8_t> artefact(size_t(n), 0);
+    int64_t lo = 0, hi = -1;
     for (int64_t i = 0; i < n; ++i) {
-        const int64_t lo = std::max<int64_t>(0, i - w), hi = std::min(n - 1, i + w);
-        around.assign(y.begin() + lo, y.begin() + hi + 1);
-        const double m = MedianOf(around);
-        deviations.resize(around.size());
-        for (size_t k = 0; k < around.size(); ++k) deviations[k] = std::abs(around[k] - m);
-        const double mad = MedianOf(deviations);
+        const int64_t first = std::max<int64_t>(0, i - w), last = std::min(n - 1, i + w);
+        while (hi < last) {
+            const double v = y[size_t(++hi)];
+            sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), v), v);
+        }
+        while (lo < first) {
+            const double v = y[size_t(lo++)];
+            sorted.erase(std::lower_bound(sorted.begin(), sorted.end(), v));
+        }
+        const size_t count = sorted.size(), middle = (count - 1) / 2;
+        const double m = sorted[middle];
+        const auto below = [&](size_t j) { return m - sorted[middle - j]; };  // j = 0..middle
+        const auto above = [&](size_t j) { return sorted[middle + 1 + j] - m; };
+        const double mad = KthOfTwo(below, middle + 1, above, count - middle - 1, middle);
         if (std::abs(y[size_t(i)] - m) > settings.threshold * 1.4826 * mad) artefact[size_t(i)] = 1;
     }
     for (int64_t i = 0; i < n; ++i) {

@@ -152,12 +152,14 @@ void RealFftBuffers::ReleaseIn() {
 
 namespace {
 
-fftw_plan SharedComplexPlan(int32_t n, bool inverse, fftw_complex* in, fftw_complex* out) {
+// The shared in-place complex plans, one per length and direction.
+fftw_plan SharedComplexPlan(int32_t n, bool inverse, fftw_complex* data) {
     static std::map<std::pair<int32_t, bool>, fftw_plan> plans;
     const std::lock_guard<std::mutex> guard(PlannerLock());
     fftw_plan& plan = plans[{n, inverse}];
     if (!plan) {
-        plan = fftw_plan_dft_1d(n, in, out, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
+        plan =
+            fftw_plan_dft_1d(n, data, data, inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
     }
     return plan;
 }
@@ -166,32 +168,26 @@ fftw_plan SharedComplexPlan(int32_t n, bool inverse, fftw_complex* in, fftw_comp
 
 ComplexFftBuffers::ComplexFftBuffers(int32_t n, bool inverse)
     : n_(std::max(n, 1)), inverse_(inverse) {
-    in_ = fftw_alloc_complex(size_t(n_));
-    out_ = fftw_alloc_complex(size_t(n_));
-    if (!in_ || !out_) {
-        fftw_free(in_);
-        fftw_free(out_);
-        throw std::bad_alloc();
-    }
+    data_ = fftw_alloc_complex(size_t(n_));
+    if (!data_) throw std::bad_alloc();
+    model::PreferLargePages(data_, size_t(n_) * sizeof(fftw_complex));
 }
 
 ComplexFftBuffers::~ComplexFftBuffers() {
-    fftw_free(in_);
-    fftw_free(out_);
+    fftw_free(data_);
 }
 
 std::span<std::complex<double>> ComplexFftBuffers::In() {
-    return {static_cast<std::complex<double>*>(in_), size_t(n_)};
+    return {static_cast<std::complex<double>*>(data_), size_t(n_)};
 }
 
 std::span<const std::complex<double>> ComplexFftBuffers::Out() const {
-    return {static_cast<const std::complex<double>*>(out_), size_t(n_)};
+    return {static_cast<const std::complex<double>*>(data_), size_t(n_)};
 }
 
 void ComplexFftBuffers::Run() {
-    auto* in = static_cast<fftw_complex*>(in_);
-    auto* out = static_cast<fftw_complex*>(out_);
-    fftw_execute_dft(SharedComplexPlan(n_, inverse_, in, out), in, out);
+    auto* data = static_cast<fftw_complex*>(data_);
+    fftw_execute_dft(SharedComplexPlan(n_, inverse_, data), data, data);
 }
 
 int32_t FastFftLength(int32_t n) {

@@ -53,8 +53,9 @@ private:
     void* out_ = nullptr;
 };
 
-// A complex transform of n points, forward or inverse (unscaled), on buffers of its own,
-// run by a plan shared per length and direction in the process.
+// A complex transform of n points, forward or inverse (unscaled), in place on a buffer of
+// its own (a long transform needs one array, not two), run by a plan shared per length and
+// direction in the process.
 class ComplexFftBuffers {
 public:
     ComplexFftBuffers(int32_t n, bool inverse);
@@ -62,15 +63,15 @@ public:
     ComplexFftBuffers(const ComplexFftBuffers&) = delete;
     ComplexFftBuffers& operator=(const ComplexFftBuffers&) = delete;
     std::span<std::complex<double>> In();
-    // out[k] = sum in[j] e^(-+2 pi i k j / n): minus forward, plus inverse.
+    // After Run, in place: out[k] = sum in[j] e^(-+2 pi i k j / n), minus forward, plus
+    // inverse.
     std::span<const std::complex<double>> Out() const;
     void Run();
 
 private:
     int32_t n_;
     bool inverse_;
-    void* in_ = nullptr;
-    void* out_ = nullptr;
+    void* data_ = nullptr;
 };
 
 // The smallest length not below n whose prime factors are 2, 3, 5 and 7 only: the lengths
