@@ -434,6 +434,13 @@ TEST(BatchFlowmotion, BandsOptionsAndRefusals) {
     // 60 s leave the endothelial band inside the cone: n.c., with a note.
     EXPECT_NE(spectrum.out.find("n.c."), std::string::npos);
     EXPECT_NE(spectrum.err.find("too short for it"), std::string::npos) << spectrum.err;
+    // The real reperfusion recording as recorded: MATLAB, an irregular 15 Hz time column.
+    const std::string mat = std::string(MIREL5_FIXTURES) + "/ExampleReperfusion.mat";
+    const BatchRun reperfusion = Batch("flowmotion " + mat + " --normalize none");
+    EXPECT_EQ(reperfusion.status, 0) << reperfusion.err;
+    EXPECT_NE(reperfusion.err.find("not uniform"), std::string::npos) << reperfusion.err;
+    EXPECT_NE(reperfusion.out.find("  cardiac "), std::string::npos) << reperfusion.out;
+    EXPECT_NE(Batch("flowmotion " + mat + " --normalize reperfusion").status, 0);  // not yet
     for (const char* bad :
          {" --bands 0.1,0.2,0.3", " --bands 0.2,0.1,0.3,0.4,0.5,0.6", " --normalize median",
           " --artifacts maybe", " --voices 3", " --from 0 --to 1"}) {
