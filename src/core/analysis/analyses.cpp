@@ -179,7 +179,12 @@ std::vector<std::string> HistogramCells(const AnalysisRun* run, const RunSetting
 // ---- Flowmotion ----
 
 AnalysisRun RunFlowmotionOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
-    flowmotion::FlowmotionRun run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion);
+    flowmotion::FlowmotionRun run;
+    try {
+        run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion);
+    } catch (const Error& e) {  // the range or the settings: named with the file
+        throw Error(r.source + ": " + e.what());
+    }
     for (const std::string& note : run.result.notes) notes.push_back(note);
     return run;
 }

@@ -38,8 +38,14 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     const auto n = int64_t(samples.size());
     if (n < 32 || double(n) * dt < 2.0) {
         throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
-                    " samples, " + format::FormatGeneral(double(n) * dt) +
+                    " samples, " + format::FormatGeneral(std::round(double(n) * dt * 1e6) / 1e6) +
                     " s): it needs at least 32 samples and 2 s.");
+    }
+    if (n > kMaxSamples) {
+        throw Error("The range holds " + format::GroupThousands(n) +
+                    " samples; the flowmotion analysis takes at most " +
+                    format::GroupThousands(kMaxSamples) +
+                    " (its transform needs about 150 bytes a sample): choose a shorter range.");
     }
     FlowmotionResult r;
     r.dt = dt;
@@ -73,8 +79,11 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         coneLimit[size_t(i)] = kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d);
     }
     std::vector<ScaleSums> sums(r.scales.size());
+    // Each worker holds a transform of three times the range: at most 1 GB of them.
+    const int64_t perWorker = 3 * n * 16;
     const int workers =
-        threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+        std::clamp(threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency())),
+                   1, int(std::max<int64_t>(1, (int64_t(1) << 30) / perWorker)));
     MorletTransform(r.signal, r.scales, workers,
                     [&](size_t k, std::span<const std::complex<double>> w) {
                         ScaleSums& s = sums[k];

@@ -18,6 +18,8 @@ namespace mirel::flowmotion {
 enum class Normalization { kMean, kNone };
 
 inline constexpr size_t kBandCount = 5;
+// The longest range analysed: 16 M samples (46 hours at 0.01 s, 18 days at 0.1 s).
+inline constexpr int64_t kMaxSamples = 16'000'000;
 // Endothelial, neurogenic, myogenic, respiratory, cardiac.
 const char* BandName(size_t k);
 
@@ -53,9 +55,9 @@ struct FlowmotionResult {
     std::vector<std::string> notes;
 };
 
-// The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, or when
-// the mean normalisation meets a mean that is not positive. The picture has at most
-// `maxColumns` columns (one per sample for shorter ranges).
+// The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, longer
+// than kMaxSamples, or when the mean normalisation meets a mean that is not positive. The picture
+// has at most `maxColumns` columns (one per sample for shorter ranges).
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                                    const FlowmotionSettings& settings, int32_t maxColumns = 2048,
                                    int threads = 0);
