@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Mirel5 builds and runs with, when any is missing.
 # Harmless when everything is there. Needs root (or sudo) only to install.
-# --bench adds numpy and scipy, the yardstick of the benchmarks.
+# numpy checks the flowmotion analysis; --bench adds scipy, for the benchmarks' yardstick.
 set -euo pipefail
 
 packages=(
@@ -10,9 +10,10 @@ packages=(
   libfftw3-dev libcli11-dev libbiosig-dev libmatio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
+  python3 python3-numpy
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(python3 python3-numpy python3-scipy)
+  packages+=(python3-scipy)
 fi
 
 missing=()
