@@ -123,13 +123,9 @@ void SegmentedChart::Draw(const config::SegmentedView& view, const statistics::T
     plot_.xAxis->grid()->setVisible(view.grid);
     plot_.yAxis->grid()->setVisible(view.grid);
 
-    double top = rec_.YAxisMax;
-    double bottom = rec_.YAxisMin;
-    if (rec_.YAxisAuto && !view.yAuto) {
-        const auto r = timediagram::AutomaticValueRange(rec_.DataMinY, rec_.DataMaxY);
-        bottom = r.lower;
-        top = r.upper;
-    }
+    const auto values = timediagram::DiagramValueRange(rec_);
+    double top = values.upper;
+    double bottom = values.lower;
     if (view.yAuto) {
         top = -100000;
         bottom = 100000;

@@ -48,12 +48,8 @@ void TrendChart::ApplyLook(const config::TrendLook& look) {
 void TrendChart::Draw(const statistics::TrendRun& run, const config::TrendView& view) {
     const model::RangeInfo& range = run.range;
     const auto fixed = [](double v) { return QString::fromStdString(format::FormatFixed(v, 2)); };
-    if (rec_.YAxisAuto) {
-        const auto r = timediagram::AutomaticValueRange(rec_.DataMinY, rec_.DataMaxY);
-        plot_.yAxis->setRange(r.lower, r.upper);
-    } else {
-        plot_.yAxis->setRange(rec_.YAxisMin, rec_.YAxisMax);
-    }
+    const auto values = timediagram::DiagramValueRange(rec_);
+    plot_.yAxis->setRange(values.lower, values.upper);
     plot_.xAxis->setRange(range.rangeTmin, range.rangeTmax);
     title_.setText(
         QStringLiteral(

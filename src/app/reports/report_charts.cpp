@@ -47,17 +47,9 @@ std::shared_ptr<QCustomPlot> LogoChart() {
 }
 
 void TimeDiagramYRange(const model::Recording& rec, double& lo, double& hi) {
-    lo = rec.YAxisMin;
-    hi = rec.YAxisMax;
-    if (rec.YAxisAuto) {
-        const auto r = timediagram::AutomaticValueRange(rec.DataMinY, rec.DataMaxY);
-        lo = r.lower;
-        hi = r.upper;
-    }
-    if (!(hi > lo)) {
-        lo -= 1.0;
-        hi += 1.0;
-    }
+    const auto range = timediagram::DiagramValueRange(rec);
+    lo = range.lower;
+    hi = range.upper;
 }
 
 std::shared_ptr<QCustomPlot> TimeDiagramChart(const session::Session& session, double from,

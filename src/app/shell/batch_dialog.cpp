@@ -10,7 +10,6 @@
 #include "app/spectrum/spectrum_dialogs.h"
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
-#include "core/config/settings_catalogue.h"
 #include "core/spectrum/fft_spectrum.h"
 #include "core/summary/summary.h"
 
@@ -32,23 +31,14 @@ void BatchSettings::Write(config::ConfigStore& store) const {
     config::WriteSettings(store, bands);
 }
 
-namespace {
-
-NumericEdit* CatalogueEdit(const char* name, int decimals, QWidget* parent) {
-    const config::SettingEntry& entry = config::Setting(name);
-    return new NumericEdit(entry.min, entry.max, decimals, 12, parent);
-}
-
-}  // namespace
-
 TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
     : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Batch Analysis Settings"));
     what_ = new QLabel(this);
     what_->setWordWrap(true);
-    SegmentEdit = CatalogueEdit("segments.length", 0, this);
-    ClassEdit = CatalogueEdit("hist.class_interval", 4, this);
-    OrderEdit = CatalogueEdit("ar.order", 0, this);
+    SegmentEdit = NumericEdit::ForSetting("segments.length", 0, 12, this);
+    ClassEdit = NumericEdit::ForSetting("hist.class_interval", 4, 12, this);
+    OrderEdit = NumericEdit::ForSetting("ar.order", 0, 12, this);
     WindowCombo = new QComboBox(this);
     for (const auto& choice : spectrum::kWindowChoices)
         WindowCombo->addItem(QString::fromLatin1(choice.comboText));

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/numeric_edit.h"
-#include "core/config/settings_catalogue.h"
 
 namespace mirel::app {
 
@@ -25,8 +24,7 @@ TStatDlgForm::TStatDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialo
 TBarDlgForm::TBarDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Set Class Interval"));
     // The catalogue's range, which the batch tool applies too.
-    const auto& interval = config::Setting("hist.class_interval");
-    BarEdit = new NumericEdit(interval.min, interval.max, 4, 10, this);
+    BarEdit = NumericEdit::ForSetting("hist.class_interval", 4, 10, this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral(" Width (PU)"), BarEdit);
     auto* layout = new QVBoxLayout(this);

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/numeric_edit.h"
-#include "core/config/settings_catalogue.h"
 
 namespace mirel::app {
 
@@ -35,8 +34,7 @@ void TYAxisDlgForm::UpdateEnabling() {
 
 TTsegDlgForm::TTsegDlgForm(UserPrompts& prompts, QWidget* parent) : CheckedDialog(prompts, parent) {
     setWindowTitle(QStringLiteral("Set Time Segment"));
-    const auto& length = config::Setting("segments.length");
-    TimeEdit = new NumericEdit(length.min, length.max, 0, 20, this);
+    TimeEdit = NumericEdit::ForSetting("segments.length", 0, 20, this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Time (s)"), TimeEdit);
     auto* layout = new QVBoxLayout(this);

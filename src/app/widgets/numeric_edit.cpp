@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <cmath>
 
+#include "core/config/settings_catalogue.h"
 #include "core/format/number_format.h"
 
 namespace mirel::app {
@@ -12,6 +13,12 @@ NumericEdit::NumericEdit(double minimum, double maximum, int decimals, int maxLe
     : QLineEdit(parent), minimum_(minimum), maximum_(maximum), decimals_(decimals) {
     setMaxLength(maxLength);
     setAlignment(Qt::AlignRight);
+}
+
+NumericEdit* NumericEdit::ForSetting(const char* name, int decimals, int maxLength,
+                                     QWidget* parent) {
+    const config::SettingEntry& entry = config::Setting(name);
+    return new NumericEdit(entry.min, entry.max, decimals, maxLength, parent);
 }
 
 void NumericEdit::SetValue(double value) {

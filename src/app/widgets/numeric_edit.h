@@ -13,6 +13,9 @@ public:
     NumericEdit(double minimum, double maximum, int decimals, int maxLength = 20,
                 QWidget* parent = nullptr);
 
+    // An edit for the catalogue setting `name`, taking the setting's range.
+    static NumericEdit* ForSetting(const char* name, int decimals, int maxLength, QWidget* parent);
+
     void SetValue(double value);
     // The values the edit accepts, from then on.
     void SetRange(double minimum, double maximum);

@@ -38,7 +38,7 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     const auto n = int64_t(samples.size());
     if (n < 32 || double(n) * dt < 2.0) {
         throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
-                    " samples, " + format::FormatGeneral(std::round(double(n) * dt * 1e6) / 1e6) +
+                    " samples, " + format::FormatMicro(double(n) * dt) +
                     " s): it needs at least 32 samples and 2 s.");
     }
     if (n > kMaxSamples) {
@@ -95,8 +95,9 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                             const double p = std::norm(w[size_t(i)]);
                             s.sum += p;
                             ++s.count;
-                            s.columnSums[size_t(columnOf(i))] += p;
-                            ++s.columnCounts[size_t(columnOf(i))];
+                            const auto c = size_t(columnOf(i));
+                            s.columnSums[c] += p;
+                            ++s.columnCounts[c];
                         }
                     });
 

@@ -67,18 +67,19 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     const char* eol = "\r\n";
     const config::FlowmotionSettings& s = run.settings;
     const FlowmotionResult& r = run.result;
-    const auto general = [](double v) { return format::FormatGeneral(std::round(v * 1e6) / 1e6); };
     std::string text = std::string("FLOWMOTION (WAVELET)") + eol;
     text += "of " + model::WithFilter(run.range.name, run.range.filter) + " from " +
-            general(run.range.rangeTmin) + " to " + general(run.range.rangeEnd) + " s" + eol;
+            format::FormatMicro(run.range.rangeTmin) + " to " +
+            format::FormatMicro(run.range.rangeEnd) + " s" + eol;
     text += std::string("  ") + eol;
     text += std::string("  Samples = ") + std::to_string(r.signal.size()) + eol;
-    text += "  Sampling interval = " + general(r.dt) + " s" + eol;
+    text += "  Sampling interval = " + format::FormatMicro(r.dt) + " s" + eol;
     text += std::string("  Normalisation = ") + NormalizationName(s.normalization) + eol;
     text += std::string("  Artefact filter = ") + (s.artifacts ? "on" : "off") + eol;
     if (s.artifacts) {
-        text += "  Hampel window = " + general(s.hampelWindow) + " s" + eol;
-        text += "  Hampel threshold = " + general(s.hampelThreshold) + " scaled MADs" + eol;
+        text += "  Hampel window = " + format::FormatMicro(s.hampelWindow) + " s" + eol;
+        text +=
+            "  Hampel threshold = " + format::FormatMicro(s.hampelThreshold) + " scaled MADs" + eol;
         text += "  Widening = " + std::to_string(s.widen) + " samples" + eol;
     }
     text += "  Voices per octave = " + std::to_string(s.voices) + eol;

@@ -42,6 +42,10 @@ std::string FormatGeneral(double value) {
     return text;
 }
 
+std::string FormatMicro(double value) {
+    return FormatGeneral(std::round(value * 1e6) / 1e6);
+}
+
 std::string FormatForMessage(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "infinite" : "-infinite";

@@ -17,6 +17,10 @@ std::string FormatFixedWidth(double value, int width, int decimals);
 // The shortest text with at most 15 significant digits ("0.100000001490116", "120").
 std::string FormatGeneral(double value);
 
+// A value of float origin (a time, a frequency) rounded to six decimals, then FormatGeneral:
+// 2093.200031 rather than 2093.20003128052.
+std::string FormatMicro(double value);
+
 // A number in a message: FormatGeneral, or "NaN", "infinite", "-infinite".
 std::string FormatForMessage(double value);
 

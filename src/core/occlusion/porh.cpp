@@ -217,7 +217,7 @@ std::string OcclusionFileText(const OcclusionRun& run, char separator) {
     const int x = run.decimals.decimalsExtended;
     const auto general = [separator](double v) {
         // Times of float intervals: to the microsecond.
-        std::string t = format::FormatGeneral(std::round(v * 1e6) / 1e6);
+        std::string t = format::FormatMicro(v);
         if (separator != '.') std::replace(t.begin(), t.end(), '.', separator);
         return t;
     };

@@ -64,6 +64,17 @@ int32_t RealFft::Length() const {
 
 namespace {
 
+// The shared plans of real transforms, one per length, made on the first buffers of that
+// length; FFTW runs a plan on other buffers of the same alignment (fftw_alloc gives it).
+fftw_plan SharedRealPlan(int32_t n, double* in, fftw_complex* out) {
+    static std::map<int32_t, fftw_plan> plans;
+    const std::lock_guard<std::mutex> guard(PlannerLock());
+    fftw_plan& plan = plans[n];
+    // FFTW_ESTIMATE neither reads nor writes the buffers while planning.
+    if (!plan) plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    return plan;
+}
+
 void RunRealFft(Plan& p, std::span<const double> in) {
     const auto n = int32_t(in.size());
     if (p.n != n) {
@@ -73,11 +84,9 @@ void RunRealFft(Plan& p, std::span<const double> in) {
         p.cout = fftw_alloc_complex(size_t(n) / 2 + 1);
         model::PreferLargePages(p.in, size_t(n) * sizeof(double));
         model::PreferLargePages(p.cout, (size_t(n) / 2 + 1) * sizeof(fftw_complex));
-        const std::lock_guard<std::mutex> guard(PlannerLock());
-        p.plan = fftw_plan_dft_r2c_1d(n, p.in, p.cout, FFTW_ESTIMATE);
     }
     std::copy(in.begin(), in.end(), p.in);
-    fftw_execute(p.plan);
+    fftw_execute_dft_r2c(SharedRealPlan(n, p.in, p.cout), p.in, p.cout);
 }
 
 }  // namespace
@@ -99,21 +108,6 @@ void RealFft::Forward(std::span<const double> in, std::span<double> outRe,
         outIm[k] = p.cout[k][1];
     }
 }
-
-namespace {
-
-// The shared plans of real transforms, one per length, made on the first buffers of that
-// length; FFTW runs a plan on other buffers of the same alignment (fftw_alloc gives it).
-fftw_plan SharedRealPlan(int32_t n, double* in, fftw_complex* out) {
-    static std::map<int32_t, fftw_plan> plans;
-    const std::lock_guard<std::mutex> guard(PlannerLock());
-    fftw_plan& plan = plans[n];
-    // FFTW_ESTIMATE neither reads nor writes the buffers while planning.
-    if (!plan) plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-    return plan;
-}
-
-}  // namespace
 
 RealFftBuffers::RealFftBuffers(int32_t n) : n_(std::max(n, 1)) {
     in_ = fftw_alloc_real(size_t(n_));

@@ -179,7 +179,7 @@ std::optional<std::string> FilterProblem(FilterKind kind, double lowOrCornerHz, 
     if (highest < nyquist) return std::nullopt;
     return "The filter frequency " + format::FormatFixed(highest, 2) +
            " Hz is not below the Nyquist frequency of this recording (" +
-           format::FormatGeneral(std::round(nyquist * 1e6) / 1e6) + " Hz).";
+           format::FormatMicro(nyquist) + " Hz).";
 }
 
 std::optional<std::string> FilterProblem(const model::Recording& rec) {

@@ -11,4 +11,10 @@ ValueRange AutomaticValueRange(double lowest, double highest) {
     return {lower, highest + margin};
 }
 
+ValueRange DiagramValueRange(const model::Recording& rec) {
+    if (rec.YAxisAuto) return AutomaticValueRange(rec.DataMinY, rec.DataMaxY);
+    if (!(rec.YAxisMax > rec.YAxisMin)) return {rec.YAxisMin - 1.0, rec.YAxisMax + 1.0};
+    return {rec.YAxisMin, rec.YAxisMax};
+}
+
 }  // namespace mirel::timediagram
