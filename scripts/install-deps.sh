@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   qt6-base-dev qt6-svg-dev libqcustomplot-dev
-  libfftw3-dev libcli11-dev libbiosig-dev libmatio-dev
+  libfftw3-dev libgsl-dev libcli11-dev libbiosig-dev libmatio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   python3 python3-numpy

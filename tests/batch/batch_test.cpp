@@ -440,7 +440,10 @@ TEST(BatchFlowmotion, BandsOptionsAndRefusals) {
     EXPECT_EQ(reperfusion.status, 0) << reperfusion.err;
     EXPECT_NE(reperfusion.err.find("not uniform"), std::string::npos) << reperfusion.err;
     EXPECT_NE(reperfusion.out.find("  cardiac "), std::string::npos) << reperfusion.out;
-    EXPECT_NE(Batch("flowmotion " + mat + " --normalize reperfusion").status, 0);  // not yet
+    const BatchRun model = Batch("flowmotion " + mat + " --normalize reperfusion");
+    EXPECT_EQ(model.status, 0) << model.err;
+    EXPECT_NE(model.out.find("  Normalisation = reperfusion model\r\n  "), std::string::npos);
+    EXPECT_NE(model.out.find("  R2 = 0."), std::string::npos) << model.out;
     for (const char* bad :
          {" --bands 0.1,0.2,0.3", " --bands 0.2,0.1,0.3,0.4,0.5,0.6", " --normalize median",
           " --artifacts maybe", " --voices 3", " --from 0 --to 1"}) {

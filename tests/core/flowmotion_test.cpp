@@ -115,3 +115,58 @@ TEST(Flowmotion, ScalesSpanTheNyquistHalfPowerToTwoDeviations) {
 
 }  // namespace
 }  // namespace mirel::flowmotion
+
+namespace mirel::flowmotion {
+namespace {
+
+// A reperfusion curve sampled at 15 Hz for 300 s, with Gaussian noise.
+std::vector<double> Reperfusion(const ReperfusionFit& truth, double noise, double dt) {
+    std::mt19937 gen(7);
+    std::normal_distribution<double> e(0.0, noise);
+    std::vector<double> x(size_t(300.0 / dt));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = ReperfusionModel(truth, double(i) * dt) + e(gen);
+    return x;
+}
+
+TEST(Reperfusion, TheFitRecoversTheCurveUnderNoise) {
+    const double dt = 1.0 / 15;
+    struct Case {
+        ReperfusionFit truth;
+        double noise;
+    };
+    for (const Case& c : {Case{{60, 40, 1.2, 15}, 1.0}, Case{{120, 90, 2.5, 30}, 3.0},
+                          Case{{30, 20, 0.8, 8}, 0.2}}) {
+        const ReperfusionFit fit = FitReperfusion(Reperfusion(c.truth, c.noise, dt), dt);
+        EXPECT_NEAR(fit.a, c.truth.a, 0.03 * c.truth.a);
+        EXPECT_NEAR(fit.b, c.truth.b, 0.03 * c.truth.b);
+        EXPECT_NEAR(fit.c, c.truth.c, 0.05 * c.truth.c);
+        EXPECT_NEAR(fit.d, c.truth.d, 0.05 * c.truth.d);
+        EXPECT_GT(fit.r2, 0.9);
+    }
+}
+
+TEST(Reperfusion, TheNormalisedSignalIsTheResidualOverTheLevel) {
+    const double dt = 0.1;
+    const std::vector<double> x = Reperfusion({50, 60, 1.5, 20}, 0.5, dt);
+    const std::vector<float> samples(x.begin(), x.end());
+    FlowmotionSettings s;
+    s.normalization = Normalization::kReperfusion;
+    s.removeArtifacts = false;
+    const FlowmotionResult r = AnalyzeFlowmotion(samples, dt, s);
+    ASSERT_TRUE(r.model.has_value());
+    const size_t i = 1234;
+    EXPECT_NEAR(r.signal[i], (samples[i] - ReperfusionModel(*r.model, double(i) * dt)) / r.model->d,
+                1e-12);
+    // A first sample that is not positive bounds nothing; a falling level under zero has no
+    // level to divide by.
+    std::vector<float> negative = samples;
+    negative[0] = -1;
+    EXPECT_THROW(AnalyzeFlowmotion(negative, dt, s), Error);
+    std::vector<float> sinking(samples.size());
+    for (size_t k = 0; k < sinking.size(); ++k)
+        sinking[k] = float(ReperfusionModel({60, 50, 1.5, -20}, double(k) * dt));
+    EXPECT_THROW(AnalyzeFlowmotion(sinking, dt, s), Error);
+}
+
+}  // namespace
+}  // namespace mirel::flowmotion

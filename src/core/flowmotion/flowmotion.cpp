@@ -59,6 +59,17 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                         " PU) is not positive: the mean normalisation needs it; choose none.");
         }
         for (double& v : r.signal) v = v / mean - 1.0;
+    } else if (settings.normalization == Normalization::kReperfusion) {
+        const ReperfusionFit fit = FitReperfusion(r.signal, dt);
+        if (!(fit.d > 0)) {
+            throw Error("The reperfusion model's level d (" + format::FormatGeneral(fit.d) +
+                        " PU) is not positive: the normalisation divides by it; choose the "
+                        "mean or none.");
+        }
+        for (size_t i = 0; i < r.signal.size(); ++i) {
+            r.signal[i] = (r.signal[i] - ReperfusionModel(fit, double(i) * dt)) / fit.d;
+        }
+        r.model = fit;
     }
     if (settings.removeArtifacts) {
         HampelResult artefacts = RemoveArtifacts(r.signal, dt, settings.hampel);

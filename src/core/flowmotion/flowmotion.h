@@ -7,15 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/flowmotion/hampel.h"
+#include "core/flowmotion/reperfusion.h"
 
 namespace mirel::flowmotion {
 
-enum class Normalization { kMean, kNone };
+// mean: x / mean - 1; reperfusion: (x - model) / d of the fitted reperfusion model.
+enum class Normalization { kMean, kReperfusion, kNone };
 
 inline constexpr size_t kBandCount = 5;
 // The longest range analysed: 16 M samples (46 hours at 0.01 s, 18 days at 0.1 s).
@@ -40,12 +43,13 @@ struct WaveletBand {
 
 struct FlowmotionResult {
     double dt = 0;
-    std::vector<double> signal;       // the signal analysed (normalised, artefacts replaced)
-    std::vector<uint8_t> replaced;    // 1 where an artefact was replaced
-    double artifactShare = 0;         // replaced / n
-    std::vector<double> scales;       // samples, smallest first
-    std::vector<double> frequencies;  // Hz, per scale
-    std::vector<double> spectrum;     // time-averaged power per scale; NaN: no pixel
+    std::vector<double> signal;           // the signal analysed (normalised, artefacts replaced)
+    std::vector<uint8_t> replaced;        // 1 where an artefact was replaced
+    double artifactShare = 0;             // replaced / n
+    std::optional<ReperfusionFit> model;  // the reperfusion normalisation's fit
+    std::vector<double> scales;           // samples, smallest first
+    std::vector<double> frequencies;      // Hz, per scale
+    std::vector<double> spectrum;         // time-averaged power per scale; NaN: no pixel
     std::array<WaveletBand, kBandCount> bands;
     // The picture: `columns` stretches of the range, each the mean of its pixels outside
     // the cone (NaN when none), scale by scale; and each band's power per column.
@@ -56,7 +60,8 @@ struct FlowmotionResult {
 };
 
 // The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, longer
-// than kMaxSamples, or when the mean normalisation meets a mean that is not positive. The picture
+// than kMaxSamples, when the mean normalisation meets a mean that is not positive, or when
+// the reperfusion model cannot be fitted or its d is not positive. The picture
 // has at most `maxColumns` columns (one per sample for shorter ranges).
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                                    const FlowmotionSettings& settings, int32_t maxColumns = 2048,

@@ -34,9 +34,16 @@ const char* NormalizationName(config::FlowNormalization n) {
 
 FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
     FlowmotionSettings s;
-    s.normalization = stored.normalization == config::FlowNormalization::kNone
-                          ? Normalization::kNone
-                          : Normalization::kMean;
+    switch (stored.normalization) {
+        case config::FlowNormalization::kNone:
+            s.normalization = Normalization::kNone;
+            break;
+        case config::FlowNormalization::kReperfusion:
+            s.normalization = Normalization::kReperfusion;
+            break;
+        default:
+            s.normalization = Normalization::kMean;
+    }
     s.removeArtifacts = stored.artifacts;
     s.hampel = {stored.hampelWindow, stored.hampelThreshold, stored.widen};
     s.voices = stored.voices;
@@ -47,11 +54,6 @@ FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
 
 FlowmotionRun RunFlowmotion(const model::Recording& rec,
                             const config::FlowmotionSettings& settings) {
-    if (settings.normalization == config::FlowNormalization::kReperfusion) {
-        throw Error(
-            "The reperfusion model normalisation is not available in this version; choose "
-            "the mean or none.");
-    }
     FlowmotionRun run;
     run.range = model::TakeRangeInfo(rec);
     run.settings = settings;
@@ -87,6 +89,15 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     text += std::string("  ") + eol;
     text +=
         "  Artefacts replaced = " + format::FormatFixed(100.0 * r.artifactShare, 2) + " %" + eol;
+    if (r.model) {
+        const ReperfusionFit& m = *r.model;
+        text += std::string("  Reperfusion model = a exp(-(t/b)^c) + d") + eol;
+        text += "  a = " + Power(m.a) + " PU" + eol;
+        text += "  b = " + Power(m.b) + " s" + eol;
+        text += "  c = " + Power(m.c) + eol;
+        text += "  d = " + Power(m.d) + " PU" + eol;
+        text += "  R2 = " + format::FormatFixed(m.r2, 4) + eol;
+    }
     text += std::string("  ") + eol;
     text +=
         std::string("  Band           Limits (Hz)            Power    Share (%)      Pixels") + eol;

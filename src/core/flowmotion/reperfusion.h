@@ -1,0 +1,32 @@
+#pragma once
+// The reperfusion model of the flux after a cuff release, x(t) = a exp(-(t/b)^c) + d, fitted
+// by non-linear least squares (GSL's large-scale trust-region solver, so the Jacobian is
+// never stored and any range length fits in memory). The bounds a, d in [-10 x0, 10 x0],
+// b in (0, 600] s and c in [0, 4] are kept by a logistic change of variables.
+
+#include <span>
+
+namespace mirel::flowmotion {
+
+struct ReperfusionFit {
+    double a = 0, b = 0, c = 0, d = 0;  // PU, s, -, PU
+    double r2 = 0;                      // coefficient of determination
+    int iterations = 0;
+};
+
+// The start point the fit begins from.
+struct ReperfusionStart {
+    double a, b, c, d;
+};
+// (0.1 x0, 100 s, 1.5, 0.1 x0), x0 being the range's first sample.
+ReperfusionStart DefaultReperfusionStart(double x0);
+
+// Fits the model to `x` sampled every `dt` s, t = 0 at its first sample. Throws
+// mirel::Error naming why when the first sample is not positive or the fit does not
+// converge.
+ReperfusionFit FitReperfusion(std::span<const double> x, double dt);
+
+// The model's value at time t.
+double ReperfusionModel(const ReperfusionFit& fit, double t);
+
+}  // namespace mirel::flowmotion
