@@ -5,7 +5,7 @@
 set(CORE_LAYERS format model files config timediagram spectral statistics spectrum occlusion
                 flowmotion analysis session summary)
 set(APP_LAYERS widgets charts reports preferences analysis files timediagram help statistics
-               spectrum occlusion shell)
+               spectrum occlusion flowmotion shell)
 
 set(rank 0)
 foreach(layer IN LISTS CORE_LAYERS)

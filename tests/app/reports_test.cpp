@@ -108,6 +108,8 @@ private slots:
             {AnalysisKind::kHistogram, {"HISTOGRAM ANALYSIS", "F(x) Upper", "Variability Index"}},
             {AnalysisKind::kFFT, {"FFT SPECTRUM", "REC01.LDF", "CCV LF=", "max. Freq. (Hz)"}},
             {AnalysisKind::kAR, {"Autoregressive Spectrum", "Power (ms xms)", " LF"}},
+            {AnalysisKind::kFlowmotion,
+             {"FLOWMOTION (WAVELET)", "Artefacts replaced", "endothelial", "Mean power"}},
         };
         for (const auto& [kind, texts] : windows) {
             form->SwitchTo(kind);

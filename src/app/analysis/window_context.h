@@ -14,6 +14,7 @@ class UserPrompts;
 struct AnalysisMemory {
     statistics::TTestState ttest;  // the last t-test, until the time diagram is shown again
     bool histogramTableShown = false;
+    bool flowmotionCourses = false;  // the band powers over time instead of bars
 };
 
 struct WindowContext {

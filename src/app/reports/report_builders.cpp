@@ -8,6 +8,7 @@
 
 #include "app/charts/ar_chart.h"
 #include "app/charts/fft_chart.h"
+#include "app/charts/flowmotion_chart.h"
 #include "app/charts/histogram_chart.h"
 #include "app/charts/occlusion_chart.h"
 #include "app/charts/segmented_chart.h"
@@ -133,11 +134,11 @@ ChartElement Copy(QCustomPlot* chart, double heightMm = 75) {
 // A chart the report draws itself: `draw` fills the hidden chart, which is then laid out
 // at the size the page shows it.
 template <class Draw>
-ChartElement Drawn(Draw&& draw, double heightMm = 75) {
+ChartElement Drawn(Draw&& draw, double heightMm = 75, int logicalHeight = 330) {
     ReportChart chart = NewReportChart();
     draw(*chart.plot, *chart.title);
-    PrepareForPage(*chart.plot, 760, 330);
-    return {chart.plot, heightMm, 760, 330};
+    PrepareForPage(*chart.plot, 760, logicalHeight);
+    return {chart.plot, heightMm, 760, logicalHeight};
 }
 
 ChartElement Hidden(std::shared_ptr<QCustomPlot> chart, double heightMm = 55) {
@@ -413,10 +414,17 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
     return r;
 }
 
-Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run) {
-    // The time diagram of the range, then the result file's settings and band table.
+Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run,
+                        bool courses) {
+    // The window's four plots, then the result file's settings and band table.
     Report r = Frame(QStringLiteral("FLOWMOTION (WAVELET)"), Q(run.range.name));
-    r.pages[0].elements.push_back(RangeDiagram(session, run.range.rangeTmin, run.range.rangeEnd));
+    r.pages[0].elements.push_back(Drawn(
+        [&](QCustomPlot& plot, QCPTextElement& title) {
+            FlowmotionChart chart(plot, title);
+            chart.ApplyLook(config::ReadSettings<config::FftLook>(session.config));
+            chart.Draw(run, courses);
+        },
+        100, 540));
     QStringList lines = Q(flowmotion::FlowmotionFileText(run, false)).split(QStringLiteral("\r\n"));
     lines = lines.mid(2);  // the title and the range are the frame's and the chart's
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

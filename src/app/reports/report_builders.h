@@ -37,8 +37,10 @@ Report FftReport(const session::Session& session, const spectrum::FftRun& run,
 Report ArReport(const session::Session& session, const spectrum::ArRun& run,
                 const config::ArAxes& axes, const config::SpectrumView& shared);
 Report OcclusionReport(const session::Session& session, const occlusion::OcclusionRun& run);
-// The flowmotion page: the range and the band table (the window's charts come with it).
-Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run);
+// The flowmotion page: the window's four plots (band powers as bars, or with `courses` over
+// time), the settings, the model and the band table.
+Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run,
+                        bool courses = false);
 
 // The report of any analysis's run with the views stored in the session's settings, as
 // the batch tool prints it.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/flowmotion/flowmotion_form.h"
 #include "app/occlusion/porh_form.h"
 #include "app/preferences/preference_pages.h"
 #include "app/spectrum/ar_form.h"
@@ -35,6 +36,8 @@ constexpr Factory kFactories[] = {
     {AnalysisKind::kAR, Create<TARAnForm>, kArPage},
     {AnalysisKind::kFFT, Create<TFFTAnForm>, kFftPage},
     {AnalysisKind::kPorh, Create<TPorhForm>, kTimeDiagramPage},
+    // The flowmotion chart takes the FFT spectrum's look and band colours.
+    {AnalysisKind::kFlowmotion, Create<TFlowmotionForm>, kFftPage},
 };
 
 using Rows = std::array<AnalysisWindowRow, std::size(kFactories)>;

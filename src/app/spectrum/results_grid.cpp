@@ -1,6 +1,9 @@
 #include "app/spectrum/results_grid.h"
 
+#include <QDockWidget>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <algorithm>
 
 namespace mirel::app {
@@ -19,9 +22,17 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 void ResultsGrid::Fill(const std::vector<std::array<std::string, 6>>& rows) {
+    std::vector<std::vector<std::string>> texts;
+    for (const auto& row : rows) texts.emplace_back(row.begin(), row.end());
+    Fill(texts);
+}
+
+void ResultsGrid::Fill(const std::vector<std::vector<std::string>>& rows) {
+    const int columns = rows.empty() ? 0 : int(rows[0].size());
+    setColumnCount(columns);
     setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
-        for (int c = 0; c < 6; ++c) {
+        for (int c = 0; c < columns && c < int(rows[size_t(r)].size()); ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(rows[size_t(r)][size_t(c)]));
             if (r == 0) {
                 QFont bold = font();
@@ -36,9 +47,10 @@ void ResultsGrid::Fill(const std::vector<std::array<std::string, 6>>& rows) {
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics header(bold);
-    for (int c = 0; c < 6; ++c) {
-        int w = widths[c];
+    for (int c = 0; c < columns; ++c) {
+        int w = widths[std::min(c, 5)];
         for (size_t r = 0; r < rows.size(); ++r) {
+            if (size_t(c) >= rows[r].size()) continue;
             const QString text = QString::fromStdString(rows[r][size_t(c)]);
             w = std::max(w, (r == 0 ? header : fontMetrics()).horizontalAdvance(text) + 12);
         }
@@ -46,8 +58,23 @@ void ResultsGrid::Fill(const std::vector<std::array<std::string, 6>>& rows) {
     }
     const int rowHeight = verticalHeader()->defaultSectionSize();
     int width = 2 * frameWidth();
-    for (int c = 0; c < 6; ++c) width += columnWidth(c);
+    for (int c = 0; c < columns; ++c) width += columnWidth(c);
     setFixedSize(width, rowHeight * int(rows.size()) + rowHeight / 2 + 2 * frameWidth());
+}
+
+ResultsGrid* AddResultsDock(QMainWindow& window, QDockWidget*& dock) {
+    dock = new QDockWidget(QStringLiteral("Band Results"), &window);
+    dock->setObjectName(QStringLiteral("ResultsDock"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* holder = new QWidget(dock);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(4, 0, 4, 4);
+    auto* grid = new ResultsGrid(holder);
+    row->addWidget(grid);
+    row->addStretch();
+    dock->setWidget(holder);
+    window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    return grid;
 }
 
 }  // namespace mirel::app

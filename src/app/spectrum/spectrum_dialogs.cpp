@@ -156,6 +156,7 @@ bool TAreaDlgForm::Edit(config::BandSettings& bands) {
         if (const auto problem = config::BandLimitsProblem(entered, bands)) {
             Prompts().Beep();
             if (Prompts().ErrorRetry(this, QString::fromStdString(*problem))) continue;
+            return false;  // limits the check refuses are never stored
         }
         bands = entered;
         return true;

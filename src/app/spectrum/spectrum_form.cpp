@@ -28,19 +28,7 @@ TSpectrumForm::TSpectrumForm(AnalysisKind kind, const QString& caption, WindowCo
 
     chart_ = NewChart(this, QStringLiteral("Chart"), title_);
     cursor_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
-    // The band table in a dock below the chart, where it hides none of the spectrum; the
-    // user can move it beside the chart or float it.
-    resultsDock_ = new QDockWidget(QStringLiteral("Band Results"), this);
-    resultsDock_->setObjectName(QStringLiteral("ResultsDock"));
-    resultsDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    auto* holder = new QWidget(resultsDock_);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(4, 0, 4, 4);
-    grid_ = new ResultsGrid(holder);
-    row->addWidget(grid_);
-    row->addStretch();
-    resultsDock_->setWidget(holder);
-    addDockWidget(Qt::BottomDockWidgetArea, resultsDock_);
+    grid_ = AddResultsDock(*this, resultsDock_);
 
     panel_ = new QWidget(this);
     auto* layout = new QVBoxLayout(panel_);

@@ -50,18 +50,19 @@ void ApplyChartLook(QCustomPlot& plot, const config::ChartLook& look, QCPTextEle
     plot.setBackground(look.gradientVisible ? PanelBrush(ToolkitColour(look.gradientStart), panel,
                                                          look.gradientDirection)
                                             : QBrush(panel));
-    QCPAxisRect* rect = plot.axisRect();
-    rect->setBackground(look.backWallTransparent ? QBrush(Qt::NoBrush)
-                                                 : QBrush(ToolkitColour(look.backWall)));
     const QColor grid = ToolkitColour(look.grid);
     const QColor axisFont = ToolkitColour(look.axisFont);
-    for (QCPAxis* axis : rect->axes()) {
-        axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
-        axis->setTickLabelColor(axisFont);
-        axis->setLabelColor(axisFont);
-        axis->setBasePen(QPen(axisFont));
-        axis->setTickPen(QPen(axisFont));
-        axis->setSubTickPen(QPen(axisFont));
+    for (QCPAxisRect* rect : plot.axisRects()) {
+        rect->setBackground(look.backWallTransparent ? QBrush(Qt::NoBrush)
+                                                     : QBrush(ToolkitColour(look.backWall)));
+        for (QCPAxis* axis : rect->axes()) {
+            axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+            axis->setTickLabelColor(axisFont);
+            axis->setLabelColor(axisFont);
+            axis->setBasePen(QPen(axisFont));
+            axis->setTickPen(QPen(axisFont));
+            axis->setSubTickPen(QPen(axisFont));
+        }
     }
     if (title) title->setTextColor(ToolkitColour(look.titleFont));
 }

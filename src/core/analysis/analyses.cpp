@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/config/band_limits.h"
 #include "core/config/settings.h"
 #include "core/config/settings_catalogue.h"
 #include "core/files/text_fields.h"
@@ -195,19 +196,7 @@ std::string FlowmotionText(const AnalysisRun& run, const RunRequest& r, Notes&) 
 }
 
 format::ValueSheet FlowmotionValues(const AnalysisRun& run) {
-    const flowmotion::FlowmotionResult& f = std::get<flowmotion::FlowmotionRun>(run).result;
-    format::ValueSheet sheet;
-    sheet.Add("artifacts", "Artefacts replaced", "%",
-              format::FormatFixed(100 * f.artifactShare, 2));
-    for (size_t b = 0; b < flowmotion::kBandCount; ++b) {
-        const std::string name = flowmotion::BandName(b);
-        const flowmotion::WaveletBand& band = f.bands[b];
-        sheet.Add(name + "_power", name, "", Cell(band.power).empty() ? "n.c." : Cell(band.power),
-                  1);
-        sheet.Add(name + "_pct", name + " share", "%",
-                  std::isfinite(band.share) ? format::FormatFixed(band.share, 2) : "n.c.", 1);
-    }
-    return sheet;
+    return flowmotion::FlowmotionSheet(std::get<flowmotion::FlowmotionRun>(run));
 }
 
 std::vector<std::string> FlowmotionColumns(const RunSettings&) {
@@ -269,16 +258,16 @@ void ApplyFlowmotionBands(const std::vector<std::string>& v, RunRequest& r) {
     std::stringstream list(v[0]);
     for (std::string item; std::getline(list, item, ',');)
         limits.push_back(Number("--bands", item));
-    bool rising = limits.size() == 6 && limits[0] >= 0 && limits[5] <= 5;
-    for (size_t k = 1; rising && k < limits.size(); ++k) rising = limits[k] > limits[k - 1];
-    if (!rising) {
+    if (limits.size() != 6) {
         throw Error("--bands " + v[0] +
                     ": give six rising band limits from 0 to 5 Hz, as "
                     "0.0095,0.021,0.052,0.145,0.6,1.6.");
     }
-    config::FlowmotionSettings& f = r.settings.flowmotion;
-    f.limit0 = limits[0], f.limit1 = limits[1], f.limit2 = limits[2];
-    f.limit3 = limits[3], f.limit4 = limits[4], f.limit5 = limits[5];
+    const std::array<double, 6> six = {limits[0], limits[1], limits[2],
+                                       limits[3], limits[4], limits[5]};
+    if (const auto problem = config::FlowmotionLimitsProblem(six))
+        throw Error("--bands " + v[0] + ": " + *problem);
+    config::SetFlowmotionLimits(r.settings.flowmotion, six);
 }
 
 void ApplyFlowmotionSpectrum(const std::vector<std::string>&, RunRequest& r) {
@@ -716,7 +705,7 @@ const AnalysisDescriptor kAnalyses[] = {
      "Flowmotion: wavelet power of the five physiological bands",
      "Flowmotion (Wavelet)",
      "flowmotion.html",
-     {"Flowmotion1", "&Flowmotion (Wavelet)", "sbWAV", "WAV", "Flowmotion (wavelet)"},
+     {"Flowmotion1", "Flo&wmotion (Wavelet)", "sbWAV", "WAV", "Flowmotion (wavelet)"},
      kFlowmotionOptions,
      nullptr,
      nullptr,

@@ -38,4 +38,28 @@ std::optional<std::string> StoredBandLimitsProblem(const ConfigStore& store) {
                              ReadSettings<BandSettings>(FactorySettings()));
 }
 
+std::array<double, 6> FlowmotionLimits(const FlowmotionSettings& s) {
+    return {s.limit0, s.limit1, s.limit2, s.limit3, s.limit4, s.limit5};
+}
+
+void SetFlowmotionLimits(FlowmotionSettings& s, const std::array<double, 6>& limits) {
+    s.limit0 = limits[0], s.limit1 = limits[1], s.limit2 = limits[2];
+    s.limit3 = limits[3], s.limit4 = limits[4], s.limit5 = limits[5];
+}
+
+std::optional<std::string> FlowmotionLimitsProblem(const std::array<double, 6>& limits) {
+    for (size_t k = 0; k < limits.size(); ++k) {
+        if (!(limits[k] >= 0.0 && limits[k] <= kHighestBandLimit)) {
+            return "Band limit " + std::to_string(k + 1) + " is outside 0 to 5 Hz.";
+        }
+        if (k > 0 && !(limits[k] > limits[k - 1])) {
+            return "Band limit " + std::to_string(k + 1) + " is not above band limit " +
+                   std::to_string(k) +
+                   ": the limits rise from the endothelial band to the "
+                   "cardiac.";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace mirel::config

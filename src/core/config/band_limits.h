@@ -2,6 +2,7 @@
 // The one check of the five bands' limits, for the band limits dialog, `--set` and the
 // configuration files alike.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -24,5 +25,16 @@ std::optional<std::string> BandLimitsProblem(const BandSettings& entered,
 
 // The check of the band settings of `store`, against the factory values as `before`.
 std::optional<std::string> StoredBandLimitsProblem(const ConfigStore& store);
+
+// The flowmotion bands' six limits, low to high, as stored and back.
+std::array<double, 6> FlowmotionLimits(const FlowmotionSettings& s);
+void SetFlowmotionLimits(FlowmotionSettings& s, const std::array<double, 6>& limits);
+// The limits of recent flowmotion work, offered beside the factory ones.
+inline constexpr std::array<double, 6> kRecentFlowmotionLimits = {0.0095, 0.02, 0.06,
+                                                                  0.15,   0.4,  1.6};
+
+// The first problem of six flowmotion band limits, or nullopt: each within 0 to 5 Hz and
+// above the one before.
+std::optional<std::string> FlowmotionLimitsProblem(const std::array<double, 6>& limits);
 
 }  // namespace mirel::config

@@ -4,20 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/config/band_limits.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
 
 namespace mirel::flowmotion {
 
 namespace {
-
-// A power: six significant digits, "n.c." when it could not be measured.
-std::string Power(double v) {
-    if (!std::isfinite(v)) return "n.c.";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
-}
 
 const char* NormalizationName(config::FlowNormalization n) {
     switch (n) {
@@ -31,6 +24,13 @@ const char* NormalizationName(config::FlowNormalization n) {
 }
 
 }  // namespace
+
+std::string PowerText(double v) {
+    if (!std::isfinite(v)) return "n.c.";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
 
 FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
     FlowmotionSettings s;
@@ -47,8 +47,7 @@ FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
     s.removeArtifacts = stored.artifacts;
     s.hampel = {stored.hampelWindow, stored.hampelThreshold, stored.widen};
     s.voices = stored.voices;
-    s.limits = {stored.limit0, stored.limit1, stored.limit2,
-                stored.limit3, stored.limit4, stored.limit5};
+    s.limits = config::FlowmotionLimits(stored);
     return s;
 }
 
@@ -92,10 +91,10 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     if (r.model) {
         const ReperfusionFit& m = *r.model;
         text += std::string("  Reperfusion model = a exp(-(t/b)^c) + d") + eol;
-        text += "  a = " + Power(m.a) + " PU" + eol;
-        text += "  b = " + Power(m.b) + " s" + eol;
-        text += "  c = " + Power(m.c) + eol;
-        text += "  d = " + Power(m.d) + " PU" + eol;
+        text += "  a = " + PowerText(m.a) + " PU" + eol;
+        text += "  b = " + PowerText(m.b) + " s" + eol;
+        text += "  c = " + PowerText(m.c) + eol;
+        text += "  d = " + PowerText(m.d) + " PU" + eol;
         text += "  R2 = " + format::FormatFixed(m.r2, 4) + eol;
     }
     text += std::string("  ") + eol;
@@ -108,7 +107,7 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
             line, sizeof line, "  %-13s  %-17s %12s %12s %11lld", BandName(b),
             (format::FormatFixed(band.lowHz, 4) + "-" + format::FormatFixed(band.highHz, 4))
                 .c_str(),
-            Power(band.power).c_str(),
+            PowerText(band.power).c_str(),
             std::isfinite(band.share) ? format::FormatFixed(band.share, 2).c_str() : "n.c.",
             static_cast<long long>(band.pixels));
         text += line;
@@ -119,11 +118,60 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
         text += std::string("  ") + eol;
         text += std::string("  Frequency (Hz)     Power") + eol;
         for (size_t k = r.frequencies.size(); k-- > 0;) {
-            text +=
-                "  " + format::FormatFixed(r.frequencies[k], 6) + "  " + Power(r.spectrum[k]) + eol;
+            text += "  " + format::FormatFixed(r.frequencies[k], 6) + "  " +
+                    PowerText(r.spectrum[k]) + eol;
         }
     }
     return text;
+}
+
+format::ValueSheet FlowmotionSheet(const FlowmotionRun& run) {
+    const FlowmotionResult& f = run.result;
+    format::ValueSheet sheet;
+    sheet.Add("artifacts", "Artefacts replaced", "%",
+              format::FormatFixed(100 * f.artifactShare, 2));
+    for (size_t b = 0; b < kBandCount; ++b) {
+        const std::string name = BandName(b);
+        const WaveletBand& band = f.bands[b];
+        sheet.Add(name + "_power", name, "", PowerText(band.power), 1);
+        sheet.Add(name + "_pct", name + " share", "%",
+                  std::isfinite(band.share) ? format::FormatFixed(band.share, 2) : "n.c.", 1);
+    }
+    if (f.model) {
+        const ReperfusionFit& m = *f.model;
+        sheet.Add("model_a", "Model a", "PU", PowerText(m.a), 2);
+        sheet.Add("model_b", "Model b", "s", PowerText(m.b), 2);
+        sheet.Add("model_c", "Model c", "", PowerText(m.c), 2);
+        sheet.Add("model_d", "Model d", "PU", PowerText(m.d), 2);
+        sheet.Add("model_r2", "Model R²", "", format::FormatFixed(m.r2, 4), 2);
+    }
+    return sheet;
+}
+
+std::vector<std::vector<std::string>> FlowmotionBandRows(const FlowmotionResult& result) {
+    std::vector<std::vector<std::string>> rows = {
+        {"Band", "Limits (Hz)", "Power", "Share (%)", "Pixels"}};
+    for (size_t b = 0; b < kBandCount; ++b) {
+        const WaveletBand& band = result.bands[b];
+        rows.push_back(
+            {BandName(b),
+             format::FormatFixed(band.lowHz, 4) + "-" + format::FormatFixed(band.highHz, 4),
+             PowerText(band.power),
+             std::isfinite(band.share) ? format::FormatFixed(band.share, 2) : "n.c.",
+             format::GroupThousands(band.pixels)});
+    }
+    return rows;
+}
+
+std::string SignalAxisLabel(config::FlowNormalization normalization) {
+    switch (normalization) {
+        case config::FlowNormalization::kReperfusion:
+            return "(x - model) / d";
+        case config::FlowNormalization::kNone:
+            return "Flux (PU)";
+        default:
+            return "x / mean - 1";
+    }
 }
 
 }  // namespace mirel::flowmotion

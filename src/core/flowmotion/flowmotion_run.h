@@ -4,9 +4,11 @@
 // share.
 
 #include <string>
+#include <vector>
 
 #include "core/config/settings.h"
 #include "core/flowmotion/flowmotion.h"
+#include "core/format/value_sheet.h"
 #include "core/model/range_info.h"
 #include "core/model/recording.h"
 
@@ -25,8 +27,22 @@ FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored);
 FlowmotionRun RunFlowmotion(const model::Recording& rec,
                             const config::FlowmotionSettings& settings);
 
+// A power as the results show it: six significant digits, "n.c." when not measured.
+std::string PowerText(double v);
+
 // The result file: title and range, the settings, the artefact share, the band table and
 // the notes; with `spectrum` also the time-averaged spectrum as frequency / power lines.
 std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum);
+
+// The values the window's panel and the batch tool show: the artefact share (group 0), each
+// band's power and share (group 1) and, for the reperfusion normalisation, the model's
+// parameters and R² (group 2).
+format::ValueSheet FlowmotionSheet(const FlowmotionRun& run);
+
+// The band table: a header row, then per band its name, limits, power, share and pixels.
+std::vector<std::vector<std::string>> FlowmotionBandRows(const FlowmotionResult& result);
+
+// The label of the analysed signal's axis for the normalisation.
+std::string SignalAxisLabel(config::FlowNormalization normalization);
 
 }  // namespace mirel::flowmotion
