@@ -77,7 +77,7 @@ private slots:
         }
         // Every analysis of the table with a window, where it opens on this recording.
         for (const mirel::analysis::AnalysisDescriptor& a : mirel::analysis::Analyses()) {
-            if (!mirel::app::AnalysisWindow(a.kind)) continue;  // batch and tables only, yet
+            QVERIFY2(mirel::app::AnalysisWindow(a.kind), a.command);
             if (a.refusal && a.refusal(state->recording, false)) continue;
             form->SwitchTo(a.kind);
             QVERIFY2(form->Analysis(), a.command);
@@ -113,6 +113,25 @@ private slots:
         QVERIFY2(times.startsWith(QStringLiteral("2101.1")), qPrintable(times));
         QCOMPARE(window,
                  Batch(QStringLiteral("porh"), recording, {QStringLiteral("--occlusion"), times}));
+    }
+
+    // The real reperfusion recording as recorded (MATLAB, irregular 15 Hz time column)
+    // with the reperfusion model normalisation: both result files, byte for byte.
+    void flowmotionWindowWritesWhatTheBatchToolWrites() {
+        WriteSettings({{"flowmotion.normalization", 2}});
+        Start();
+        const QString recording =
+            QStringLiteral(MIREL5_FIXTURES) + QStringLiteral("/ExampleReperfusion.mat");
+        // The channel dialog's proposal, the batch tool's choice: the flux on its time column.
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        QVERIFY(form->LoadFile(recording));
+        form->SwitchTo(mirel::analysis::AnalysisKind::kFlowmotion);
+        QVERIFY(form->Analysis());
+        const QByteArray window = Saved(QStringLiteral("flowmotion.txt"));
+        QVERIFY(window.contains("  Normalisation = reperfusion model\r\n"));
+        QCOMPARE(window, Batch(QStringLiteral("flowmotion"), recording, {}));
+        QCOMPARE(SaveResult(form->Analysis(), QStringLiteral("spectrum.txt"), 2),
+                 Batch(QStringLiteral("flowmotion"), recording, {QStringLiteral("--spectrum")}));
     }
 };
 
