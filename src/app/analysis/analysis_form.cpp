@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <functional>
 
@@ -264,6 +265,16 @@ void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
     layout->addWidget(chart, 1);
     layout->addWidget(panel);
     setCentralWidget(central);
+}
+
+void TAnalysisForm::ShowNotes(const std::vector<std::string>& notes) {
+    QStringList texts;
+    for (const std::string& n : notes) texts << QString::fromStdString(n);
+    if (texts.isEmpty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(texts.join(QLatin1Char(' ')));
+    }
 }
 
 void TAnalysisForm::ReadOptions() {

@@ -97,13 +97,7 @@ void TFlowmotionForm::Draw() {
     values_->SetGroupVisible(2, run_.result.model.has_value());
     grid_->Fill(flowmotion::FlowmotionBandRows(run_.result));
     // What limits the result stays in view with it.
-    QStringList notes;
-    for (const std::string& n : run_.result.notes) notes << QString::fromStdString(n);
-    if (notes.isEmpty()) {
-        statusBar()->clearMessage();
-    } else {
-        statusBar()->showMessage(notes.join(QLatin1Char(' ')));
-    }
+    ShowNotes(run_.result.notes);
     chart_->replot();
 }
 

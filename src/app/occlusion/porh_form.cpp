@@ -105,13 +105,7 @@ void TPorhForm::Draw() {
     plot_->Draw(run_);
     values_->Show(occlusion::OcclusionSheet(run_));
     // What makes the measures doubtful stays in view while they are.
-    QStringList warnings;
-    for (const std::string& w : run_.warnings) warnings << QString::fromStdString(w);
-    if (warnings.isEmpty()) {
-        statusBar()->clearMessage();
-    } else {
-        statusBar()->showMessage(warnings.join(QLatin1Char(' ')));
-    }
+    ShowNotes(run_.warnings);
     chart_->replot();
 }
 
