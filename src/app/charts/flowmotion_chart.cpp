@@ -52,9 +52,9 @@ void PlaceLimit(QCPItemStraightLine* line, double f) {
     line->point2->setCoords(2, f);
 }
 
-// The time of sample i of the range.
+// The time of sample i of the range: sample k of the recording stands at (k + 1) dt.
 double SampleTime(const flowmotion::FlowmotionRun& run, double i) {
-    return (double(run.range.rangeFirst) + i) * run.result.dt;
+    return (double(run.range.rangeFirst) + i + 1.0) * run.result.dt;
 }
 
 // The time at the centre of picture column c.

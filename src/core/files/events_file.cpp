@@ -1,0 +1,203 @@
+#include "core/files/events_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/files/atomic_write.h"
+#include "core/format/number_format.h"
+#include "core/model/errors.h"
+
+namespace mirel::files {
+
+namespace {
+
+// A label as one CSV field: quoted when it holds a comma, a quote, a line break or spaces
+// at its ends.
+std::string Field(const std::string& text) {
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct Record {
+    int line = 0;  // the physical line it starts on, from 1
+    std::vector<std::string> fields;
+};
+
+// Splits the text into records of fields, quotes honoured; throws on an unclosed quote.
+std::vector<Record> SplitRecords(std::string_view text, const std::filesystem::path& file) {
+    std::vector<Record> records;
+    Record current{1, {""}};
+    int line = 1;
+    bool quoted = false, any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    current.fields.back() += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == '\n') ++line;
+                current.fields.back() += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            any = true;
+        } else if (c == ',') {
+            current.fields.emplace_back();
+            any = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (any || current.fields.size() > 1 || !current.fields[0].empty())
+                records.push_back(std::move(current));
+            ++line;
+            current = Record{line, {""}};
+            any = false;
+        } else {
+            current.fields.back() += c;
+            any = true;
+        }
+    }
+    if (quoted) {
+        throw FileError(file, "line " + std::to_string(current.line) + ": a quote is not closed.");
+    }
+    if (any || current.fields.size() > 1 || !current.fields[0].empty())
+        records.push_back(std::move(current));
+    return records;
+}
+
+std::optional<double> Number(const std::string& text) {
+    double v = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::filesystem::path EventsSidecarPath(const std::filesystem::path& recording) {
+    std::filesystem::path p = recording;
+    p += ".events.csv";
+    return p;
+}
+
+std::string EventsCsv(const std::vector<model::Event>& events) {
+    std::string text = std::string(kEventsHeader) + "\r\n";
+    for (const model::Event& e : events) {
+        text += format::FormatMicro(e.start) + "," + (e.end ? format::FormatMicro(*e.end) : "") +
+                "," + model::EventKindName(e.kind) + "," + Field(e.label) + "\r\n";
+    }
+    return text;
+}
+
+std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::filesystem::path& file,
+                                         double duration, std::vector<std::string>& notes) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
+    const std::vector<Record> records = SplitRecords(text, file);
+    const auto refuse = [&file](int line, const std::string& why) {
+        return FileError(file, "line " + std::to_string(line) + ": " + why);
+    };
+    if (records.empty() || records[0].fields.size() != 4 ||
+        records[0].fields[0] + "," + records[0].fields[1] + "," + records[0].fields[2] + "," +
+                records[0].fields[3] !=
+            kEventsHeader) {
+        throw refuse(1, "the header is not \"" + std::string(kEventsHeader) + "\".");
+    }
+    std::vector<model::Event> events;
+    int clipped = 0;
+    for (size_t r = 1; r < records.size(); ++r) {
+        const Record& rec = records[r];
+        if (rec.fields.size() != 4) {
+            throw refuse(rec.line, std::to_string(rec.fields.size()) +
+                                       " fields, not 4 (start_s, end_s, kind, label).");
+        }
+        model::Event e;
+        const auto start = Number(rec.fields[0]);
+        if (!start) throw refuse(rec.line, "the start \"" + rec.fields[0] + "\" is not a number.");
+        e.start = *start;
+        if (!rec.fields[1].empty()) {
+            const auto end = Number(rec.fields[1]);
+            if (!end) throw refuse(rec.line, "the end \"" + rec.fields[1] + "\" is not a number.");
+            if (*end < e.start) throw refuse(rec.line, "the end lies before the start.");
+            e.end = *end;
+        }
+        const auto kind = model::ParseEventKind(rec.fields[2]);
+        if (!kind) {
+            throw refuse(rec.line,
+                         "the kind \"" + rec.fields[2] + "\" is none of mark, phase and excluded.");
+        }
+        e.kind = *kind;
+        if (e.kind != model::EventKind::kMark && !e.end) {
+            throw refuse(rec.line,
+                         std::string("a ") + model::EventKindName(e.kind) + " needs an end.");
+        }
+        e.label = rec.fields[3];
+        const double lo = std::clamp(e.start, 0.0, duration);
+        const double hi = std::clamp(e.end.value_or(lo), 0.0, duration);
+        if (lo != e.start || (e.end && hi != *e.end)) {
+            ++clipped;
+            e.start = lo;
+            if (e.end) e.end = hi;
+        }
+        events.push_back(std::move(e));
+    }
+    if (clipped > 0) {
+        notes.push_back(file.filename().string() + ": " + std::to_string(clipped) +
+                        (clipped == 1 ? " event reaches" : " events reach") +
+                        " beyond the recording (0 to " + format::FormatMicro(duration) +
+                        " s) and " + (clipped == 1 ? "was" : "were") + " clipped to it.");
+    }
+    model::NormalizeEvents(events);
+    return events;
+}
+
+std::vector<model::Event> ReadEventsFile(const std::filesystem::path& file, double duration,
+                                         std::vector<std::string>& notes) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) throw FileError(file, "cannot be read (" + ec.message() + ").");
+    if (size > kMaxEventsFileBytes) {
+        throw FileError(file, "is " + format::GroupThousands(int64_t(size)) +
+                                  " bytes; an events file holds at most 1 MiB.");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw FileError(file, "cannot be read.");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseEventsCsv(text.str(), file, duration, notes);
+}
+
+std::optional<std::vector<model::Event>> ReadEventsSidecar(const std::filesystem::path& recording,
+                                                           double duration,
+                                                           std::vector<std::string>& notes) {
+    const std::filesystem::path sidecar = EventsSidecarPath(recording);
+    std::error_code ec;
+    if (!std::filesystem::exists(sidecar, ec)) return std::nullopt;
+    return ReadEventsFile(sidecar, duration, notes);
+}
+
+void WriteEventsSidecar(const std::filesystem::path& recording,
+                        const std::vector<model::Event>& events) {
+    WriteFileAtomically(EventsSidecarPath(recording), EventsCsv(events));
+}
+
+}  // namespace mirel::files

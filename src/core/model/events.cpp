@@ -1,0 +1,127 @@
+#include "core/model/events.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "core/format/number_format.h"
+
+namespace mirel::model {
+
+const char* EventKindName(EventKind kind) {
+    switch (kind) {
+        case EventKind::kPhase:
+            return "phase";
+        case EventKind::kExcluded:
+            return "excluded";
+        default:
+            return "mark";
+    }
+}
+
+std::optional<EventKind> ParseEventKind(std::string_view name) {
+    for (const EventKind k : {EventKind::kMark, EventKind::kPhase, EventKind::kExcluded}) {
+        if (name == EventKindName(k)) return k;
+    }
+    return std::nullopt;
+}
+
+void NormalizeEvents(std::vector<Event>& events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.start < b.start; });
+    std::vector<Event> merged;
+    merged.reserve(events.size());
+    std::optional<size_t> lastExcluded;  // its index in `merged`
+    for (Event& e : events) {
+        if (e.kind == EventKind::kExcluded) {
+            const double end = e.end.value_or(e.start);
+            if (lastExcluded && e.start <= *merged[*lastExcluded].end) {
+                Event& into = merged[*lastExcluded];
+                into.end = std::max(*into.end, end);
+                if (into.label.empty()) into.label = e.label;
+                continue;
+            }
+            e.end = end;
+            lastExcluded = merged.size();
+        }
+        merged.push_back(std::move(e));
+    }
+    events = std::move(merged);
+}
+
+namespace {
+
+// The samples of first..last an excluded stretch covers: (k + 1) dt within [start, end].
+SampleSpan Covered(const Event& e, double dt, int64_t first, int64_t last) {
+    const double end = e.end.value_or(e.start);
+    const auto lo = int64_t(std::ceil(e.start / dt - 1.0 - 1e-9));
+    const auto hi = int64_t(std::floor(end / dt - 1.0 + 1e-9));
+    return {std::max(lo, first), std::min(hi, last)};
+}
+
+}  // namespace
+
+std::vector<SampleSpan> IncludedSpans(const std::vector<Event>& events, double samplePeriod,
+                                      int64_t first, int64_t last) {
+    std::vector<SampleSpan> cut;
+    for (const Event& e : events) {
+        if (e.kind != EventKind::kExcluded) continue;
+        const SampleSpan c = Covered(e, samplePeriod, first, last);
+        if (c.Count() > 0) cut.push_back(c);
+    }
+    std::sort(cut.begin(), cut.end(),
+              [](const SampleSpan& a, const SampleSpan& b) { return a.first < b.first; });
+    std::vector<SampleSpan> spans;
+    int64_t next = first;
+    for (const SampleSpan& c : cut) {
+        if (c.first > next) spans.push_back({next, c.first - 1});
+        next = std::max(next, c.last + 1);
+    }
+    if (next <= last) spans.push_back({next, last});
+    return spans;
+}
+
+ExclusionSummary SummarizeExclusions(const std::vector<Event>& events, double samplePeriod,
+                                     int64_t first, int64_t last) {
+    ExclusionSummary s;
+    int64_t included = 0;
+    for (const SampleSpan& span : IncludedSpans(events, samplePeriod, first, last))
+        included += span.Count();
+    const int64_t total = std::max<int64_t>(last - first + 1, 0);
+    s.samples = total - included;
+    s.seconds = double(s.samples) * samplePeriod;
+    s.percent = total > 0 ? 100.0 * double(s.samples) / double(total) : 0.0;
+    const double from = double(first + 1) * samplePeriod, to = double(last + 1) * samplePeriod;
+    for (const Event& e : events) {
+        if (e.kind != EventKind::kExcluded) continue;
+        if (Covered(e, samplePeriod, first, last).Count() <= 0) continue;
+        Event clipped = e;
+        clipped.start = std::max(e.start, from);
+        clipped.end = std::min(e.end.value_or(e.start), to);
+        s.listed.push_back(clipped);
+    }
+    s.stretches = int(s.listed.size());
+    return s;
+}
+
+std::string ExclusionLine(const ExclusionSummary& s) {
+    return "Excluded: " + std::to_string(s.stretches) +
+           (s.stretches == 1 ? " stretch, " : " stretches, ") + format::FormatFixed(s.seconds, 1) +
+           " s (" + format::FormatFixed(s.percent, 1) + " %)";
+}
+
+const Event* FindPhase(const std::vector<Event>& events, std::string_view label) {
+    const auto same = [label](const std::string& other) {
+        return other.size() == label.size() &&
+               std::equal(other.begin(), other.end(), label.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const Event& e : events) {
+        if (e.kind == EventKind::kPhase && e.end && same(e.label)) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace mirel::model

@@ -1,0 +1,62 @@
+#pragma once
+// A recording's events: marks (a moment), phases (a named stretch: baseline, occlusion,
+// heating, ...) and excluded stretches (left out of the analyses), and the sample spans
+// the excluded stretches leave to an analysis range.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirel::model {
+
+enum class EventKind { kMark, kPhase, kExcluded };
+
+struct Event {
+    double start = 0;           // s
+    std::optional<double> end;  // s; none for a mark
+    EventKind kind = EventKind::kMark;
+    std::string label;
+
+    bool operator==(const Event&) const = default;
+};
+
+// "mark", "phase", "excluded".
+const char* EventKindName(EventKind kind);
+std::optional<EventKind> ParseEventKind(std::string_view name);
+
+// Sorted by start (stable), with overlapping or touching excluded stretches merged into one.
+void NormalizeEvents(std::vector<Event>& events);
+
+// Samples first..last, both included.
+struct SampleSpan {
+    int64_t first = 0, last = -1;
+    int64_t Count() const { return last - first + 1; }
+};
+
+// The spans of samples first..last that no excluded stretch covers, in order (sample k
+// stands at (k + 1) dt and is excluded when start <= (k + 1) dt <= end). One span
+// first..last when nothing is excluded.
+std::vector<SampleSpan> IncludedSpans(const std::vector<Event>& events, double samplePeriod,
+                                      int64_t first, int64_t last);
+
+// What the exclusions take from a range: the stretches that reach into it, their samples
+// and their time.
+struct ExclusionSummary {
+    int stretches = 0;
+    int64_t samples = 0;
+    double seconds = 0;
+    double percent = 0;         // of the range's samples
+    std::vector<Event> listed;  // the stretches, clipped to the range
+};
+ExclusionSummary SummarizeExclusions(const std::vector<Event>& events, double samplePeriod,
+                                     int64_t first, int64_t last);
+
+// "Excluded: k stretches, x s (y %)".
+std::string ExclusionLine(const ExclusionSummary& summary);
+
+// The phase whose label is `label` (any case), or nullptr.
+const Event* FindPhase(const std::vector<Event>& events, std::string_view label);
+
+}  // namespace mirel::model
