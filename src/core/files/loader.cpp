@@ -11,6 +11,7 @@
 #include "core/files/byte_source.h"
 #include "core/files/csv_reader.h"
 #include "core/files/decoder_process.h"
+#include "core/files/events_file.h"
 #include "core/files/labchart_reader.h"
 #include "core/files/moor_reader.h"
 #include "core/files/patient_record.h"
@@ -270,6 +271,26 @@ int EffectiveFormat(const fs::path& file, std::optional<int> format) {
     return fallback;
 }
 
+namespace {
+
+// The file's own events, unless the sidecar beside it holds the user's. A damaged sidecar
+// leaves the recording without events (and is not overwritten), with a note saying why.
+void ReadEvents(model::Recording& rec, StagedRecording& staging,
+                const std::filesystem::path& file) {
+    rec.Events = std::move(staging.events);
+    model::NormalizeEvents(rec.Events);
+    try {
+        if (auto sidecar = ReadEventsSidecar(file, rec.RecordDuration, staging.notes))
+            rec.Events = std::move(*sidecar);
+    } catch (const FileError& e) {
+        rec.Events.clear();
+        rec.EventsSidecarDamaged = true;
+        staging.notes.push_back(std::string(e.what()) + " The events are not used.");
+    }
+}
+
+}  // namespace
+
 int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::path& file,
                   const Progress& progress, const LoadOptions& options) {
     const int format = EffectiveFormat(file, options.format);
@@ -332,6 +353,7 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
     rec.CompleteLoad();  // markers were cleared by ResetView
     ReadPatientRecord(rec);
+    ReadEvents(rec, staging, file);
     rec.UpdateAnalysisRange();
     return format;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/model/errors.h"
+#include "core/model/events.h"
 
 namespace mirel::files {
 
@@ -17,8 +18,9 @@ struct StagedRecording {
     float samplePeriod = 0.0f;
     std::optional<double> defaultSamplePeriod;  // set by readers that establish it
     float ldfHeaderValue = 1.0f;
-    std::string channelName;         // multi-channel files: the channel read
-    std::vector<std::string> notes;  // what the user should know about the import
+    std::string channelName;           // multi-channel files: the channel read
+    std::vector<std::string> notes;    // what the user should know about the import
+    std::vector<model::Event> events;  // events the file carries
 
     void Reset() {
         samples.clear();
@@ -27,6 +29,7 @@ struct StagedRecording {
         ldfHeaderValue = 1.0f;
         channelName.clear();
         notes.clear();
+        events.clear();
     }
 };
 

@@ -56,11 +56,10 @@ FlowmotionRun RunFlowmotion(const model::Recording& rec,
     FlowmotionRun run;
     run.range = model::TakeRangeInfo(rec);
     run.settings = settings;
-    const int64_t first = std::max(rec.RangeFirst, 0);
-    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
-    const int64_t n = std::max<int64_t>(last - first + 1, 0);
-    run.result = AnalyzeFlowmotion({rec.Samples.data() + first, size_t(n)},
-                                   double(rec.SamplePeriod), AnalysisSettings(settings));
+    // Excluded stretches are bridged: the transform needs an even series.
+    const model::EvenSeries series = model::RangeSeries(rec);
+    run.result =
+        AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), AnalysisSettings(settings));
     return run;
 }
 
@@ -72,6 +71,8 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     text += "of " + model::WithFilter(run.range.name, run.range.filter) + " from " +
             format::FormatMicro(run.range.rangeTmin) + " to " +
             format::FormatMicro(run.range.rangeEnd) + " s" + eol;
+    for (const std::string& line : model::RangeEventLines(run.range, true))
+        text += "  " + line + eol;
     text += std::string("  ") + eol;
     text += std::string("  Samples = ") + std::to_string(r.signal.size()) + eol;
     text += "  Sampling interval = " + format::FormatMicro(r.dt) + " s" + eol;

@@ -52,10 +52,13 @@ void NormalizeEvents(std::vector<Event>& events) {
 namespace {
 
 // The samples of first..last an excluded stretch covers: (k + 1) dt within [start, end].
+// Sample times come from a float interval, so a time typed as 20 s may lie a few hundred
+// nanoseconds off its sample: the ends take a ten-thousandth of a sample's leeway.
 SampleSpan Covered(const Event& e, double dt, int64_t first, int64_t last) {
+    constexpr double kLeeway = 1e-4;
     const double end = e.end.value_or(e.start);
-    const auto lo = int64_t(std::ceil(e.start / dt - 1.0 - 1e-9));
-    const auto hi = int64_t(std::floor(end / dt - 1.0 + 1e-9));
+    const auto lo = int64_t(std::ceil(e.start / dt - 1.0 - kLeeway));
+    const auto hi = int64_t(std::floor(end / dt - 1.0 + kLeeway));
     return {std::max(lo, first), std::min(hi, last)};
 }
 

@@ -1,5 +1,6 @@
 #include "core/model/range_info.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/format/number_format.h"
@@ -29,7 +30,35 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.rangeLast = rec.RangeLast;
     r.segmentLength = rec.SegmentLength;
     r.zoomed = rec.Zoomed;
+    const int64_t first = std::max(rec.RangeFirst, 0);
+    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    r.exclusions = SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
+    const double from = rec.SampleTime(first), to = rec.SampleTime(last);
+    for (const Event& e : rec.Events) {
+        if (e.kind == EventKind::kExcluded) continue;
+        if (e.start <= to && e.end.value_or(e.start) >= from) r.events.push_back(e);
+    }
     return r;
+}
+
+std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged) {
+    std::vector<std::string> lines;
+    const auto stretch = [](const Event& e) {
+        std::string text = format::FormatMicro(e.start);
+        if (e.end) text += "-" + format::FormatMicro(*e.end);
+        return text + " s" + (e.label.empty() ? "" : " " + e.label);
+    };
+    if (range.exclusions.stretches > 0) {
+        lines.push_back(ExclusionLine(range.exclusions));
+        for (const Event& e : range.exclusions.listed) lines.push_back("  excluded " + stretch(e));
+        if (bridged) {
+            lines.push_back("Bridged: " + format::FormatFixed(range.exclusions.percent, 1) +
+                            " % of the range, by straight lines across the excluded stretches");
+        }
+    }
+    for (const Event& e : range.events)
+        lines.push_back(std::string("Event: ") + EventKindName(e.kind) + " " + stretch(e));
+    return lines;
 }
 
 std::string FilterText(const RecordingSignal& rec) {

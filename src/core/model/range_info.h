@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/model/recording.h"
 
@@ -22,7 +23,14 @@ struct RangeInfo {
     int32_t rangeFirst = 0, rangeLast = -1;
     int32_t segmentLength = 60;
     bool zoomed = false;
+    ExclusionSummary exclusions;  // the excluded stretches reaching into the range
+    std::vector<Event> events;    // the marks and phases inside the range
 };
+
+// The lines a result file gives the events of its range, none when it has none: the
+// exclusions ("Excluded: k stretches, x s (y %)" and a line per stretch), with `bridged`
+// (an even series) the share bridged, then the marks and phases inside the range.
+std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged);
 
 // The name a window shows for the recording.
 std::string RecordingName(const Recording& rec);

@@ -1,6 +1,7 @@
 #include "core/model/recording.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -55,6 +56,8 @@ void Recording::BeginLoad() {
     RawKept = false;
     Zoomed = false;
     SampleCount = 0;
+    Events.clear();
+    EventsSidecarDamaged = false;
 }
 
 void Recording::CompleteLoad() {
@@ -144,6 +147,45 @@ void Recording::UpdateAnalysisRange() {
 std::string PatientFileNameFor(const std::string& recordingFile) {
     const size_t keep = recordingFile.size() >= 3 ? recordingFile.size() - 3 : 0;
     return recordingFile.substr(0, keep) + "rec";
+}
+
+std::vector<SampleSpan> Recording::IncludedRange() const {
+    const int64_t first = std::max(RangeFirst, 0);
+    const int64_t last = std::min<int64_t>(RangeLast, int64_t(Samples.size()) - 1);
+    return IncludedSpans(Events, double(SamplePeriod), first, last);
+}
+
+EvenSeries RangeSeries(const Recording& rec) {
+    EvenSeries s;
+    const int64_t first = std::max(rec.RangeFirst, 0);
+    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    const int64_t n = std::max<int64_t>(last - first + 1, 0);
+    s.samples = {rec.Samples.data() + first, size_t(n)};
+    const std::vector<SampleSpan> kept = rec.IncludedRange();
+    if (n == 0 || (kept.size() == 1 && kept[0].Count() == n)) return s;
+    s.bridgedCopy.assign(s.samples.begin(), s.samples.end());
+    float* y = s.bridgedCopy.data();
+    // Each gap between kept spans is a straight line from the sample before it to the one
+    // after it; a gap at an end takes the nearest kept sample.
+    int64_t next = 0;  // first sample (range-relative) not yet passed
+    for (size_t g = 0; g <= kept.size(); ++g) {
+        const int64_t gapEnd = g < kept.size() ? kept[g].first - first : n;  // exclusive
+        if (gapEnd > next) {
+            const bool before = next > 0, after = gapEnd < n;
+            const float a = before ? y[next - 1] : (after ? y[gapEnd] : 0.0f);
+            const float b = after ? y[gapEnd] : a;
+            const double span = double(gapEnd - next + 1);
+            for (int64_t i = next; i < gapEnd; ++i) {
+                const double w = before && after ? double(i - next + 1) / span : 0.0;
+                y[i] = float(double(a) + (double(b) - double(a)) * w);
+            }
+            s.bridged += gapEnd - next;
+        }
+        if (g < kept.size()) next = kept[g].last - first + 1;
+    }
+    s.samples = {s.bridgedCopy.data(), size_t(n)};
+    s.bridgedPercent = 100.0 * double(s.bridged) / double(n);
+    return s;
 }
 
 }  // namespace mirel::model

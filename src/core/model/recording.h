@@ -12,7 +12,9 @@
 #include <string>
 
 #include <vector>
+
 #include "core/format/code_page.h"
+#include "core/model/events.h"
 
 namespace mirel::model {
 
@@ -107,9 +109,20 @@ struct RecordingMarkers {
     double Marker2Time = 0.0;
 };
 
+// The recording's events: imported from its file or read from its sidecar.
+struct RecordingEvents {
+    std::vector<Event> Events;
+    // The sidecar could not be read: its events are not used and it is not overwritten.
+    bool EventsSidecarDamaged = false;
+};
+
 // The loaded recording: its signal, its file, its range and its markers. The parts are
 // structs of their own, so code that needs one of them can take just that one.
-struct Recording : RecordingSignal, RecordingFile, RecordingRange, RecordingMarkers {
+struct Recording : RecordingSignal,
+                   RecordingFile,
+                   RecordingRange,
+                   RecordingMarkers,
+                   RecordingEvents {
     Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -134,6 +147,9 @@ struct Recording : RecordingSignal, RecordingFile, RecordingRange, RecordingMark
     // The unfiltered samples.
     std::span<const float> Raw() const;
 
+    // The analysis range's samples that no excluded stretch covers, as spans.
+    std::vector<SampleSpan> IncludedRange() const;
+
     // Time of sample k on the time axis.
     double SampleTime(int64_t k) const { return double(k + 1) * double(SamplePeriod); }
 };
@@ -141,5 +157,22 @@ struct Recording : RecordingSignal, RecordingFile, RecordingRange, RecordingMark
 // Path of the patient record beside a recording: the name without its last three
 // characters, followed by "rec".
 std::string PatientFileNameFor(const std::string& recordingFile);
+
+// The analysis range as an even series, as the spectra need it: the recording's own samples
+// when nothing in the range is excluded, else a copy with each excluded stretch bridged by
+// the straight line between the samples on either side (the nearest kept sample at an end).
+struct EvenSeries {
+    std::span<const float> samples;
+    int64_t bridged = 0;             // samples bridged
+    double bridgedPercent = 0;       // of the range
+    std::vector<float> bridgedCopy;  // holds `samples` when something was bridged
+
+    EvenSeries() = default;
+    EvenSeries(EvenSeries&&) = default;  // the copy's storage moves with it
+    EvenSeries& operator=(EvenSeries&&) = default;
+    EvenSeries(const EvenSeries&) = delete;
+    EvenSeries& operator=(const EvenSeries&) = delete;
+};
+EvenSeries RangeSeries(const Recording& rec);
 
 }  // namespace mirel::model

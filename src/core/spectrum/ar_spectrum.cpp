@@ -106,15 +106,17 @@ ArRun RunArSpectrum(const model::Recording& rec, const config::ArSettings& setti
                     "frequency.");
     }
 
+    // Excluded stretches are bridged: the model needs an even series.
+    const model::EvenSeries series = model::RangeSeries(rec);
     double sum = 0.0;
-    for (int32_t i = first; i <= last; ++i) sum += rec.Samples[size_t(i)];
+    for (const float v : series.samples) sum += v;
     run.rangeMean = sum / count;
 
     // The first N samples of the range, less their mean.
     std::vector<double> x(static_cast<size_t>(n));
     double blockSum = 0.0;
     for (int32_t k = 0; k < n; ++k) {
-        x[size_t(k)] = rec.Samples[size_t(first + k)];
+        x[size_t(k)] = series.samples[size_t(k)];
         blockSum += x[size_t(k)];
     }
     const double blockMean = blockSum / n;

@@ -113,8 +113,10 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
     const int32_t n = FftBlockLength(count);
     if (n < 2) throw Error("The analysis range is too short for an FFT spectrum.");
 
+    // Excluded stretches are bridged: the spectrum needs an even series.
+    const model::EvenSeries series = model::RangeSeries(rec);
     double sum = 0.0;
-    for (int32_t i = first; i <= last; ++i) sum += rec.Samples[size_t(i)];
+    for (const float v : series.samples) sum += v;
     run.rangeMean = sum / count;
 
     // The block's spectrum.
@@ -132,7 +134,7 @@ FftRun RunFftSpectrum(const model::Recording& rec, const config::FftSettings& se
                           : spectral::ltRelative;
     options.logSpan = kSpans[std::clamp(settings.logSpan, 0, 3)];
     spectral::TSpectrum r;
-    spectral::BlockSpectrum({rec.Samples.data() + first, size_t(n)},
+    spectral::BlockSpectrum({series.samples.data(), size_t(n)},
                             double(n) * double(rec.SamplePeriod), options, r);
     run.analysedCount = n;
     run.lineCount = r.Length;

@@ -38,6 +38,13 @@ std::string TableBody(const BandTable& bands, const SpectrumRatios& ratios) {
            BandRows(bands, kEol);
 }
 
+// The exclusions bridged and the events of the range, a line each (nothing without events).
+std::string EventLines(const model::RangeInfo& range) {
+    std::string text;
+    for (const std::string& line : model::RangeEventLines(range, true)) text += line + kEol;
+    return text;
+}
+
 std::string DensityLine(double frequency, double value) {
     return format::FormatFixed(frequency, 5) + "  " + format::FormatFixed(value, 7) + kEol;
 }
@@ -53,6 +60,7 @@ std::optional<std::string> FftFileText(const FftRun& run, const config::FftAxes&
     text += RangeLine(run.range, run.startText, run.endText, run.durationText, separator) + kEol;
     text += "(" + std::to_string(run.analysedCount) + " data points, " + run.Window().titleName +
             " Window, res.=" + format::FormatFixed(run.resolution, 4) + " Hz/line)" + kEol;
+    text += EventLines(run.range);
     if (kind == 2) return text + " " + kEol + TableBody(run.bands, run.ratios);
 
     text += std::string("  ") + kEol;
@@ -81,6 +89,7 @@ std::string ArFileText(const ArRun& run, int kind, char separator) {
     text += "(" + format::FormatGeneral(run.modelledCount) +
             " data points,   order = " + std::to_string(run.settings.order) +
             "   res.=" + format::FormatFixed(kArGridStep, 4) + " Hz)" + kEol;
+    text += EventLines(run.range);
     if (kind == 2) return text + " " + kEol + TableBody(run.bands, run.ratios);
 
     text += std::string("  ") + kEol;

@@ -97,21 +97,26 @@ HistogramResult ComputeHistogram(const model::Recording& rec, double w, double m
     }
     h.classInterval = w;
     h.median = median;
-    const int64_t s = std::max(rec.RangeFirst, 0);
-    const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
-    const int64_t n = std::max<int64_t>(e - s + 1, 0);
+    // The samples of the range the excluded stretches leave.
+    const std::vector<model::SampleSpan> spans = rec.IncludedRange();
+    int64_t n = 0;
+    for (const model::SampleSpan& span : spans) n += span.Count();
     h.n = double(n);
     const float* x = rec.Samples.data();
 
     double sum = 0;
-    for (int64_t i = s; i <= e; ++i) sum += x[i];
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first; i <= span.last; ++i) sum += x[i];
+    }
     h.mean = n > 0 ? sum / double(n) : kNc;
     double m2 = 0, m3 = 0, m4 = 0;
-    for (int64_t i = s; i <= e; ++i) {
-        const double d = x[i] - h.mean;
-        m2 += d * d;
-        m3 += d * d * d;
-        m4 += d * d * d * d;
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first; i <= span.last; ++i) {
+            const double d = x[i] - h.mean;
+            m2 += d * d;
+            m3 += d * d * d;
+            m4 += d * d * d * d;
+        }
     }
     h.SD = n > 1 ? std::sqrt(m2 / double(n - 1)) : kNc;
     h.SE = n > 0 ? h.SD / std::sqrt(double(n)) : kNc;
@@ -139,13 +144,15 @@ HistogramResult ComputeHistogram(const model::Recording& rec, double w, double m
     h.rawCounts.assign(size_t(N), 0.0);
     const double half = w / 2;
     const double origin = N > 0 ? h.centres[0] - half : 0.0;
-    for (int64_t i = s; i <= e && N > 0; ++i) {
-        const double v = x[i];
-        const auto guess = static_cast<long long>(std::floor((v - origin) / w));
-        for (long long k = std::max(guess - 1, 0LL); k <= std::min<long long>(guess + 1, N - 1);
-             ++k) {
-            const double c = h.centres[size_t(k)];
-            if (v >= c - half && v < c + half) h.rawCounts[size_t(k)] += 1.0;
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first; i <= span.last && N > 0; ++i) {
+            const double v = x[i];
+            const auto guess = static_cast<long long>(std::floor((v - origin) / w));
+            for (long long k = std::max(guess - 1, 0LL); k <= std::min<long long>(guess + 1, N - 1);
+                 ++k) {
+                const double c = h.centres[size_t(k)];
+                if (v >= c - half && v < c + half) h.rawCounts[size_t(k)] += 1.0;
+            }
         }
     }
     double counted = 0;

@@ -60,8 +60,9 @@ void Header(Lines& out, const char* title, const model::RangeInfo& range, const 
             const std::string& to) {
     out << title
         << "of " + model::WithFilter(range.name, range.filter) + " from " + from + " to " + to +
-               " s"
-        << "  "
+               " s";
+    for (const std::string& line : model::RangeEventLines(range, false)) out << line;
+    out << "  "
         << "  ";
 }
 
@@ -140,6 +141,10 @@ std::string SegmentedStatisticsFileText(const SegmentedRun& run, char sep) {
         const double midpoint = double(r.firstSegment) * L + double(p) * L + L / 2.0;
         std::string no = std::to_string(p + 1);
         no.insert(0, no.size() < 3 ? 3 - no.size() : 0, ' ');
+        if (r.segExcluded[p]) {
+            out << no + FormatFixedWidth(midpoint, 10, 3) + "   excluded";
+            continue;
+        }
         out << no + FormatFixedWidth(midpoint, 10, 3) + FormatFixedWidth(r.segMean[p], 12, x) +
                    FormatFixedWidth(r.segSD[p], 12, x) + FormatFixedWidth(r.segSE[p], 12, x) +
                    FormatFixedWidth(r.segCI95[p], 12, x) + FormatFixedWidth(r.segCI99[p], 12, x);

@@ -55,9 +55,10 @@ std::pair<int64_t, int64_t> SegmentSamples(int64_t j, int segmentLength, float s
 }
 
 void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegmentsPolicy policy) {
-    const int64_t s = std::max(rec.RangeFirst, 0);
-    const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
-    const int64_t n = e - s + 1;
+    // The samples of the range no excluded stretch covers: one span without exclusions.
+    const std::vector<model::SampleSpan> spans = rec.IncludedRange();
+    int64_t n = 0;
+    for (const model::SampleSpan& span : spans) n += span.Count();
     const float* x = rec.Samples.data();
     r = StatResults{};
     r.sampleCount = double(std::max<int64_t>(n, 0));
@@ -68,18 +69,24 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
         return;
     }
 
-    // Two passes over the range, each accumulator summing in sample order as a pass of
-    // its own would: the first for the extremes (from the first sample), the sum and the
-    // successive differences, the second for the deviations from their means.
+    // Two passes over the kept samples, each accumulator summing in sample order as a pass
+    // of its own would: the first for the extremes (from the first sample), the sum and the
+    // successive differences, the second for the deviations from their means. A sample's
+    // predecessor is the kept sample before it, as if the excluded ones were cut out.
+    const int64_t s = spans.front().first;
     double maxV = x[s], minV = x[s], sum = double(x[s]);
     double dSum = 0.0, dSquares = 0.0;
-    for (int64_t i = s + 1; i <= e; ++i) {
-        maxV = std::max<double>(maxV, x[i]);
-        minV = std::min<double>(minV, x[i]);
-        sum += x[i];
-        const double d = double(x[i]) - double(x[i - 1]);
-        dSum += d;
-        dSquares += d * d;
+    float previous = x[s];
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first == s ? s + 1 : span.first; i <= span.last; ++i) {
+            maxV = std::max<double>(maxV, x[i]);
+            minV = std::min<double>(minV, x[i]);
+            sum += x[i];
+            const double d = double(x[i]) - double(previous);
+            dSum += d;
+            dSquares += d * d;
+            previous = x[i];
+        }
     }
     r.maximum = maxV;
     r.minimum = minV;
@@ -89,10 +96,14 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
 
     const double dMean = n > 1 ? dSum / double(n - 1) : 0.0;
     double squares = (x[s] - r.mean) * (x[s] - r.mean), dev = 0.0;
-    for (int64_t i = s + 1; i <= e; ++i) {
-        squares += (x[i] - r.mean) * (x[i] - r.mean);
-        const double d = double(x[i]) - double(x[i - 1]) - dMean;
-        dev += d * d;
+    previous = x[s];
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first == s ? s + 1 : span.first; i <= span.last; ++i) {
+            squares += (x[i] - r.mean) * (x[i] - r.mean);
+            const double d = double(x[i]) - double(previous) - dMean;
+            dev += d * d;
+            previous = x[i];
+        }
     }
     r.variance = n > 1 ? squares / double(n - 1) : kNc;
     r.sd = Root(r.variance);
@@ -121,12 +132,30 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
         r.segmentCount = double(span.count);
         for (int64_t j = span.first; j < span.first + span.count; ++j) {
             const auto [first, last] = SegmentSamples(j, L, rec.SamplePeriod, rec.SampleCount);
-            const int64_t c = last - first + 1;
+            // The segment's kept samples; one with less than half of them kept is skipped.
+            std::vector<model::SampleSpan> kept;
+            int64_t c = 0;
+            for (const model::SampleSpan& k : spans) {
+                const model::SampleSpan part{std::max(k.first, first), std::min(k.last, last)};
+                if (part.Count() > 0) kept.push_back(part), c += part.Count();
+            }
+            if (2 * c < last - first + 1) {
+                r.segExcluded.push_back(1);
+                for (auto* v : {&r.segMean, &r.segSD, &r.segSE, &r.segCI95, &r.segCI99})
+                    v->push_back(kNc);
+                r.segCount.push_back(int32_t(c));
+                continue;
+            }
+            r.segExcluded.push_back(0);
             double segSum = 0.0;
-            for (int64_t q = first; q <= last; ++q) segSum += x[q];
+            for (const model::SampleSpan& k : kept) {
+                for (int64_t q = k.first; q <= k.last; ++q) segSum += x[q];
+            }
             const double mean = c > 0 ? segSum / double(c) : kNc;
             double dev = 0.0;
-            for (int64_t q = first; q <= last; ++q) dev += (x[q] - mean) * (x[q] - mean);
+            for (const model::SampleSpan& k : kept) {
+                for (int64_t q = k.first; q <= k.last; ++q) dev += (x[q] - mean) * (x[q] - mean);
+            }
             const double sd = c > 1 ? std::sqrt(dev / double(c - 1)) : kNc;
             const double se = c > 0 ? sd / std::sqrt(double(c)) : kNc;
             const auto [s95, s99] = StudentT(c);
@@ -137,17 +166,21 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
             r.segCI99.push_back(se * s99);
             r.segCount.push_back(int32_t(std::max<int64_t>(c, 0)));
         }
-        const auto m = int64_t(r.segMean.size());
-        if (m > 0) r.samplesPerSegment = r.segCount.back();
+        // The spread of the segments left after the exclusions.
+        int64_t m = 0;
         double meanOfMeans = 0.0, sdSum = 0.0;
-        for (int64_t p = 0; p < m; ++p) {
-            meanOfMeans += r.segMean[size_t(p)];
-            sdSum += r.segSD[size_t(p)];
+        for (size_t p = 0; p < r.segMean.size(); ++p) {
+            if (r.segExcluded[p]) continue;
+            ++m;
+            r.samplesPerSegment = r.segCount[p];
+            meanOfMeans += r.segMean[p];
+            sdSum += r.segSD[p];
         }
         meanOfMeans /= double(std::max<int64_t>(m, 1));
         double spread = 0.0;
-        for (int64_t p = 0; p < m; ++p) {
-            spread += (r.segMean[size_t(p)] - meanOfMeans) * (r.segMean[size_t(p)] - meanOfMeans);
+        for (size_t p = 0; p < r.segMean.size(); ++p) {
+            if (!r.segExcluded[p])
+                spread += (r.segMean[p] - meanOfMeans) * (r.segMean[p] - meanOfMeans);
         }
         r.sdann = m > 1 ? std::sqrt(spread / double(m - 1)) : kNc;
         r.sdnnIndex = m > 0 ? sdSum / double(m) : kNc;
@@ -156,12 +189,15 @@ void CalcStatistics(const model::Recording& rec, StatResults& r, TooManySegments
 }
 
 double CalcMedian(const model::Recording& rec) {
-    const int64_t s = std::max(rec.RangeFirst, 0);
-    const int64_t e = std::min<int64_t>(rec.RangeLast, rec.SampleCount - 1);
-    const int64_t n = e - s + 1;
+    std::vector<std::span<const float>> parts;
+    int64_t n = 0;
+    for (const model::SampleSpan& span : rec.IncludedRange()) {
+        parts.emplace_back(rec.Samples.data() + span.first, size_t(span.Count()));
+        n += span.Count();
+    }
     if (n <= 0) return kNc;
     // Position (n + 1) div 2 counted from 1: the middle value, or the lower middle one.
-    return OrderStatistic({rec.Samples.data() + s, size_t(n)}, size_t((n + 1) / 2 - 1));
+    return OrderStatistic(parts, size_t((n + 1) / 2 - 1));
 }
 
 namespace {
@@ -179,17 +215,26 @@ float FromOrderedKey(uint32_t key) {
 }  // namespace
 
 float OrderStatistic(std::span<const float> values, size_t k) {
+    const std::span<const float> one[] = {values};
+    return OrderStatistic(one, k);
+}
+
+float OrderStatistic(std::span<const std::span<const float>> parts, size_t k) {
     // The upper 16 bits of the k-th key from one count, the lower 16 from a count of the
     // values sharing them: exact, no copy of a long range and no reordering.
     std::vector<uint32_t> counts(size_t(1) << 16);
-    for (const float v : values) ++counts[OrderedKey(v) >> 16];
+    for (const auto& values : parts) {
+        for (const float v : values) ++counts[OrderedKey(v) >> 16];
+    }
     size_t before = 0;
     uint32_t high = 0;
     while (before + counts[high] <= k) before += counts[high++];
     std::fill(counts.begin(), counts.end(), 0u);
-    for (const float v : values) {
-        const uint32_t key = OrderedKey(v);
-        if ((key >> 16) == high) ++counts[key & 0xffffu];
+    for (const auto& values : parts) {
+        for (const float v : values) {
+            const uint32_t key = OrderedKey(v);
+            if ((key >> 16) == high) ++counts[key & 0xffffu];
+        }
     }
     uint32_t low = 0;
     while (before + counts[low] <= k) before += counts[low++];

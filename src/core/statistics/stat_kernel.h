@@ -25,7 +25,10 @@ struct StatResults {
     double sdann = 0, sdnnIndex = 0;
     // Per segment position p = 0..m-1 (segment number k0 + p).
     std::vector<double> segMean, segSD, segSE, segCI95, segCI99;
-    std::vector<int32_t> segCount;
+    std::vector<int32_t> segCount;  // the samples used (kept)
+    // 1 where a segment was skipped: less than half of its samples are kept after the
+    // exclusions (its values are then NaN).
+    std::vector<uint8_t> segExcluded;
 };
 
 // Whole segments of length L inside a range: the first one (k0, smallest k >= 0 with
@@ -49,9 +52,9 @@ Error TooManySegments(int64_t segments, int64_t samples, int segmentLength);
 // without the segments (the study table, whose other cells stay useful).
 enum class TooManySegmentsPolicy { kRefuse, kLeaveOut };
 
-// All statistics of the recording's analysis range. A range shorter than two segments
-// leaves no segments (m = 0); one with more whole segments than samples is refused
-// (mirel::Error) or left without segments, so the work never follows a huge duration.
+// All statistics of the recording's analysis range, its excluded stretches left out. A range
+// shorter than two segments leaves no segments (m = 0); one with more whole segments than samples
+// is refused (mirel::Error) or left without segments, so the work never follows a huge duration.
 void CalcStatistics(const model::Recording& rec, StatResults& results,
                     TooManySegmentsPolicy policy = TooManySegmentsPolicy::kRefuse);
 // The median of the range: the middle value for odd n, the lower middle one for even n.
@@ -59,6 +62,8 @@ double CalcMedian(const model::Recording& rec);
 // The value at position k (from 0) of `values` in ascending order, found without copying
 // or reordering them: two counting passes over the bits of the values (NaN-free input).
 float OrderStatistic(std::span<const float> values, size_t k);
+// The same over the values of several parts taken together.
+float OrderStatistic(std::span<const std::span<const float>> parts, size_t k);
 
 // The smallest mean - SD and the largest mean + SD over the segments whose values are
 // known; nullopt when there is none.

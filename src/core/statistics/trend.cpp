@@ -22,7 +22,11 @@ TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last) {
     TrendFit fit;
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, rec.SampleCount - 1);
-    const int64_t n = last - first + 1;
+    // The samples no excluded stretch covers.
+    const std::vector<model::SampleSpan> spans =
+        model::IncludedSpans(rec.Events, double(rec.SamplePeriod), first, last);
+    int64_t n = 0;
+    for (const model::SampleSpan& span : spans) n += span.Count();
     fit.count = std::max<int64_t>(n, 0);
     if (n <= 0) {
         fit.A = fit.B = fit.R2 = fit.SEE = kNc;
@@ -31,17 +35,21 @@ TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last) {
     const float dt = rec.SamplePeriod;
     const float* y = rec.Samples.data();
     double sx = 0, sy = 0;
-    for (int64_t i = first; i <= last; ++i) {
-        sx += X(i, dt);
-        sy += y[i];
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first; i <= span.last; ++i) {
+            sx += X(i, dt);
+            sy += y[i];
+        }
     }
     const double mx = sx / double(n), my = sy / double(n);
     double sxx = 0, sxy = 0, syy = 0;
-    for (int64_t i = first; i <= last; ++i) {
-        const double dx = X(i, dt) - mx, dy = y[i] - my;
-        sxx += dx * dx;
-        sxy += dx * dy;
-        syy += dy * dy;
+    for (const model::SampleSpan& span : spans) {
+        for (int64_t i = span.first; i <= span.last; ++i) {
+            const double dx = X(i, dt) - mx, dy = y[i] - my;
+            sxx += dx * dx;
+            sxy += dx * dy;
+            syy += dy * dy;
+        }
     }
     fit.B = sxx > 0 ? sxy / sxx : kNc;
     fit.A = std::isnan(fit.B) ? kNc : my - fit.B * mx;
