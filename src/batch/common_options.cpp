@@ -9,6 +9,7 @@
 #include "core/config/config_files.h"
 #include "core/config/setting_text.h"
 #include "core/files/atomic_write.h"
+#include "core/files/events_file.h"
 #include "core/files/loader.h"
 #include "core/files/moor_reader.h"
 #include "core/files/text_fields.h"
@@ -78,6 +79,13 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
                     "Filter the signal first: low, band or high (frequencies from the settings "
                     "filter.low_pass, filter.band_low, filter.band_high, filter.high_pass)")
         ->check(CLI::IsMember({"low", "band", "high"}));
+    command.add_option("--events", options.events,
+                       "An events file (start_s,end_s,kind,label) used instead of the "
+                       "recording's own events");
+    command.add_option("--exclude", options.excludes,
+                       "Leave the stretch T1-T2 (s) out of the analyses (repeatable)");
+    command.add_option("--phase", options.phase,
+                       "Analyse the phase LABEL of the recording's events (any case)");
 }
 
 void PrepareSettings(const CommonOptions& options, session::Session& state) {
@@ -166,8 +174,64 @@ int LoadWithRange(const CommonOptions& options, session::Session& state, const s
         }
         timediagram::UpdateWorkingSignal(rec);
     }
+    ApplyEventOptions(options, state.recording, file);
     if (options.from || options.to) ZoomToOptions(options, state.recording, file);
     return format;
+}
+
+namespace {
+
+// "T1-T2" in seconds; throws Error naming the option's text.
+model::Event ExcludedStretch(const std::string& text) {
+    const size_t dash = text.find('-', 1);
+    double t1 = 0, t2 = 0;
+    if (dash == std::string::npos || !files::ParseNumber(text.substr(0, dash), t1) ||
+        !files::ParseNumber(text.substr(dash + 1), t2) || !std::isfinite(t1) ||
+        !std::isfinite(t2) || t2 < t1) {
+        throw Error("--exclude " + text + ": give the stretch as T1-T2 in seconds, T1 <= T2.");
+    }
+    return {t1, t2, model::EventKind::kExcluded, "--exclude"};
+}
+
+}  // namespace
+
+void ApplyEventOptions(const CommonOptions& options, model::Recording& rec,
+                       const std::string& file) {
+    std::vector<std::string> notes;
+    if (!options.events.empty()) {
+        rec.Events = files::ReadEventsFile(options.events, rec.RecordDuration, notes);
+    }
+    bool clipped = false;
+    for (const std::string& text : options.excludes) {
+        model::Event e = ExcludedStretch(text);
+        const double lo = std::clamp(e.start, 0.0, rec.RecordDuration);
+        const double hi = std::clamp(*e.end, 0.0, rec.RecordDuration);
+        clipped = clipped || lo != e.start || hi != *e.end;
+        e.start = lo;
+        e.end = hi;
+        rec.Events.push_back(e);
+    }
+    if (clipped) notes.push_back("--exclude: stretches were clipped to the recording.");
+    model::NormalizeEvents(rec.Events);
+    for (const auto& note : notes) std::cerr << "mirel5-batch: note: " << note << "\n";
+    if (options.phase.empty()) return;
+    if (options.from || options.to)
+        throw Error("--phase: give the range by --phase or by --from/--to.");
+    const model::Event* phase = model::FindPhase(rec.Events, options.phase);
+    if (!phase) {
+        std::string known;
+        for (const model::Event& e : rec.Events) {
+            if (e.kind == model::EventKind::kPhase) known += (known.empty() ? "" : ", ") + e.label;
+        }
+        throw FileError(
+            file, "has no phase \"" + options.phase + "\" (" +
+                      (known.empty() ? std::string("it has no phases") : "its phases: " + known) +
+                      ").");
+    }
+    CommonOptions range = options;
+    range.from = phase->start;
+    range.to = phase->end;
+    ZoomToOptions(range, rec, file);
 }
 
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file) {

@@ -14,20 +14,23 @@
 namespace mirel::batch {
 
 struct CommonOptions {
-    std::optional<int> format;      // --format N (1..11)
-    std::string settingsDir;        // --settings DIR
-    std::vector<std::string> sets;  // --set NAME=VALUE or SLOT=VALUE
-    std::optional<double> from;     // --from T1
-    std::optional<double> to;       // --to T2
-    std::string output;             // -o FILE ("" = standard output)
-    int moorColumn = 1;             // --moor-column K (1..8)
-    int periSoftChannel = 1;        // --perisoft-channel K (1..8)
-    std::string channel;            // --channel NAME|K: the channel of a multi-channel file
-    std::string timeColumn;         // --time-column NAME|K: its time base ...
-    std::optional<double> rate;     // --rate HZ: ... or its sampling rate
-    int block = 1;                  // --block K: the block of a LabChart file
-    std::string filter;             // --filter low|band|high ("" = no filter)
-    std::string pdf;                // --pdf FILE: the window's printed report as PDF
+    std::optional<int> format;          // --format N (1..11)
+    std::string settingsDir;            // --settings DIR
+    std::vector<std::string> sets;      // --set NAME=VALUE or SLOT=VALUE
+    std::optional<double> from;         // --from T1
+    std::optional<double> to;           // --to T2
+    std::string output;                 // -o FILE ("" = standard output)
+    int moorColumn = 1;                 // --moor-column K (1..8)
+    int periSoftChannel = 1;            // --perisoft-channel K (1..8)
+    std::string channel;                // --channel NAME|K: the channel of a multi-channel file
+    std::string timeColumn;             // --time-column NAME|K: its time base ...
+    std::optional<double> rate;         // --rate HZ: ... or its sampling rate
+    int block = 1;                      // --block K: the block of a LabChart file
+    std::string filter;                 // --filter low|band|high ("" = no filter)
+    std::string pdf;                    // --pdf FILE: the window's printed report as PDF
+    std::string events;                 // --events FILE.csv: events instead of the recording's
+    std::vector<std::string> excludes;  // --exclude T1-T2: stretches left out, this run only
+    std::string phase;                  // --phase LABEL: the range is that phase
 };
 
 // Adds --settings and --set.
@@ -47,6 +50,11 @@ void PrepareSettings(const CommonOptions& options, session::Session& state);
 // filter frequency the recording cannot carry. Returns the input format the file was read
 // with.
 int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
+
+// --events, --exclude and --phase on the loaded recording (notes on standard error).
+// Throws Error for a malformed stretch or a phase the recording does not have.
+void ApplyEventOptions(const CommonOptions& options, model::Recording& rec,
+                       const std::string& file);
 
 // --from/--to: finite times, clipped to the recording (with a note on standard error); a
 // range of fewer than two samples is refused.

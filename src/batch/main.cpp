@@ -6,6 +6,7 @@
 
 #include "batch/analysis_commands.h"
 #include "batch/convert_command.h"
+#include "batch/events_command.h"
 #include "batch/generate_command.h"
 #include "batch/info_command.h"
 #include "batch/settings_command.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     mirel::batch::AddInfoCommand(app, exitCode);
+    mirel::batch::AddEventsCommand(app);
     mirel::batch::AddConvertCommand(app);
     mirel::batch::AddGenerateCommand(app);
     mirel::batch::AddAnalysisCommands(app);

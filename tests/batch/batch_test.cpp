@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -463,6 +464,50 @@ std::vector<std::string> SummaryRow(const std::string& table, size_t row) {
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return mirel::summary::CsvFields(line);
+}
+
+TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
+    const mirel::test::TempDir dir;
+    const auto rec = dir / "rec.ldf";
+    std::filesystem::copy_file(std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf", rec);
+    const std::string file = rec.string();
+    // No events: the header only.
+    EXPECT_EQ(Batch("events " + file).out, "start_s,end_s,kind,label\r\n");
+    {
+        std::ofstream sidecar(dir / "rec.ldf.events.csv", std::ios::binary);
+        sidecar << "start_s,end_s,kind,label\r\n0,2100,phase,Baseline\r\n"
+                   "2101.1,2400.3,phase,Occlusion\r\n500,530,excluded,\"moved, arm\"\r\n";
+    }
+    const BatchRun listed = Batch("events " + file);
+    EXPECT_NE(listed.out.find("500,530,excluded,\"moved, arm\"\r\n"), std::string::npos);
+    // The phase is the range; the exclusion inside it is stated; --exclude adds another.
+    const BatchRun baseline = Batch("stats " + file + " --phase BASELINE --exclude 1000-1010.05");
+    EXPECT_EQ(baseline.status, 0) << baseline.err;
+    EXPECT_NE(baseline.out.find("from 0 to 2100"), std::string::npos) << baseline.out;
+    EXPECT_NE(baseline.out.find("Excluded: 2 stretches, 40.2 s (1.9 %)"), std::string::npos)
+        << baseline.out;
+    // The occlusion phase gives the occlusion response its times.
+    const BatchRun porh = Batch("porh " + file);
+    EXPECT_EQ(porh.status, 0) << porh.err;
+    EXPECT_NE(porh.err.find("occlusion times from the phase \"Occlusion\": 2101.1 s"),
+              std::string::npos)
+        << porh.err;
+    for (const char* bad : {" --phase rest", " --phase baseline --from 0", " --exclude 5",
+                            " --exclude 9-3", " --events missing.csv"}) {
+        EXPECT_NE(Batch("stats " + file + bad).status, 0) << bad;
+    }
+    // A damaged sidecar: the recording opens, its events are not used, the line is named.
+    {
+        std::ofstream sidecar(dir / "rec.ldf.events.csv", std::ios::binary);
+        sidecar << "start_s,end_s,kind,label\r\n0,2100,phase,Baseline\r\n5,4,phase,x\r\n";
+    }
+    const BatchRun damaged = Batch("stats " + file);
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_NE(damaged.err.find("rec.ldf.events.csv: line 3: the end lies before the start. The "
+                               "events are not used."),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(damaged.out.find("Excluded"), std::string::npos);
 }
 
 TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {

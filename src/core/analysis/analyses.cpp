@@ -524,8 +524,13 @@ AnalysisRun RunOcclusionOf(const model::Recording& rec, const RunRequest& r, Not
              << format::FormatFixed(found->before, 2) << " PU in the minute before, "
              << format::FormatFixed(found->after, 2) << " PU in the minute after the inflation)";
         notes.push_back(note.str());
+    } else if (const model::Event* phase = model::FindPhase(rec.Events, "occlusion")) {
+        t1 = phase->start;
+        t2 = *phase->end;
+        notes.push_back("occlusion times from the phase \"" + phase->label + "\": " +
+                        format::FormatMicro(t1) + " s to " + format::FormatMicro(t2) + " s");
     } else {
-        throw Error("porh: give --occlusion T1,T2 or --find.");
+        throw Error("porh: give --occlusion T1,T2 or --find, or mark an \"occlusion\" phase.");
     }
     return occlusion::RunOcclusionResponse(rec, r.settings.response, r.settings.statistics, t1, t2);
 }
