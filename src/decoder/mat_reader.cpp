@@ -2,7 +2,9 @@
 
 #include <matio.h>
 
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -198,6 +200,51 @@ ImportCatalogue CatalogueOf(Library& library, mat_t* mat) {
     return catalogue;
 }
 
+// The scalar time variables t<Word> of the file (tOcclusionStart, tHeating): a pair
+// <Word>Start / <Word>End becomes the phase <Word>, any other a mark <Word>, each at its
+// time less `origin` (the time column's first value).
+std::vector<model::Event> TimeVariableEvents(mat_t* mat, double origin) {
+    Mat_Rewind(mat);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    while (MatVar var{Mat_VarReadNextInfo(mat)}) {
+        if (var->name == nullptr) continue;
+        const std::string name = var->name;
+        if (name.size() < 2 || name[0] != 't' || !std::isupper(static_cast<unsigned char>(name[1])))
+            continue;
+        if (IsRealNumeric(*var) && ElementCount(*var) == 1 && seen.insert(name).second)
+            names.push_back(name);
+    }
+    std::map<std::string, double> times;
+    for (const std::string& name : names) {
+        const MatVar var(Mat_VarRead(mat, name.c_str()));
+        if (!var || var->data == nullptr || !IsRealNumeric(*var)) continue;
+        const std::vector<double> values = Elements<double>(*var);
+        if (values.size() == 1 && std::isfinite(values.front()))
+            times[name.substr(1)] = values.front() - origin;
+    }
+    std::vector<model::Event> events;
+    const auto ends = [](const std::string& word, const char* suffix) {
+        const std::string s = suffix;
+        return word.size() > s.size() && word.compare(word.size() - s.size(), s.size(), s) == 0;
+    };
+    for (const auto& [word, t] : times) {
+        if (ends(word, "Start")) {
+            const std::string stem = word.substr(0, word.size() - 5);
+            const auto end = times.find(stem + "End");
+            if (end != times.end() && end->second >= t) {
+                events.push_back({t, end->second, model::EventKind::kPhase, stem});
+                continue;
+            }
+        } else if (ends(word, "End")) {
+            const auto start = times.find(word.substr(0, word.size() - 3) + "Start");
+            if (start != times.end() && start->second <= t) continue;  // the phase's end
+        }
+        events.push_back({t, std::nullopt, model::EventKind::kMark, word});
+    }
+    return events;
+}
+
 }  // namespace
 
 ImportCatalogue ReadMatCatalogue(const std::filesystem::path& file) {
@@ -238,6 +285,7 @@ void DecodeMat(const std::filesystem::path& file, const ChannelSelection& select
     }
     out.channelName = name;
     StageSeries(values, chosen.timeColumn ? &times : nullptr, chosen.rate.value_or(0.0), out);
+    out.events = TimeVariableEvents(mat.get(), times.empty() ? 0.0 : times.front());
     if (progress) progress(1, 1);
 }
 

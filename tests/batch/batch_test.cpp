@@ -496,6 +496,14 @@ TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
                             " --exclude 9-3", " --events missing.csv"}) {
         EXPECT_NE(Batch("stats " + file + bad).status, 0) << bad;
     }
+    // The real MATLAB recording's tOcclusionStart / tOcclusionEnd become the phase
+    // "Occlusion", and the occlusion response takes it.
+    const std::string mat = std::string(MIREL5_FIXTURES) + "/ExampleFullSignal.mat";
+    EXPECT_NE(Batch("events " + mat).out.find("2101.115789,2400.285743,phase,Occlusion\r\n"),
+              std::string::npos);
+    const BatchRun matPorh = Batch("porh " + mat);
+    EXPECT_EQ(matPorh.status, 0) << matPorh.err;
+    EXPECT_NE(matPorh.out.find("Occlusion from"), std::string::npos) << matPorh.out;
     // A damaged sidecar: the recording opens, its events are not used, the line is named.
     {
         std::ofstream sidecar(dir / "rec.ldf.events.csv", std::ios::binary);

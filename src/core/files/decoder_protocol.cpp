@@ -1,5 +1,7 @@
 #include "core/files/decoder_protocol.h"
 
+#include <cmath>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,6 +111,14 @@ void MessageWriter::Staged(const StagedRecording& staged) {
     PutText(buffer_, staged.channelName);
     Put(buffer_, uint32_t(staged.notes.size()));
     for (const std::string& note : staged.notes) PutText(buffer_, note);
+    Put(buffer_, uint32_t(staged.events.size()));
+    for (const model::Event& e : staged.events) {
+        Put(buffer_, e.start);
+        Put(buffer_, uint8_t(e.end.has_value()));
+        Put(buffer_, e.end.value_or(0.0));
+        Put(buffer_, uint8_t(e.kind));
+        PutText(buffer_, e.label);
+    }
     Put(buffer_, int64_t(staged.samples.size()));
     Flush();
     // The samples go straight from their array, without a copy into the buffer.
@@ -184,6 +194,19 @@ void ReadStaged(const ByteReader& in, StagedRecording& out) {
     out.channelName = GetText(in);
     out.notes.resize(GetCount(in, kMostItems));
     for (std::string& note : out.notes) note = GetText(in);
+    out.events.resize(GetCount(in, kMostItems));
+    for (model::Event& e : out.events) {
+        e.start = Get<double>(in);
+        const bool hasEnd = GetFlag(in);
+        const auto end = Get<double>(in);
+        if (hasEnd) e.end = end;
+        const auto kind = Get<uint8_t>(in);
+        if (kind > uint8_t(model::EventKind::kExcluded)) throw Broken("an unknown event kind");
+        e.kind = model::EventKind(kind);
+        e.label = GetText(in);
+        if (!std::isfinite(e.start) || (e.end && !std::isfinite(*e.end)))
+            throw Broken("an event time that is not a number");
+    }
     const auto count = Get<int64_t>(in);
     if (count < 0 || count > model::kMaxSamples) throw Broken("a sample count out of range");
     out.samples.resize(size_t(count));

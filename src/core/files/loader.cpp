@@ -278,6 +278,10 @@ namespace {
 void ReadEvents(model::Recording& rec, StagedRecording& staging,
                 const std::filesystem::path& file) {
     rec.Events = std::move(staging.events);
+    for (model::Event& e : rec.Events) {  // the file's times, kept within the recording
+        e.start = std::clamp(e.start, 0.0, rec.RecordDuration);
+        if (e.end) e.end = std::clamp(*e.end, 0.0, rec.RecordDuration);
+    }
     model::NormalizeEvents(rec.Events);
     try {
         if (auto sidecar = ReadEventsSidecar(file, rec.RecordDuration, staging.notes))
