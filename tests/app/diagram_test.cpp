@@ -1,13 +1,17 @@
 // The time diagram: markers, read-outs, zoom, Y axis, segments, filters and pictures.
 
 #include <qcustomplot.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -368,6 +372,66 @@ private slots:
         QVERIFY(mime);
         QVERIFY(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
         QVERIFY(mime->hasImage());
+    }
+
+    // Events from the markers: drawn, written to the sidecar at once, undone with Ctrl+Z,
+    // a phase reached through Go To; a folder that cannot be written keeps them for the
+    // session and says so.
+    void eventsAreMarkedSavedAndUndone() {
+        const QString path = dir->filePath(QStringLiteral("events.ldf"));
+        QVERIFY(QFile::copy(QStringLiteral(MIREL5_FIXTURES "/flowmotion_full_0.1s.ldf"), path));
+        QVERIFY(form->LoadFile(path));
+        const QString sidecar = path + QStringLiteral(".events.csv");
+        const auto sidecarText = [&sidecar] {
+            QFile f(sidecar);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const auto label = [this](const QString& text) {
+            prompts->dialogActions << [text](QDialog& d) {
+                d.findChild<QLineEdit*>(QStringLiteral("LabelEdit"))->setText(text);
+                return int(QDialog::Accepted);
+            };
+        };
+        View()->PlaceMarkerAt(1, 100.0);
+        View()->PlaceMarkerAt(2, 400.0);
+        label(QStringLiteral("Rest, supine"));
+        mirel::test::Act(form.get(), "AddPhase1")->trigger();
+        View()->PlaceMarkerAt(1, 200.0);  // a redraw clears the markers
+        View()->PlaceMarkerAt(2, 230.0);
+        mirel::test::Act(form.get(), "ExcludeStretch1")->trigger();
+        QCOMPARE(state->recording.Events.size(), size_t(2));
+        QVERIFY2(sidecarText().contains(QStringLiteral(",phase,\"Rest, supine\"\r\n")),
+                 qPrintable(sidecarText()));
+        QCOMPARE(View()->EventItemCount(), 4);
+
+        mirel::test::Act(form.get(), "UndoEvent1")
+            ->trigger();  // the exclusion goes, the phase stays
+        QCOMPARE(state->recording.Events.size(), size_t(1));
+        QVERIFY(!sidecarText().contains(QStringLiteral("excluded")));
+
+        auto* goTo = form->findChild<QMenu*>(QStringLiteral("GoToMenu"));
+        QCOMPARE(goTo->actions().size(), 1);
+        goTo->actions().first()->trigger();
+        QVERIFY(std::abs(state->recording.ViewTmin - 100.0) < 0.11);
+        QVERIFY(std::abs(state->recording.ViewTmax - 400.0) < 0.11);
+
+        // The events come back with the recording.
+        QVERIFY(form->LoadFile(path));
+        QCOMPARE(state->recording.Events.size(), size_t(1));
+        QCOMPARE(state->recording.Events[0].label, std::string("Rest, supine"));
+
+        // A folder that cannot be written: the mark holds, the user is told.
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        View()->PlaceMarkerAt(1, 50.0);
+        label(QStringLiteral("drug"));
+        mirel::test::Act(form.get(), "AddMark1")->trigger();
+        QFile::setPermissions(
+            dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(state->recording.Events.size(), size_t(2));
+        if (::geteuid() != 0) {  // root writes anyway
+            QVERIFY(
+                form->statusBar()->currentMessage().contains(QStringLiteral("could not be saved")));
+        }
     }
 };
 

@@ -162,6 +162,19 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {&MainActions::Settings1, "Settings1", "Settings"}});
     for (QAction* kind : {a.LowPass1, a.BandPass1, a.HighPass1}) kind->setCheckable(true);
 
+    QMenu* events = bar->addMenu(QStringLiteral("&Events"));
+    events->setObjectName(QStringLiteral("EventsMenu"));
+    AddItems(events, a,
+             {{&MainActions::AddMark1, "AddMark1", "Add &Mark at Marker 1..."},
+              {&MainActions::AddPhase1, "AddPhase1", "Add &Phase from the Markers..."},
+              {&MainActions::ExcludeStretch1, "ExcludeStretch1", "E&xclude the Marked Stretch"},
+              {nullptr, nullptr, nullptr}});
+    a.GoToMenu = events->addMenu(QStringLiteral("&Go To"));
+    a.GoToMenu->setObjectName(QStringLiteral("GoToMenu"));
+    events->addSeparator();
+    AddItems(events, a, {{&MainActions::UndoEvent1, "UndoEvent1", "&Undo Event Change"}});
+    a.UndoEvent1->setShortcut(QKeySequence::Undo);
+
     AddItems(bar->addMenu(QStringLiteral("&Options")), a,
              {{&MainActions::Standard1, "Standard1", "&Standard"},
               {&MainActions::Presentation2, "Presentation2", "&Presentation"},

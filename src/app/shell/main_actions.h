@@ -49,6 +49,12 @@ struct MainActions {
     QAction* BandPass1 = nullptr;
     QAction* HighPass1 = nullptr;
     QAction* Settings1 = nullptr;
+    // Events.
+    QAction* AddMark1 = nullptr;
+    QAction* AddPhase1 = nullptr;
+    QAction* ExcludeStretch1 = nullptr;
+    QMenu* GoToMenu = nullptr;
+    QAction* UndoEvent1 = nullptr;
     // Options.
     QAction* Standard1 = nullptr;
     QAction* Presentation2 = nullptr;

@@ -116,6 +116,10 @@ void TMainForm::ConnectActions() {
     connect(a.ZoomOut1, &QAction::triggered, this, [this] { ZoomBy(2.0); });
     connect(a.Back1, &QAction::triggered, this, &TMainForm::Back1Click);
     connect(a.SetMarkers1, &QAction::triggered, this, &TMainForm::SetMarkers1Click);
+    connect(a.AddMark1, &QAction::triggered, this, &TMainForm::AddMark1Click);
+    connect(a.AddPhase1, &QAction::triggered, this, &TMainForm::AddPhase1Click);
+    connect(a.ExcludeStretch1, &QAction::triggered, this, &TMainForm::ExcludeStretch1Click);
+    connect(a.UndoEvent1, &QAction::triggered, this, &TMainForm::UndoEvent1Click);
     connect(diagram_, &TimeDiagramView::viewRequested, this, &TMainForm::ShowView);
     for (QAction* y : {a.Yscale1, a.sbYScale}) {
         connect(y, &QAction::triggered, this, &TMainForm::Yscale1Click);

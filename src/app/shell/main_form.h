@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/analysis/window_context.h"
 #include "app/reports/report.h"
@@ -59,6 +61,13 @@ public:
     // Shows from..to through the same path as Zoom (markers, analysis range, t-test
     // cleared); `remember` keeps the view left for Back1Click.
     void ShowView(double from, double to, bool remember = true);
+    // Events: a mark at marker 1, a phase or an excluded stretch between the markers (the
+    // label asked for), the last change undone, the view set to a phase.
+    void AddMark1Click();
+    void AddPhase1Click();
+    void ExcludeStretch1Click();
+    void UndoEvent1Click();
+    void GoToPhase(size_t index);
     void ZoomBy(double factor);
     void Back1Click();
     // "Set Markers...": the two marker times typed.
@@ -113,6 +122,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After the events changed: the sidecar's problem (if any) in the status bar, the
+    // diagram, the Go To menu and Undo brought up to date.
+    void EventsChanged(const std::optional<std::string>& problem);
+    // The label for a new event, asked in a dialog; nullopt when cancelled.
+    std::optional<std::string> AskEventLabel(const QString& title, const QString& proposal);
     enum class LoadResult { kLoaded, kFailed, kEmptyChannel };
     enum class ImportOutcome { kDone, kBack };
 

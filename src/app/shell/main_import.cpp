@@ -241,11 +241,13 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     statusBar()->showMessage(notes.join(QStringLiteral("  ")));
     diagram_->ClearCursor();
     history_.Clear();  // views of another recording
+    state_.events.Clear();
     diagram_->Refill();
     diagram_->show();
     UpdateCaption();
     ReadOptions();  // applies the look and draws the new series once
     UpdateActionStates();
+    EventsChanged(std::nullopt);  // the Go To menu and Undo of this recording
     return LoadResult::kLoaded;
 }
 

@@ -7,6 +7,7 @@
 #include <QRubberBand>
 #include <cmath>
 
+#include "app/timediagram/event_items.h"
 #include "app/timediagram/readout_panel.h"
 #include "app/widgets/chart_look.h"
 #include "app/widgets/charts.h"
@@ -57,6 +58,7 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     series_->setAdaptiveSampling(true);
     signal_ = new EnvelopeGraph(*chart_, *series_, state_.recording);
     segments_ = chart_->addGraph();
+    events_ = std::make_unique<EventItems>(*chart_);
     segments_->setLayer(QStringLiteral("segments"));
     segments_->setAdaptiveSampling(false);
     markerLines_[0] = std::make_unique<CursorLine>(*chart_, QStringLiteral("markers"));
@@ -114,6 +116,7 @@ void TimeDiagramView::UpdateAxes() {
     }
     rec.UpdateAnalysisRange();
     DrawSegmentLines();
+    events_->Show(rec.Events);
     chart_->replot();
 }
 
@@ -135,6 +138,10 @@ void TimeDiagramView::DrawSegmentLines() {
     // Each line runs from below to above the plot.
     const QCPRange y = chart_->yAxis->range();
     segments_->data()->set(VerticalLines(xs, y.lower - y.size(), y.upper + y.size()), true);
+}
+
+int TimeDiagramView::EventItemCount() const {
+    return events_->Count();
 }
 
 QVector<double> TimeDiagramView::SegmentLines() const {

@@ -22,6 +22,7 @@ namespace mirel::app {
 
 class CursorLine;
 class EnvelopeGraph;
+class EventItems;
 class ReadoutPanel;
 
 class TimeDiagramView : public QWidget {
@@ -60,6 +61,8 @@ public:
 
     QCustomPlot* Chart() const { return chart_; }
     ReadoutPanel* Readouts() const { return readouts_; }
+    // The events drawn (two items each).
+    int EventItemCount() const;
     // The x positions of the segment lines as drawn.
     QVector<double> SegmentLines() const;
 
@@ -86,6 +89,7 @@ private:
     QCPGraph* segments_ = nullptr;
     QCPTextElement* title_ = nullptr;
     std::unique_ptr<CursorLine> cursorLine_;
+    std::unique_ptr<EventItems> events_;
     std::array<std::unique_ptr<CursorLine>, 2> markerLines_;
     std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;

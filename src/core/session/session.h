@@ -7,6 +7,7 @@
 #include "core/config/config_store.h"
 #include "core/files/staged_recording.h"
 #include "core/model/recording.h"
+#include "core/session/event_history.h"
 
 namespace mirel::session {
 
@@ -19,6 +20,7 @@ struct Session {
     config::ConfigStore config;
     config::Folders folders;
     files::StagedRecording staging;
+    EventHistory events;  // the user's changes to the recording's events
 };
 
 }  // namespace mirel::session

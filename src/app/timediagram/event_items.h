@@ -1,0 +1,30 @@
+#pragma once
+// The recording's events on the time diagram: marks as labelled vertical lines, phases as
+// tinted bands with their labels, excluded stretches hatched, all behind the signal.
+
+#include <vector>
+
+#include "core/model/events.h"
+
+class QCustomPlot;
+class QCPAbstractItem;
+
+namespace mirel::app {
+
+class EventItems {
+public:
+    explicit EventItems(QCustomPlot& chart);
+    EventItems(const EventItems&) = delete;
+    EventItems& operator=(const EventItems&) = delete;
+
+    // Replaces the drawn events by `events` (the caller replots).
+    void Show(const std::vector<model::Event>& events);
+    // The items drawn, two per event.
+    int Count() const { return int(items_.size()); }
+
+private:
+    QCustomPlot& chart_;
+    std::vector<QCPAbstractItem*> items_;
+};
+
+}  // namespace mirel::app
