@@ -45,7 +45,7 @@ void BM_StatisticsKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsKernel)->Unit(benchmark::kMillisecond);
 
-void BM_StatisticsKernel16M(benchmark::State& state) {
+std::unique_ptr<mirel::model::Recording> Recording16M() {
     auto rec = std::make_unique<mirel::model::Recording>();
     mirel::bench::FillRecording(
         *rec,
@@ -54,6 +54,11 @@ void BM_StatisticsKernel16M(benchmark::State& state) {
     rec->SegmentLength = 60;
     rec->CompleteLoad();
     rec->UpdateAnalysisRange();
+    return rec;
+}
+
+void BM_StatisticsKernel16M(benchmark::State& state) {
+    auto rec = Recording16M();
     mirel::statistics::StatResults results;
     for (auto _ : state) {
         mirel::statistics::CalcStatistics(*rec, results);
@@ -61,6 +66,23 @@ void BM_StatisticsKernel16M(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatisticsKernel16M)->Unit(benchmark::kMillisecond);
+
+// The same with 1,000 excluded stretches of 10 s spread over the recording: the bar is
+// 1.2 x BM_StatisticsKernel16M.
+void BM_StatisticsKernel16MExcluded(benchmark::State& state) {
+    auto rec = Recording16M();
+    const double every = rec->RecordDuration / 1000.0;
+    for (int k = 0; k < 1000; ++k) {
+        const double t = (k + 0.5) * every;
+        rec->Events.push_back({t, t + 10.0, mirel::model::EventKind::kExcluded, ""});
+    }
+    mirel::statistics::StatResults results;
+    for (auto _ : state) {
+        mirel::statistics::CalcStatistics(*rec, results);
+        benchmark::DoNotOptimize(results.median);
+    }
+}
+BENCHMARK(BM_StatisticsKernel16MExcluded)->Unit(benchmark::kMillisecond);
 
 void BM_Histogram4999Classes(benchmark::State& state) {
     auto rec = BigRecording();
