@@ -70,29 +70,28 @@ void TMainForm::AddMark1Click() {
 }
 
 void TMainForm::AddPhase1Click() {
-    model::Recording& rec = state_.recording;
-    if (!loaded_ || !diagram_->BothMarkersPlaced()) {
-        prompts_.Message(this, MessageKind::Information, QString::fromLatin1(kPlaceMarkers));
-        return;
-    }
-    const auto label = AskEventLabel(QStringLiteral("Add Phase"), QStringLiteral("baseline"));
-    if (!label) return;
-    std::vector<model::Event> events = rec.Events;
-    events.push_back({std::min(rec.Marker1Time, rec.Marker2Time),
-                      std::max(rec.Marker1Time, rec.Marker2Time), model::EventKind::kPhase,
-                      *label});
-    EventsChanged(state_.events.Change(rec, std::move(events)));
+    AddMarkedStretch(model::EventKind::kPhase);
 }
 
 void TMainForm::ExcludeStretch1Click() {
+    AddMarkedStretch(model::EventKind::kExcluded);
+}
+
+void TMainForm::AddMarkedStretch(model::EventKind kind) {
     model::Recording& rec = state_.recording;
     if (!loaded_ || !diagram_->BothMarkersPlaced()) {
         prompts_.Message(this, MessageKind::Information, QString::fromLatin1(kPlaceMarkers));
         return;
     }
+    std::string label;  // an excluded stretch needs none
+    if (kind == model::EventKind::kPhase) {
+        const auto asked = AskEventLabel(QStringLiteral("Add Phase"), QStringLiteral("baseline"));
+        if (!asked) return;
+        label = *asked;
+    }
     std::vector<model::Event> events = rec.Events;
     events.push_back({std::min(rec.Marker1Time, rec.Marker2Time),
-                      std::max(rec.Marker1Time, rec.Marker2Time), model::EventKind::kExcluded, ""});
+                      std::max(rec.Marker1Time, rec.Marker2Time), kind, label});
     EventsChanged(state_.events.Change(rec, std::move(events)));
 }
 

@@ -125,6 +125,8 @@ private:
     // After the events changed: the sidecar's problem (if any) in the status bar, the
     // diagram, the Go To menu and Undo brought up to date.
     void EventsChanged(const std::optional<std::string>& problem);
+    // A phase (its label asked) or an excluded stretch between the markers.
+    void AddMarkedStretch(model::EventKind kind);
     // The label for a new event, asked in a dialog; nullopt when cancelled.
     std::optional<std::string> AskEventLabel(const QString& title, const QString& proposal);
     enum class LoadResult { kLoaded, kFailed, kEmptyChannel };
