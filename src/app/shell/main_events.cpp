@@ -43,6 +43,11 @@ void TMainForm::EventsChanged(const std::optional<std::string>& problem) {
         prompts_.Beep();
         statusBar()->showMessage(QString::fromStdString(*problem));
     }
+    UpdateEventMenu();
+    diagram_->UpdateAxes();
+}
+
+void TMainForm::UpdateEventMenu() {
     const model::Recording& rec = state_.recording;
     actions_.UndoEvent1->setEnabled(state_.events.CanUndo());
     actions_.GoToMenu->clear();
@@ -53,7 +58,6 @@ void TMainForm::EventsChanged(const std::optional<std::string>& problem) {
         connect(go, &QAction::triggered, this, [this, i] { GoToPhase(i); });
     }
     actions_.GoToMenu->setEnabled(!actions_.GoToMenu->isEmpty());
-    if (loaded_) diagram_->UpdateAxes();
 }
 
 void TMainForm::AddMark1Click() {

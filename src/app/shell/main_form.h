@@ -123,8 +123,10 @@ protected:
 
 private:
     // After the events changed: the sidecar's problem (if any) in the status bar, the
-    // diagram, the Go To menu and Undo brought up to date.
+    // Go To menu and Undo brought up to date, the diagram redrawn.
     void EventsChanged(const std::optional<std::string>& problem);
+    // The Go To menu of the recording's phases, and Undo enabled when there is a change.
+    void UpdateEventMenu();
     // A phase (its label asked) or an excluded stretch between the markers.
     void AddMarkedStretch(model::EventKind kind);
     // The label for a new event, asked in a dialog; nullopt when cancelled.

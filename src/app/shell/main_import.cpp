@@ -247,7 +247,7 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     UpdateCaption();
     ReadOptions();  // applies the look and draws the new series once
     UpdateActionStates();
-    EventsChanged(std::nullopt);  // the Go To menu and Undo of this recording
+    UpdateEventMenu();  // the Go To menu and Undo of this recording
     return LoadResult::kLoaded;
 }
 

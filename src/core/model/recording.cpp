@@ -184,7 +184,6 @@ EvenSeries RangeSeries(const Recording& rec) {
         if (g < kept.size()) next = kept[g].last - first + 1;
     }
     s.samples = {s.bridgedCopy.data(), size_t(n)};
-    s.bridgedPercent = 100.0 * double(s.bridged) / double(n);
     return s;
 }
 

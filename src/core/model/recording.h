@@ -164,7 +164,6 @@ std::string PatientFileNameFor(const std::string& recordingFile);
 struct EvenSeries {
     std::span<const float> samples;
     int64_t bridged = 0;             // samples bridged
-    double bridgedPercent = 0;       // of the range
     std::vector<float> bridgedCopy;  // holds `samples` when something was bridged
 
     EvenSeries() = default;
