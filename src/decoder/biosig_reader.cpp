@@ -246,6 +246,39 @@ ImportCatalogue CatalogueOf(HDRTYPE* hdr, const std::filesystem::path& file) {
     return catalogue;
 }
 
+// The file's event table (EDF+/BDF+ annotations, the GDF event table) as the events of `out`:
+// one with a duration is a phase, one without a mark; times count from the first sample. A
+// table of starts and ends (type bit 15) is first paired into durations; unpaired ends go.
+void ReadEvents(HDRTYPE* hdr, StagedRecording& out) {
+    std::vector<model::Event>& events = out.events;
+    size_t found = 0;
+    const double rate = biosig_get_eventtable_samplerate(hdr);
+    const size_t count = biosig_get_number_of_events(hdr);
+    if (!(rate > 0.0) || !std::isfinite(rate)) return;
+    if (hdr->EVENT.DUR == nullptr && count > 0) convert2to4_eventtable(hdr);
+    for (size_t n = 0; n < count; ++n) {
+        uint16_t type = 0;
+        uint32_t position = 0, duration = 0;
+        const char* description = nullptr;
+        if (biosig_get_nth_event(hdr, n, &type, &position, nullptr, &duration, nullptr,
+                                 &description) != 0 ||
+            (type & 0x8000) != 0) {
+            continue;
+        }
+        if (++found > kMostFileEvents) continue;
+        std::string label = Trimmed(description);
+        if (label.empty()) label = "Event " + std::to_string(type);
+        const double start = double(position) / rate;
+        if (duration > 0) {
+            events.push_back({start, double(position + uint64_t(duration)) / rate,
+                              model::EventKind::kPhase, label});
+        } else {
+            events.push_back({start, std::nullopt, model::EventKind::kMark, label});
+        }
+    }
+    out.LimitEvents(found);
+}
+
 }  // namespace
 
 ImportCatalogue ReadBiosigCatalogue(const std::filesystem::path& file) {
@@ -315,6 +348,7 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
         !note.empty()) {
         out.notes.push_back(note);
     }
+    ReadEvents(hdr.get(), out);
 }
 
 }  // namespace mirel::files

@@ -99,6 +99,20 @@ TEST_F(ImportTest, BiosignalFilesListTheirSignalsAndLoadEachAtItsOwnRate) {
     }
 }
 
+// EDF+ annotations written by an independent writer (the fixture script, from the format's
+// definition) come through as a phase and a mark, counted from the first sample.
+TEST_F(ImportTest, EdfPlusAnnotationsBecomeEvents) {
+    Load(Fixture("annotated.edf"));
+    ASSERT_EQ(rec_.SampleCount, 100);
+    const std::vector<model::Event> expected{
+        {2.5, 5.5, model::EventKind::kPhase, "Occlusion"},
+        {7.0, std::nullopt, model::EventKind::kMark, "Heating on"}};
+    EXPECT_EQ(rec_.Events, expected);
+    EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
+    Load(Fixture("two_signals.gdf"));
+    EXPECT_TRUE(rec_.Events.empty());
+}
+
 TEST(BiosignalFiles, DamagedFilesAreRefusedWithTheReason) {
     test::TempDir dir;
     const std::string edf = test::ReadBytes(Fixture("two_signals.edf"));
@@ -268,6 +282,9 @@ TEST_F(ImportTest, LabChartExportReadsTheFirstBlockAndFillsMissingCells) {
         << notes;
     EXPECT_TRUE(Contains(notes, "1 cell without a number was filled in")) << notes;
     EXPECT_FALSE(Contains(notes, "perfusion units")) << notes;  // "pu" is one
+    // The comment on the first data line is a mark at its sample.
+    EXPECT_EQ(rec_.Events,
+              (std::vector<model::Event>{{0.0, std::nullopt, model::EventKind::kMark, "cuff on"}}));
 
     LoadOptions pressure;
     pressure.channels.channel = ResolveChannel(catalogue, "pressure", "channel");  // any case

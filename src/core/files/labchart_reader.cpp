@@ -107,6 +107,17 @@ bool SkipBlock(LineReader& reader, std::string& line) {
     return false;
 }
 
+// The text of a comment field: "#1 cuff on" (numbered) or "#* cuff on" (all channels) gives
+// "cuff on"; an empty one "Comment".
+std::string CommentText(const std::string& field) {
+    size_t at = field.find_first_not_of("0123456789*", 1);
+    if (at == std::string::npos) return "Comment";
+    at = field.find_first_not_of(' ', at);
+    const size_t last = field.find_last_not_of(" \r");
+    return at == std::string::npos || last < at ? std::string("Comment")
+                                                : field.substr(at, last + 1 - at);
+}
+
 }  // namespace
 
 bool LooksLikeLabChartFile(ByteSource& in) {
@@ -174,6 +185,7 @@ void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRec
     int timeColumns = -1;  // fields before the first channel, set by the first data line
     bool laterBlock = false;
     int64_t lastLine = firstLine;
+    size_t comments = 0;
     for (; haveLine; haveLine = reader.Next(line)) {
         if (IsBlank(line)) continue;
         if (IsHeaderLine(line)) {
@@ -184,7 +196,13 @@ void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRec
         SplitFields(line, '\t', fields);
         for (size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].starts_with("#")) {
-                fields.resize(i);  // a comment and whatever follows it
+                for (size_t c = i; c < fields.size(); ++c) {
+                    if (fields[c].starts_with("#") && ++comments <= kMostFileEvents) {
+                        out.events.push_back({double(values.size()) * header.interval, std::nullopt,
+                                              model::EventKind::kMark, CommentText(fields[c])});
+                    }
+                }
+                fields.resize(i);  // the comments end the line's cells
                 break;
             }
         }
@@ -225,6 +243,7 @@ void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRec
         !note.empty()) {
         out.notes.push_back(note);
     }
+    out.LimitEvents(comments);
     if (progress) progress(int64_t(out.samples.size()), int64_t(out.samples.size()));
 }
 

@@ -2,7 +2,8 @@
 // LabChart text exports. Header lines "Key=<TAB>value<TAB>value..." come first, among them
 // "Interval=<TAB>0.001 s" and "ChannelTitle=<TAB>title<TAB>title..." (and optionally
 // "UnitName="). Data lines follow, TAB-separated: the time (and date) columns, one cell per
-// channel ("NaN" or empty for none) and comment fields starting with '#'. A header line
+// channel ("NaN" or empty for none) and comment fields starting with '#', which become marks
+// at their line's sample. A header line
 // after the data starts the next block; the recording is one block, the first by default.
 
 #include "core/files/byte_source.h"

@@ -13,6 +13,9 @@
 
 namespace mirel::files {
 
+// The most events a file brings along; a reader keeps the first ones and says so.
+constexpr size_t kMostFileEvents = size_t(1) << 16;
+
 struct StagedRecording {
     std::vector<float> samples;  // capacity kept between loads
     float samplePeriod = 0.0f;
@@ -21,6 +24,10 @@ struct StagedRecording {
     std::string channelName;           // multi-channel files: the channel read
     std::vector<std::string> notes;    // what the user should know about the import
     std::vector<model::Event> events;  // events the file carries
+
+    // Keeps the first kMostFileEvents events, with a note when the file carried more (`found`
+    // counts them all, also those a reader did not keep).
+    void LimitEvents(size_t found);
 
     void Reset() {
         samples.clear();
