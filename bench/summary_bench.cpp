@@ -46,7 +46,7 @@ void BM_SummaryPerRecording(benchmark::State& state) {
         s.config = config::FactorySettings();
         config::ApplyCommonSettings(s.config, s.recording);
         files::LoadRecording(s.recording, s.staging, path);
-        const auto row = summary::SummaryCells(s, path.string(), 2, std::nullopt, false);
+        const auto row = summary::SummaryCells(s, path.string(), 2, std::nullopt);
         benchmark::DoNotOptimize(row.data());
     }
 }

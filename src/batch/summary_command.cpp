@@ -26,6 +26,7 @@ struct SummaryOptions {
     bool json = false;
     std::string shard;       // "I/N"
     std::string occlusions;  // CSV of file name, T1, T2
+    bool byPhase = false;    // one row per phase of each recording
 };
 
 // The occlusion times by file name (without folder) from a table "name,T1,T2".
@@ -87,10 +88,15 @@ int Summarize(const SummaryOptions& o) {
     const auto occlusions = o.occlusions.empty()
                                 ? std::map<std::string, std::pair<double, double>>()
                                 : ReadOcclusions(o.occlusions);
-    const bool withOcclusion = !o.occlusions.empty();
-    const auto header = summary::SummaryHeader(base->config, withOcclusion);
+    if (o.byPhase && (!o.common.phase.empty() || o.common.from || o.common.to)) {
+        throw Error(
+            "--by-phase: every phase is a range of its own; leave out --phase, --from "
+            "and --to.");
+    }
+    const auto header = summary::SummaryHeader(base->config, o.byPhase);
 
-    std::vector<std::vector<std::string>> rows(files.size());
+    // The rows of each file: one, or one per phase.
+    std::vector<std::vector<std::vector<std::string>>> rows(files.size());
     std::atomic<size_t> next{0};
     std::atomic<int> failed{0};
     std::mutex progress;
@@ -101,10 +107,12 @@ int Summarize(const SummaryOptions& o) {
             std::optional<std::pair<double, double>> times;
             if (it != occlusions.end()) times = it->second;
             std::string error;
-            rows[i] = summary::SummarizeFile(
-                base->config, file,
-                [&](session::Session& s) { return LoadWithRange(o.common, s, file); }, times,
-                withOcclusion, error);
+            const auto load = [&](session::Session& s) { return LoadWithRange(o.common, s, file); };
+            if (o.byPhase) {
+                rows[i] = summary::SummarizePhases(base->config, file, load, times, error);
+            } else {
+                rows[i] = {summary::SummarizeFile(base->config, file, load, times, error)};
+            }
             if (!error.empty()) ++failed;
             const std::string status = error.empty() ? "ok" : "failed: " + error;
             const std::lock_guard<std::mutex> guard(progress);
@@ -119,8 +127,10 @@ int Summarize(const SummaryOptions& o) {
     for (std::thread& t : workers) t.join();
 
     std::string text = o.json ? std::string() : summary::CsvLine(header);
-    for (const auto& row : rows)
-        text += o.json ? summary::JsonLine(header, row) : summary::CsvLine(row);
+    for (const auto& fileRows : rows) {
+        for (const auto& row : fileRows)
+            text += o.json ? summary::JsonLine(header, row) : summary::CsvLine(row);
+    }
     WriteOutput(o.common, text, std::cout);
     return failed.load();
 }
@@ -171,7 +181,7 @@ void Merge(const std::vector<std::string>& parts, const CommonOptions& common) {
         int64_t line;
     };
     std::vector<Row> rows;
-    std::map<std::string, size_t> seen;  // file name: its row
+    std::map<std::string, size_t> seen;  // a row's key: its row
     for (const std::string& part : parts) {
         auto records = ReadSummaryTable(part);
         if (header.empty()) {
@@ -181,11 +191,18 @@ void Merge(const std::vector<std::string>& parts, const CommonOptions& common) {
             throw Error("merge: " + part + " has other columns than " + headerPart +
                         " (tables of other settings or versions do not merge).");
         }
+        // A table by phase has a row per phase: the file, the phase and its start name one.
+        const bool byPhase = header.size() > 3 && header[1] == summary::PhaseColumns()[0];
         for (size_t r = 1; r < records.size(); ++r) {
-            const std::string& file = records[r].fields.front();
-            if (const auto [it, fresh] = seen.emplace(file, rows.size()); !fresh) {
+            const auto& cells = records[r].fields;
+            const std::string key =
+                byPhase ? cells[0] + '\n' + cells[1] + '\n' + cells[2] : cells.front();
+            const std::string what =
+                byPhase ? cells[0] + " (phase \"" + cells[1] + "\" from " + cells[2] + " s)"
+                        : cells[0];
+            if (const auto [it, fresh] = seen.emplace(key, rows.size()); !fresh) {
                 const Row& first = rows[it->second];
-                throw Error("merge: " + file + " is in " + first.part + " line " +
+                throw Error("merge: " + what + " is in " + first.part + " line " +
                             std::to_string(first.line) + " and in " + part + " line " +
                             std::to_string(records[r].line) + "; merge each shard once.");
             }
@@ -230,7 +247,10 @@ void AddSummaryCommands(CLI::App& app, int& exitCode) {
     summary->add_flag("--json", o->json, "JSON lines instead of CSV");
     summary->add_option("--shard", o->shard, "Take every N-th file from the I-th: I/N");
     summary->add_option("--occlusions", o->occlusions,
-                        "Table of file name, T1, T2 (s): the occlusion response joins the row");
+                        "Table of file name, T1, T2 (s) for the occlusion response; before "
+                        "a recording's \"occlusion\" phase");
+    summary->add_flag("--by-phase", o->byPhase,
+                      "One row per phase of each recording, computed over the phase");
     summary->callback([o, &exitCode] { exitCode = std::min(Summarize(*o), kMostFailedStatus); });
 
     auto parts = std::make_shared<std::vector<std::string>>();

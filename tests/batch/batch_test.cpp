@@ -518,6 +518,74 @@ TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
     EXPECT_EQ(damaged.out.find("Excluded"), std::string::npos);
 }
 
+// The cell of `column` in CSV line `row` of a summary table.
+std::string SummaryCell(const std::string& table, size_t row, const std::string& column) {
+    const auto header = SummaryRow(table, 0);
+    const auto at = std::find(header.begin(), header.end(), column);
+    return at == header.end() ? "(no column " + column + ")"
+                              : SummaryRow(table, row)[size_t(at - header.begin())];
+}
+
+// A table by phase has a row per phase, each with the values of a run over that phase; the
+// occlusion columns come from the "occlusion" phase unless --occlusions names the times.
+TEST(BatchSummary, RowsByPhaseAndOcclusionFromThePhase) {
+    const mirel::test::TempDir dir;
+    for (const char* name : {"a.ldf", "b.ldf"}) {
+        std::filesystem::copy_file(std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf",
+                                   dir / name);
+        std::ofstream sidecar(dir / (std::string(name) + ".events.csv"), std::ios::binary);
+        sidecar << "start_s,end_s,kind,label\r\n0,2100,phase,Baseline\r\n"
+                   "2101.1,2400.3,phase,Occlusion\r\n2300,2300,phase,Blink\r\n";
+    }
+    const std::string a = (dir / "a.ldf").string(), files = a + " " + (dir / "b.ldf").string();
+    const BatchRun byPhase = Batch("summary --by-phase " + files);
+    ASSERT_EQ(byPhase.status, 0) << byPhase.err;
+    const auto header = SummaryRow(byPhase.out, 0);
+    EXPECT_EQ(
+        std::vector<std::string>(header.begin(), header.begin() + 5),
+        (std::vector<std::string>{"file", "phase", "phase_start_s", "phase_end_s", "format"}));
+    EXPECT_EQ(SummaryRow(byPhase.out, 1)[1], "Baseline");
+    EXPECT_EQ(SummaryRow(byPhase.out, 2)[1], "Occlusion");
+    EXPECT_EQ(SummaryCell(byPhase.out, 3, "error"),
+              "the phase holds fewer than two samples; nothing to analyse.");
+    EXPECT_EQ(SummaryRow(byPhase.out, 4)[0], (dir / "b.ldf").string());
+    // The baseline row holds the statistics of the baseline, as the stats command gives them.
+    const BatchRun stats = Batch("stats " + a + " --phase baseline --decimals 2,10");
+    const size_t at = stats.out.find("Mean             =");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(stats.out.substr(at + 18, 30)),
+                std::stod(SummaryCell(byPhase.out, 1, "mean_PU")), 1e-9);
+    EXPECT_NEAR(std::stod(SummaryCell(byPhase.out, 1, "porh_t1_s")), 2101.1, 0.1);
+
+    // Shards by phase merge into the whole table.
+    const auto p1 = (dir / "p1.csv").string(), p2 = (dir / "p2.csv").string();
+    Batch("summary --by-phase " + files + " --shard 1/2 -o " + p1);
+    Batch("summary --by-phase " + files + " --shard 2/2 -o " + p2);
+    EXPECT_EQ(Batch("merge " + p2 + " " + p1).out, byPhase.out);
+    EXPECT_NE(Batch("merge " + p1 + " " + p1).err.find("(phase \"Baseline\" from 0 s) is in"),
+              std::string::npos);
+
+    // One row per recording: the phase gives the occlusion times, a table takes precedence.
+    const BatchRun plain = Batch("summary " + a);
+    // (The response snaps its times to samples, 0.1 s apart.)
+    EXPECT_NEAR(std::stod(SummaryCell(plain.out, 1, "porh_t1_s")), 2101.1, 0.1);
+    EXPECT_NEAR(std::stod(SummaryCell(plain.out, 1, "porh_t2_s")), 2400.3, 0.1);
+    const std::string table = (dir / "occ.csv").string();
+    mirel::test::WriteBytes(table, "file,t1,t2\na.ldf,2100,2401\n");
+    EXPECT_NEAR(std::stod(SummaryCell(Batch("summary " + a + " --occlusions " + table).out, 1,
+                                      "porh_t1_s")),
+                2100.0, 0.05);
+    // A recording without phases: empty occlusion cells, no error; by phase, one row.
+    const std::string bare = (dir / "bare.ldf").string();
+    std::filesystem::copy_file(a, bare);
+    const BatchRun noPhase = Batch("summary " + bare);
+    EXPECT_EQ(SummaryCell(noPhase.out, 1, "porh_t1_s"), "");
+    EXPECT_EQ(SummaryCell(noPhase.out, 1, "error"), "");
+    EXPECT_EQ(SummaryCell(Batch("summary --by-phase " + bare).out, 1, "error"),
+              "no phase is marked.");
+    EXPECT_NE(Batch("summary --by-phase --phase baseline " + a).status, 0);
+}
+
 TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {
     mirel::test::TempDir dir;
     const std::string fixtures = MIREL5_FIXTURES;

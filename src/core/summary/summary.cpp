@@ -13,6 +13,7 @@
 #include "core/model/errors.h"
 #include "core/spectrum/bands.h"
 #include "core/spectrum/fft_spectrum.h"
+#include "core/timediagram/markers.h"
 
 namespace mirel::summary {
 
@@ -67,19 +68,25 @@ std::string BandLimitsText(const config::BandSettings& settings) {
     return bands;
 }
 
+const std::vector<std::string>& PhaseColumns() {
+    static const std::vector<std::string> names = {"phase", "phase_start_s", "phase_end_s"};
+    return names;
+}
+
 const std::vector<std::string>& SettingColumns() {
     static const std::vector<std::string> names = {
         "segment_s", "hist_class_PU", "fft_window", "fft_kind", "fft_area", "ar_order", "bands_Hz"};
     return names;
 }
 
-std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool withOcclusion) {
+std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool byPhase) {
     const auto settings = analysis::RunSettings::Read(store);
-    std::vector<std::string> h = {"file",   "format", "samples",   "interval_s",
-                                  "from_s", "to_s",   "duration_s"};
+    std::vector<std::string> h = {"file"};
+    if (byPhase) h.insert(h.end(), PhaseColumns().begin(), PhaseColumns().end());
+    h.insert(h.end(), {"format", "samples", "interval_s", "from_s", "to_s", "duration_s"});
     h.insert(h.end(), SettingColumns().begin(), SettingColumns().end());
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
-        if (!a.summary || (a.summary->needsOcclusion && !withOcclusion)) continue;
+        if (!a.summary) continue;
         const auto names = a.summary->names(settings);
         h.insert(h.end(), names.begin(), names.end());
     }
@@ -89,8 +96,7 @@ std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool wi
 
 std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
                                       int format,
-                                      const std::optional<std::pair<double, double>>& occlusion,
-                                      bool withOcclusion) {
+                                      const std::optional<std::pair<double, double>>& occlusion) {
     const model::Recording& rec = session.recording;
     using analysis::Cell;
     std::vector<std::string> c = {file,
@@ -108,12 +114,13 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     request.occlusion = occlusion;
     request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
     std::string error;
+    const bool occlusionKnown = occlusion || model::FindPhase(rec.Events, "occlusion");
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
-        if (!a.summary || (a.summary->needsOcclusion && !withOcclusion)) continue;
+        if (!a.summary) continue;
         // An analysis that cannot run on the recording leaves its cells empty, and the last
         // column says why ("fft: ...").
         std::optional<analysis::AnalysisRun> run;
-        if (!a.summary->needsOcclusion || occlusion) {
+        if (!a.summary->needsOcclusion || occlusionKnown) {
             try {
                 std::vector<std::string> notes;
                 run = a.run(rec, request, notes);
@@ -137,18 +144,57 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
                                        const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
-                                       bool withOcclusion, std::string& error) {
+                                       std::string& error) {
     error.clear();
     try {
         session::Session s;
         s.config = store;
         config::ApplyCommonSettings(s.config, s.recording);
         const int format = load(s);
-        return SummaryCells(s, file, format, occlusion, withOcclusion);
+        return SummaryCells(s, file, format, occlusion);
     } catch (const std::exception& e) {
         error = e.what();
-        return ErrorCells(SummaryHeader(store, withOcclusion).size(), file, error);
+        return ErrorCells(SummaryHeader(store).size(), file, error);
     }
+}
+
+std::vector<std::vector<std::string>> SummarizePhases(
+    const config::ConfigStore& store, const std::string& file,
+    const std::function<int(session::Session&)>& load,
+    const std::optional<std::pair<double, double>>& occlusion, std::string& error) {
+    error.clear();
+    const size_t columns = SummaryHeader(store, true).size();
+    std::vector<std::vector<std::string>> rows;
+    try {
+        session::Session s;
+        s.config = store;
+        config::ApplyCommonSettings(s.config, s.recording);
+        const int format = load(s);
+        model::Recording& rec = s.recording;
+        // A copy: the phases stay as they are while the range moves.
+        const std::vector<model::Event> events = rec.Events;
+        for (const model::Event& phase : events) {
+            if (phase.kind != model::EventKind::kPhase) continue;
+            const std::vector<std::string> head = {phase.label, analysis::Cell(phase.start),
+                                                   analysis::Cell(*phase.end)};
+            timediagram::ZoomToTimes(rec, phase.start, *phase.end);
+            std::vector<std::string> row;
+            if (rec.RangeCount < 2) {
+                row = ErrorCells(columns, file,
+                                 "the phase holds fewer than two samples; nothing to analyse.");
+                std::copy(head.begin(), head.end(), row.begin() + 1);
+            } else {
+                row = SummaryCells(s, file, format, occlusion);
+                row.insert(row.begin() + 1, head.begin(), head.end());
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rows.empty()) rows.push_back(ErrorCells(columns, file, "no phase is marked."));
+    } catch (const std::exception& e) {
+        error = e.what();
+        rows.assign(1, ErrorCells(columns, file, error));
+    }
+    return rows;
 }
 
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,

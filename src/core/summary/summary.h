@@ -17,14 +17,17 @@
 namespace mirel::summary {
 
 // The column names, units in the names ("mean_PU", "lf_hf_fft"); the enabled bands of
-// `store` give a group of columns each for both spectra.
-std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool withOcclusion);
+// `store` give a group of columns each for both spectra. The occlusion response's columns are
+// always there and filled where its times are known. A table by phase has the phase's
+// label, start and end after the file.
+std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool byPhase = false);
 
-// The cells of a loaded recording, in header order.
+// The cells of a loaded recording over its range, in header order (without phase columns).
+// The occlusion response runs with `occlusion` when given, else with the recording's
+// "occlusion" phase when it has one.
 std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
                                       int format,
-                                      const std::optional<std::pair<double, double>>& occlusion,
-                                      bool withOcclusion);
+                                      const std::optional<std::pair<double, double>>& occlusion);
 
 // Loads `file` into a session of its own with the settings of `store` (`load` reads it,
 // with whatever range or filter the caller wants, and returns the input format it read)
@@ -32,11 +35,22 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
                                        const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
-                                       bool withOcclusion, std::string& error);
+                                       std::string& error);
+
+// As SummarizeFile, one row per phase of the recording (in the order of their starts), each
+// over that phase. A recording without phases gives one row saying so in its last cell; a
+// failed load gives the error row and its message in `error`.
+std::vector<std::vector<std::string>> SummarizePhases(
+    const config::ConfigStore& store, const std::string& file,
+    const std::function<int(session::Session&)>& load,
+    const std::optional<std::pair<double, double>>& occlusion, std::string& error);
 
 // The row of a recording that failed: its name and the message in the last column.
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
                                     const std::string& message);
+
+// "phase", "phase_start_s", "phase_end_s": the columns a table by phase adds after the file.
+const std::vector<std::string>& PhaseColumns();
 
 // The columns that hold the settings a row's values rest on (segment length, FFT window,
 // ...): who reads the table later sees them on every row, and shards of other settings do
