@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/flowmotion/artefact_search.h"
 #include "core/flowmotion/flowmotion.h"
 #include "core/flowmotion/hampel.h"
 #include "core/flowmotion/wavelet.h"
@@ -63,6 +64,34 @@ TEST(Flowmotion, TheSpikeIsReplacedAndTheStepIsNot) {
     EXPECT_NEAR(r.Share(), 5.0 / 2000.0, 1e-15);
     EXPECT_LT(std::abs(y[700] - 100.0), 5.0);  // the line between its neighbours
     for (size_t i = 1480; i < 1520; ++i) EXPECT_EQ(r.replaced[i], 0) << i;  // the step stays
+}
+
+// Find Artefacts proposes each marked run as one excluded stretch; excluding the proposals
+// leaves out exactly the marked samples, within the range searched.
+TEST(Flowmotion, ArtefactStretchesCoverExactlyTheMarkedSamples) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    model::Recording rec;
+    rec.SamplePeriod = 0.05f;
+    rec.Samples.resize(6000);
+    for (float& v : rec.Samples) v = float(100.0 + noise(random));
+    rec.Samples[1000] += 60.0f;
+    rec.Samples[1003] += 60.0f;  // its widening joins the first spike's: one stretch
+    rec.Samples[4000] -= 60.0f;
+    const std::vector<model::Event> found = FindArtefactStretches(rec, 500, 5999);
+    ASSERT_EQ(found.size(), 2u);
+    const double dt = double(rec.SamplePeriod);
+    EXPECT_DOUBLE_EQ(found[0].start, 999 * dt);  // sample 998 stands at 999 dt
+    EXPECT_DOUBLE_EQ(*found[0].end, 1006 * dt);  // ... and 1005 at 1006 dt
+    EXPECT_EQ(found[1].kind, model::EventKind::kExcluded);
+    EXPECT_EQ(found[1].label, "artefact");
+    const auto kept = model::IncludedSpans(found, dt, 500, 5999);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].last, 997);
+    EXPECT_EQ(kept[1].first, 1006);
+    EXPECT_EQ(kept[1].last, 3997);
+    EXPECT_EQ(kept[2].first, 4003);
+    EXPECT_TRUE(FindArtefactStretches(rec, 2000, 3000).empty());  // outside the spikes
 }
 
 // The sliding neighbourhood marks what sorting each neighbourhood afresh marks, ties and

@@ -109,6 +109,42 @@ std::string EventsCsv(const std::vector<model::Event>& events) {
     return text;
 }
 
+std::optional<model::Event> EventFromFields(const std::string& start, const std::string& end,
+                                            const std::string& kind, const std::string& label,
+                                            std::string& why) {
+    model::Event e;
+    const auto first = Number(start);
+    if (!first) {
+        why = "the start \"" + start + "\" is not a number.";
+        return std::nullopt;
+    }
+    e.start = *first;
+    if (!end.empty()) {
+        const auto last = Number(end);
+        if (!last) {
+            why = "the end \"" + end + "\" is not a number.";
+            return std::nullopt;
+        }
+        if (*last < e.start) {
+            why = "the end lies before the start.";
+            return std::nullopt;
+        }
+        e.end = *last;
+    }
+    const auto parsedKind = model::ParseEventKind(kind);
+    if (!parsedKind) {
+        why = "the kind \"" + kind + "\" is none of mark, phase and excluded.";
+        return std::nullopt;
+    }
+    e.kind = *parsedKind;
+    if (e.kind != model::EventKind::kMark && !e.end) {
+        why = std::string("a ") + model::EventKindName(e.kind) + " needs an end.";
+        return std::nullopt;
+    }
+    e.label = label;
+    return e;
+}
+
 std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::filesystem::path& file,
                                          double duration, std::vector<std::string>& notes) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
@@ -130,27 +166,11 @@ std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::files
             throw refuse(rec.line, std::to_string(rec.fields.size()) +
                                        " fields, not 4 (start_s, end_s, kind, label).");
         }
-        model::Event e;
-        const auto start = Number(rec.fields[0]);
-        if (!start) throw refuse(rec.line, "the start \"" + rec.fields[0] + "\" is not a number.");
-        e.start = *start;
-        if (!rec.fields[1].empty()) {
-            const auto end = Number(rec.fields[1]);
-            if (!end) throw refuse(rec.line, "the end \"" + rec.fields[1] + "\" is not a number.");
-            if (*end < e.start) throw refuse(rec.line, "the end lies before the start.");
-            e.end = *end;
-        }
-        const auto kind = model::ParseEventKind(rec.fields[2]);
-        if (!kind) {
-            throw refuse(rec.line,
-                         "the kind \"" + rec.fields[2] + "\" is none of mark, phase and excluded.");
-        }
-        e.kind = *kind;
-        if (e.kind != model::EventKind::kMark && !e.end) {
-            throw refuse(rec.line,
-                         std::string("a ") + model::EventKindName(e.kind) + " needs an end.");
-        }
-        e.label = rec.fields[3];
+        std::string why;
+        std::optional<model::Event> parsed =
+            EventFromFields(rec.fields[0], rec.fields[1], rec.fields[2], rec.fields[3], why);
+        if (!parsed) throw refuse(rec.line, why);
+        model::Event& e = *parsed;
         const double lo = std::clamp(e.start, 0.0, duration);
         const double hi = std::clamp(e.end.value_or(lo), 0.0, duration);
         if (lo != e.start || (e.end && hi != *e.end)) {

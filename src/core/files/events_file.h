@@ -24,6 +24,14 @@ std::filesystem::path EventsSidecarPath(const std::filesystem::path& recording);
 // The file's text: the header, then the events in their order.
 std::string EventsCsv(const std::vector<model::Event>& events);
 
+// One event from the texts of its four fields (start, end, kind, label). A refusal gives
+// nullopt and the reason in `why` ("the end lies before the start."): a start or end that
+// is no number, an end before the start, an unknown kind, a phase or excluded stretch
+// without an end.
+std::optional<model::Event> EventFromFields(const std::string& start, const std::string& end,
+                                            const std::string& kind, const std::string& label,
+                                            std::string& why);
+
 // The events of `text` (read from `file`, which messages name). Times outside 0..duration
 // are clipped with a note; end before start, an unknown kind, a non-number, a phase or
 // excluded stretch without an end, or a wrong header is refused (FileError naming the line
