@@ -19,7 +19,9 @@
 #include "app/shell/main_form.h"
 #include "app/shell/registry.h"
 #include "app/shell/startup.h"
+#include "app/timediagram/artefacts_dialog.h"
 #include "app/timediagram/diagram_dialogs.h"
+#include "app/timediagram/events_dialog.h"
 #include "app/timediagram/readout_panel.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/charts.h"
@@ -74,7 +76,8 @@ private:
     }
 
     // A press at t1, a move to t2 and a release there with `button`.
-    void Drag(double t1, double t2, Qt::MouseButton button) {
+    void Drag(double t1, double t2, Qt::MouseButton button,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QCustomPlot* chart = View()->Chart();
         const double y = chart->axisRect()->center().y();
         const QPointF a(chart->xAxis->coordToPixel(t1), y), b(chart->xAxis->coordToPixel(t2), y);
@@ -85,7 +88,7 @@ private:
                          Qt::NoModifier);
         View()->Chart1MouseMove(&move);
         QMouseEvent release(QEvent::MouseButtonRelease, b, chart->mapToGlobal(b), button,
-                            Qt::NoButton, Qt::NoModifier);
+                            Qt::NoButton, modifiers);
         View()->Chart1MouseUp(&release);
     }
 
@@ -432,6 +435,103 @@ private slots:
             QVERIFY(
                 form->statusBar()->currentMessage().contains(QStringLiteral("could not be saved")));
         }
+    }
+
+    // The pointer's mark, a Ctrl+right-drag exclusion, the table of events with a refused
+    // row and Retry, and the Hampel rule's proposals of which only the ticked one is taken.
+    void eventsAreEditedAndArtefactsProposed() {
+        std::vector<float> samples(3000);
+        for (size_t k = 0; k < samples.size(); ++k)
+            samples[k] = 100.0f + 2.0f * std::sin(0.7f * float(k)) + 0.3f * float(k % 7);
+        samples[1000] += 80.0f;  // at 100.1 s
+        samples[2000] += 80.0f;  // at 200.1 s
+        const QString path = dir->filePath(QStringLiteral("spikes.ldf"));
+        mirel::files::WriteLdf(path.toStdString(), 1.0f, 0.1f, samples);
+        QVERIFY(form->LoadFile(path));
+        const auto label = [this](const QString& text) {
+            prompts->dialogActions << [text](QDialog& d) {
+                d.findChild<QLineEdit*>(QStringLiteral("LabelEdit"))->setText(text);
+                return int(QDialog::Accepted);
+            };
+        };
+        using mirel::model::EventKind;
+
+        // The mark goes where the pointer is, not to marker 1.
+        View()->PlaceMarkerAt(1, 10.0);
+        const double pointed = Mouse(QEvent::MouseMove, 50.0);
+        label(QStringLiteral("cuff on"));
+        mirel::test::Act(form.get(), "AddMark1")->trigger();
+        QCOMPARE(Rec().Events.size(), size_t(1));
+        QCOMPARE(Rec().Events[0].start, pointed);
+
+        // A right-drag with Ctrl held excludes; the view stays.
+        const double viewEnd = Rec().ViewTmax;
+        Drag(250.0, 260.0, Qt::RightButton, Qt::ControlModifier);
+        QCOMPARE(Rec().Events.size(), size_t(2));
+        QCOMPARE(Rec().Events[1].kind, EventKind::kExcluded);
+        QVERIFY(std::abs(Rec().Events[1].start - 250.0) < 1.0);
+        QCOMPARE(Rec().ViewTmax, viewEnd);
+
+        // Edit Events: a phase without an end is refused naming its row; Retry keeps the
+        // table, the end is typed, the exclusion deleted.
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TEventsDlgForm&>(d);
+            dialog.AddBtnClick();
+            dialog.SetRow(2, "20", "", "phase", "baseline");
+            return int(QDialog::Accepted);
+        };
+        prompts->retry << true;
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TEventsDlgForm&>(d);
+            if (dialog.Table->rowCount() != 3) return int(QDialog::Rejected);
+            dialog.SetRow(2, "20", "40", "phase", "baseline");
+            dialog.Table->selectRow(1);
+            dialog.DeleteBtnClick();
+            return int(QDialog::Accepted);
+        };
+        mirel::test::Act(form.get(), "EditEvents1")->trigger();
+        QVERIFY2(prompts->messages.contains(QStringLiteral("Row 3: a phase needs an end.")),
+                 qPrintable(prompts->messages.join('\n')));
+        QCOMPARE(Rec().Events.size(), size_t(2));
+        QCOMPARE(Rec().Events[0].kind, EventKind::kPhase);  // sorted by start: 20 s
+        QCOMPARE(*Rec().Events[0].end, 40.0);
+        QCOMPARE(Rec().Events[1].label, std::string("cuff on"));
+        // A time beyond the recording is refused; Cancel then keeps the events as they were.
+        prompts->dialogActions << [](QDialog& d) {
+            static_cast<mirel::app::TEventsDlgForm&>(d).SetRow(0, "20", "9999", "phase", "x");
+            return int(QDialog::Accepted);
+        };
+        prompts->retry << false;
+        mirel::test::Act(form.get(), "EditEvents1")->trigger();
+        QVERIFY(prompts->messages.last().startsWith(QStringLiteral("Row 1: it reaches beyond")));
+        QCOMPARE(*Rec().Events[0].end, 40.0);
+
+        // Find Artefacts proposes both spikes; only the ticked one is excluded, and the view
+        // the rows showed comes back.
+        const double from = Rec().ViewTmin, to = Rec().ViewTmax;
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TArtefactsDlgForm&>(d);
+            if (dialog.Table->rowCount() != 2) return int(QDialog::Rejected);
+            dialog.Table->setCurrentCell(1, 0);  // shows the second spike
+            dialog.Table->item(1, 0)->setCheckState(Qt::Unchecked);
+            return int(QDialog::Accepted);
+        };
+        mirel::test::Act(form.get(), "FindArtefacts1")->trigger();
+        QCOMPARE(Rec().Events.size(), size_t(3));
+        const auto& excluded = Rec().Events[2];
+        QCOMPARE(excluded.kind, EventKind::kExcluded);
+        QVERIFY(excluded.start < 100.1 && *excluded.end > 100.1);
+        QCOMPARE(Rec().ViewTmin, from);
+        QCOMPARE(Rec().ViewTmax, to);
+        // One undo takes the accepted proposals back together.
+        mirel::test::Act(form.get(), "UndoEvent1")->trigger();
+        QCOMPARE(Rec().Events.size(), size_t(2));
+
+        // Go To sets the view and the markers to the phase.
+        form->findChild<QMenu*>(QStringLiteral("GoToMenu"))->actions().first()->trigger();
+        QVERIFY(View()->BothMarkersPlaced());
+        QVERIFY(std::abs(Rec().Marker1Time - 20.0) < 0.11);
+        QVERIFY(std::abs(Rec().Marker2Time - 40.0) < 0.11);
     }
 };
 

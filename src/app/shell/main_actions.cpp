@@ -165,10 +165,17 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     QMenu* events = bar->addMenu(QStringLiteral("&Events"));
     events->setObjectName(QStringLiteral("EventsMenu"));
     AddItems(events, a,
-             {{&MainActions::AddMark1, "AddMark1", "Add &Mark at Marker 1..."},
+             {{&MainActions::AddMark1, "AddMark1", "Add &Mark at the Cursor..."},
               {&MainActions::AddPhase1, "AddPhase1", "Add &Phase from the Markers..."},
               {&MainActions::ExcludeStretch1, "ExcludeStretch1", "E&xclude the Marked Stretch"},
+              {nullptr, nullptr, nullptr},
+              {&MainActions::EditEvents1, "EditEvents1", "&Edit Events..."},
+              {&MainActions::FindArtefacts1, "FindArtefacts1", "&Find Artefacts..."},
               {nullptr, nullptr, nullptr}});
+    a.AddMark1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    a.ExcludeStretch1->setStatusTip(
+        QStringLiteral("Exclude the stretch between the markers; a right-drag with Ctrl held "
+                       "excludes the stretch it selects"));
     a.GoToMenu = events->addMenu(QStringLiteral("&Go To"));
     a.GoToMenu->setObjectName(QStringLiteral("GoToMenu"));
     events->addSeparator();

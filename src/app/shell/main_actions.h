@@ -53,6 +53,8 @@ struct MainActions {
     QAction* AddMark1 = nullptr;
     QAction* AddPhase1 = nullptr;
     QAction* ExcludeStretch1 = nullptr;
+    QAction* EditEvents1 = nullptr;
+    QAction* FindArtefacts1 = nullptr;
     QMenu* GoToMenu = nullptr;
     QAction* UndoEvent1 = nullptr;
     // Options.

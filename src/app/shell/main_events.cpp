@@ -1,5 +1,6 @@
-// The main window's Events menu: marks, phases and excluded stretches from the markers,
-// Go To a phase and Undo, each change written to the recording's sidecar.
+// The main window's Events menu: marks, phases and excluded stretches from the cursor and
+// the markers, the table of events, the artefacts the Hampel rule finds, Go To a phase and
+// Undo; each change is written to the recording's sidecar.
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,8 +10,12 @@
 #include <QStatusBar>
 
 #include "app/shell/main_form.h"
+#include "app/timediagram/artefacts_dialog.h"
+#include "app/timediagram/events_dialog.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/user_prompts.h"
+#include "app/widgets/wait_cursor.h"
+#include "core/flowmotion/artefact_search.h"
 
 namespace mirel::app {
 
@@ -62,14 +67,70 @@ void TMainForm::UpdateEventMenu() {
 
 void TMainForm::AddMark1Click() {
     model::Recording& rec = state_.recording;
-    if (!loaded_ || !(rec.Marker1Time > 0)) {
-        prompts_.Message(this, MessageKind::Information, QString::fromLatin1(kPlaceMarkers));
+    // Where the pointer last was over the diagram (Ctrl+M there), else marker 1.
+    std::optional<double> at = diagram_->CursorTime();
+    if (!at && rec.Marker1Time > 0) at = rec.Marker1Time;
+    if (!loaded_ || !at) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("Point at the diagram and press Ctrl+M, or place "
+                                        "Marker 1 (left mouse button) first."));
         return;
     }
+    const double t = std::clamp(*at, 0.0, rec.RecordDuration);
     const auto label = AskEventLabel(QStringLiteral("Add Mark"), QStringLiteral("mark"));
     if (!label) return;
     std::vector<model::Event> events = rec.Events;
-    events.push_back({rec.Marker1Time, std::nullopt, model::EventKind::kMark, *label});
+    events.push_back({t, std::nullopt, model::EventKind::kMark, *label});
+    EventsChanged(state_.events.Change(rec, std::move(events)));
+}
+
+void TMainForm::EditEvents1Click() {
+    if (!loaded_) return;
+    model::Recording& rec = state_.recording;
+    std::vector<model::Event> events = rec.Events;
+    TEventsDlgForm dialog(prompts_, this);
+    const double proposed =
+        std::clamp(diagram_->CursorTime().value_or(rec.ViewTmin), 0.0, rec.RecordDuration);
+    if (!dialog.Edit(events, rec.RecordDuration, proposed) || events == rec.Events) return;
+    EventsChanged(state_.events.Change(rec, std::move(events)));
+}
+
+void TMainForm::FindArtefacts1Click() {
+    if (!loaded_) return;
+    model::Recording& rec = state_.recording;
+    std::vector<model::Event> proposals;
+    {
+        const WaitCursor wait;
+        proposals = flowmotion::FindArtefactStretches(rec, rec.RangeFirst, rec.RangeLast);
+    }
+    if (proposals.empty()) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("The Hampel rule finds no artefacts in the shown range."));
+        return;
+    }
+    // Each row selected is shown with some signal around it; the view comes back after.
+    const double from = rec.ViewTmin, to = rec.ViewTmax;
+    bool moved = false;
+    std::vector<model::Event> accepted;
+    TArtefactsDlgForm dialog(prompts_, this);
+    const bool ok = dialog.Choose(proposals, accepted, [&](double t1, double t2) {
+        const double margin = std::max(5.0, 2.0 * (t2 - t1));
+        ShowView(std::max(0.0, t1 - margin), std::min(rec.RecordDuration, t2 + margin), false);
+        moved = true;
+    });
+    if (moved) ShowView(from, to, false);
+    if (!ok || accepted.empty()) return;
+    std::vector<model::Event> events = rec.Events;
+    events.insert(events.end(), accepted.begin(), accepted.end());
+    EventsChanged(state_.events.Change(rec, std::move(events)));
+}
+
+void TMainForm::ExcludeStretch(double from, double to) {
+    model::Recording& rec = state_.recording;
+    if (!loaded_) return;
+    std::vector<model::Event> events = rec.Events;
+    events.push_back({std::clamp(from, 0.0, rec.RecordDuration),
+                      std::clamp(to, 0.0, rec.RecordDuration), model::EventKind::kExcluded, ""});
     EventsChanged(state_.events.Change(rec, std::move(events)));
 }
 
@@ -93,6 +154,11 @@ void TMainForm::AddMarkedStretch(model::EventKind kind) {
         if (!asked) return;
         label = *asked;
     }
+    if (kind == model::EventKind::kExcluded) {
+        ExcludeStretch(std::min(rec.Marker1Time, rec.Marker2Time),
+                       std::max(rec.Marker1Time, rec.Marker2Time));
+        return;
+    }
     std::vector<model::Event> events = rec.Events;
     events.push_back({std::min(rec.Marker1Time, rec.Marker2Time),
                       std::max(rec.Marker1Time, rec.Marker2Time), kind, label});
@@ -107,8 +173,12 @@ void TMainForm::UndoEvent1Click() {
 void TMainForm::GoToPhase(size_t index) {
     const model::Recording& rec = state_.recording;
     if (index >= rec.Events.size()) return;
-    const model::Event& phase = rec.Events[index];
-    ShowView(phase.start, phase.end.value_or(phase.start));
+    const model::Event phase = rec.Events[index];
+    const double end = phase.end.value_or(phase.start);
+    ShowView(phase.start, end);
+    // The view's redraw cleared the markers: they now mark the phase.
+    diagram_->PlaceMarkerAt(1, phase.start);
+    diagram_->PlaceMarkerAt(2, end);
 }
 
 }  // namespace mirel::app

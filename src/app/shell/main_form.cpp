@@ -120,7 +120,10 @@ void TMainForm::ConnectActions() {
     connect(a.AddPhase1, &QAction::triggered, this, &TMainForm::AddPhase1Click);
     connect(a.ExcludeStretch1, &QAction::triggered, this, &TMainForm::ExcludeStretch1Click);
     connect(a.UndoEvent1, &QAction::triggered, this, &TMainForm::UndoEvent1Click);
+    connect(a.EditEvents1, &QAction::triggered, this, &TMainForm::EditEvents1Click);
+    connect(a.FindArtefacts1, &QAction::triggered, this, &TMainForm::FindArtefacts1Click);
     connect(diagram_, &TimeDiagramView::viewRequested, this, &TMainForm::ShowView);
+    connect(diagram_, &TimeDiagramView::exclusionRequested, this, &TMainForm::ExcludeStretch);
     for (QAction* y : {a.Yscale1, a.sbYScale}) {
         connect(y, &QAction::triggered, this, &TMainForm::Yscale1Click);
     }

@@ -61,13 +61,19 @@ public:
     // Shows from..to through the same path as Zoom (markers, analysis range, t-test
     // cleared); `remember` keeps the view left for Back1Click.
     void ShowView(double from, double to, bool remember = true);
-    // Events: a mark at marker 1, a phase or an excluded stretch between the markers (the
-    // label asked for), the last change undone, the view set to a phase.
+    // Events: a mark at the cursor (else marker 1), a phase or an excluded stretch between
+    // the markers (the label asked for), the table of events edited, the Hampel rule's
+    // artefacts proposed for exclusion, the last change undone, the view and markers set to
+    // a phase.
     void AddMark1Click();
     void AddPhase1Click();
     void ExcludeStretch1Click();
+    void EditEvents1Click();
+    void FindArtefacts1Click();
     void UndoEvent1Click();
     void GoToPhase(size_t index);
+    // Excludes from..to (a right-drag with Ctrl held).
+    void ExcludeStretch(double from, double to);
     void ZoomBy(double factor);
     void Back1Click();
     // "Set Markers...": the two marker times typed.

@@ -218,6 +218,7 @@ void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
         return;
     }
     const double t = chart_->xAxis->pixelToCoord(x);
+    cursorTime_ = t;
     cursorLine_->MoveTo(t);
     readouts_->TempY->setText(Whole(timediagram::ValueAt(rec, t)));
     readouts_->tempT->setText(TimeText(timediagram::IndexAt(rec, t) * double(rec.SamplePeriod)));
@@ -250,8 +251,13 @@ void TimeDiagramView::Chart1MouseUp(QMouseEvent* event) {
     band_->hide();
     if (drag != Drag::kSelect || std::abs(event->position().x() - dragStartX_) < kDragPixels)
         return;
-    emit viewRequested(chart_->xAxis->pixelToCoord(dragStartX_),
-                       chart_->xAxis->pixelToCoord(event->position().x()), true);
+    const double from = chart_->xAxis->pixelToCoord(dragStartX_);
+    const double to = chart_->xAxis->pixelToCoord(event->position().x());
+    if (event->modifiers() & Qt::ControlModifier) {
+        emit exclusionRequested(std::min(from, to), std::max(from, to));
+    } else {
+        emit viewRequested(from, to, true);
+    }
 }
 
 void TimeDiagramView::Chart1Wheel(QWheelEvent* event) {
@@ -289,6 +295,7 @@ void TimeDiagramView::PlaceMarkerAt(int marker, double t) {
 
 void TimeDiagramView::ClearCursor() {
     cursorLine_->Hide();
+    cursorTime_.reset();
     readouts_->TempY->clear();
     readouts_->tempT->clear();
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "core/config/settings.h"
 #include "core/session/session.h"
@@ -47,9 +48,13 @@ public:
     // Both marker lines are on the chart (placed since the last redraw).
     bool BothMarkersPlaced() const { return markerPlaced_[0] && markerPlaced_[1]; }
 
+    // The time under the pointer when it last was over the plot (none after a new recording).
+    std::optional<double> CursorTime() const { return cursorTime_; }
+
     // Mouse handling, also called by tests with chart coordinates. The wheel zooms around
     // the pointer (with Shift it pans), the middle button drags the view, a drag with the
-    // right button selects a stretch to show; a right click still places marker 2.
+    // right button selects a stretch to show (with Ctrl held, to exclude); a right click
+    // still places marker 2.
     void Chart1MouseMove(QMouseEvent* event);
     void Chart1MouseDown(QMouseEvent* event);
     void Chart1MouseUp(QMouseEvent* event);
@@ -74,6 +79,8 @@ signals:
     // The user asks for the view from..to; `remember` when the view left goes to "Back"
     // (once per gesture).
     void viewRequested(double from, double to, bool remember);
+    // The user selected from..to to exclude.
+    void exclusionRequested(double from, double to);
 
 private:
     // Runs after every full redraw of the chart.
@@ -99,6 +106,7 @@ private:
     Drag drag_ = Drag::kNone;
     double dragStartX_ = 0.0, dragFrom_ = 0.0, dragTo_ = 0.0;
     bool dragMoved_ = false;
+    std::optional<double> cursorTime_;
     QRubberBand* band_ = nullptr;
 };
 

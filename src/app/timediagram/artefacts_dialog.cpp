@@ -1,0 +1,108 @@
+#include "app/timediagram/artefacts_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/widgets/user_prompts.h"
+#include "core/flowmotion/hampel.h"
+#include "core/format/number_format.h"
+
+namespace mirel::app {
+
+namespace {
+
+QTableWidgetItem* Cell(const std::string& text) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(text));
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+TArtefactsDlgForm::TArtefactsDlgForm(UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName(QStringLiteral("ArtefactsDlgForm"));
+    setWindowTitle(QStringLiteral("Find Artefacts"));
+    Summary = new QLabel(this);
+    Summary->setWordWrap(true);
+    Table = new QTableWidget(0, 3, this);
+    Table->setObjectName(QStringLiteral("ArtefactsTable"));
+    Table->setHorizontalHeaderLabels(
+        {QStringLiteral("Start (s)"), QStringLiteral("End (s)"), QStringLiteral("Duration (s)")});
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->setMinimumSize(420, 260);
+    auto* all = new QPushButton(QStringLiteral("Tick &All"), this);
+    auto* none = new QPushButton(QStringLiteral("Tick &None"), this);
+    connect(all, &QPushButton::clicked, this, [this] { TickAll(true); });
+    connect(none, &QPushButton::clicked, this, [this] { TickAll(false); });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("E&xclude Ticked"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(all);
+    row->addWidget(none);
+    row->addStretch();
+    row->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Summary);
+    layout->addWidget(Table);
+    layout->addLayout(row);
+}
+
+void TArtefactsDlgForm::TickAll(bool tick) {
+    for (int r = 0; r < Table->rowCount(); ++r)
+        Table->item(r, 0)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals,
+                               std::vector<model::Event>& accepted,
+                               const std::function<void(double, double)>& show) {
+    double seconds = 0.0;
+    Table->setRowCount(int(proposals.size()));
+    for (size_t i = 0; i < proposals.size(); ++i) {
+        const model::Event& e = proposals[i];
+        const double end = e.end.value_or(e.start);
+        seconds += end - e.start;
+        QTableWidgetItem* start = Cell(format::FormatMicro(e.start));
+        start->setFlags(start->flags() | Qt::ItemIsUserCheckable);
+        start->setCheckState(Qt::Checked);
+        Table->setItem(int(i), 0, start);
+        Table->setItem(int(i), 1, Cell(format::FormatMicro(end)));
+        Table->setItem(int(i), 2, Cell(format::FormatMicro(end - e.start)));
+    }
+    const flowmotion::HampelSettings rule;
+    Summary->setText(
+        QStringLiteral("The Hampel rule (window %1 s, %2 scaled MADs, %3 neighbours on either "
+                       "side) proposes %4 stretches, %5 s in all, in the shown range. Tick the "
+                       "ones to exclude; select a row to see it.")
+            .arg(rule.windowSeconds)
+            .arg(rule.threshold)
+            .arg(rule.widen)
+            .arg(proposals.size())
+            .arg(QString::fromStdString(format::FormatMicro(seconds))));
+    const auto connection =
+        connect(Table, &QTableWidget::currentCellChanged, this, [&proposals, &show](int row) {
+            if (row < 0 || size_t(row) >= proposals.size() || !show) return;
+            const model::Event& e = proposals[size_t(row)];
+            show(e.start, e.end.value_or(e.start));
+        });
+    const bool ok = prompts_.Exec(*this) == QDialog::Accepted;
+    disconnect(connection);
+    if (!ok) return false;
+    accepted.clear();
+    for (size_t i = 0; i < proposals.size(); ++i) {
+        if (Table->item(int(i), 0)->checkState() == Qt::Checked) accepted.push_back(proposals[i]);
+    }
+    return true;
+}
+
+}  // namespace mirel::app
