@@ -149,6 +149,32 @@ private slots:
                          WordRight(path, QStringLiteral("13.7108"))) < 0.5);
     }
 
+    // The report lists the range's exclusions and events as the result file does; a long
+    // list of stretches is cut short, the summary line and the bridged share stay.
+    void eventsOfTheRangeArePrinted() {
+        LoadFixture(200);  // 100 s
+        using mirel::model::EventKind;
+        auto& events = state->recording.Events;
+        for (int k = 0; k < 12; ++k)
+            events.push_back({5.0 + 5 * k, 6.0 + 5 * k, EventKind::kExcluded, ""});
+        events.push_back({70.0, 90.0, EventKind::kPhase, "heating"});
+        mirel::model::NormalizeEvents(events);
+        const std::pair<AnalysisKind, QStringList> windows[] = {
+            {AnalysisKind::kStatistics,
+             {"Excluded: 12 stretches", "excluded 5-6 s", "... and 4 more",
+              "Event: phase 70-90 s heating"}},
+            {AnalysisKind::kFFT, {"Excluded: 12 stretches", "Bridged:"}},
+        };
+        for (const auto& [kind, texts] : windows) {
+            form->SwitchTo(kind);
+            QVERIFY(form->Analysis());
+            const QString text =
+                PdfText(Render(form->Analysis()->BuildReport(), QStringLiteral("e.pdf")));
+            for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
+            QVERIFY(!text.contains(QStringLiteral("excluded 60-61 s")));  // the ninth is cut
+        }
+    }
+
     void spectrumReportShowsTheRangeWithTheBlockMarked() {
         LoadFixture(200);  // 100 s; the FFT takes a block of 128 samples, 64 s
         form->SwitchTo(AnalysisKind::kFFT);

@@ -79,6 +79,26 @@ TextLines Monospace(const QStringList& lines) {
     return t;
 }
 
+// The events of the range as the result file lists them, under the first page's elements.
+// A long list of excluded stretches is cut short (the result file lists them all).
+void AddRangeEvents(Report& report, const model::RangeInfo& range, bool bridged) {
+    constexpr int kMostStretches = 8;
+    TextLines text;
+    text.pointSize = 8;
+    int stretches = 0;
+    for (const std::string& line : model::RangeEventLines(range, bridged)) {
+        const bool stretch = line.starts_with("  ");
+        if (stretch && ++stretches > kMostStretches) continue;
+        text.lines << Q(line);
+    }
+    if (stretches > kMostStretches) {
+        text.lines.insert(kMostStretches + 1,
+                          QStringLiteral("  ... and %1 more (the result file lists them all)")
+                              .arg(stretches - kMostStretches));
+    }
+    if (!text.lines.isEmpty()) report.pages[0].elements.push_back(text);
+}
+
 // A table under its heading, rows 1..20 on the first page and the rest on a second one.
 void AddSplitTable(Report& report, const QString& heading, const std::vector<std::string>& rows) {
     QStringList first{heading}, second{heading};
@@ -236,6 +256,7 @@ Report StatisticsReport(const session::Session& session, const statistics::Stati
     auto chart = TimeDiagramChart(session, run.range.rangeTmin, run.range.rangeTmax, lo, hi, true);
     chart->setBackground(Qt::white);  // printed without the panel gradient
     p.elements.push_back(Hidden(chart, 70));
+    AddRangeEvents(r, run.range, false);
     return r;
 }
 
@@ -269,6 +290,7 @@ Report SegmentedReport(const session::Session& session, const statistics::Segmen
                              {QStringLiteral("Group 2"), {}, {}}};
     }
     p.elements.push_back(values);
+    AddRangeEvents(r, run.range, false);
     const QString heading = Heading({{"No.", 3},
                                      {"Time", 12},
                                      {"Mean", 14},
@@ -301,6 +323,7 @@ Report TrendReport(const session::Session& session, const statistics::TrendRun& 
                                                  run.trend.range, x));
     }
     p.elements.push_back(Monospace(fits));
+    AddRangeEvents(r, run.range, false);
     const QString table = Heading({{"No.", 3}}) + fitColumns;
     AddSplitTable(r, table, statistics::TrendReportLines(run));
     return r;
@@ -337,6 +360,7 @@ Report HistogramReport(const session::Session& session, const statistics::Histog
         {QStringLiteral("Kurtosis"), Number(h.kurtosis, x, 14), {}},
         {QStringLiteral("Variability Index"), Number(h.variabilityIndex, x, 14), {}}};
     p.elements.push_back(values);
+    AddRangeEvents(r, run.range, false);
     return r;
 }
 
@@ -350,6 +374,7 @@ Report SpectrumPage(const QString& title, const session::Session& session,
     r.pages[0].elements.push_back(RangeWithBlock(session, range, range.rangeTmin + duration));
     spectrum.heightMm = 85;
     r.pages[0].elements.push_back(std::move(spectrum));
+    AddRangeEvents(r, range, true);
     return r;
 }
 
@@ -411,6 +436,7 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
                                                  QString::fromLatin1(m.unit)});
     }
     p.elements.push_back(values);
+    AddRangeEvents(r, run.range, false);
     return r;
 }
 
