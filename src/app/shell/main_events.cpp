@@ -113,11 +113,12 @@ void TMainForm::FindArtefacts1Click() {
     bool moved = false;
     std::vector<model::Event> accepted;
     TArtefactsDlgForm dialog(prompts_, this);
-    const bool ok = dialog.Choose(proposals, accepted, [&](double t1, double t2) {
-        const double margin = std::max(5.0, 2.0 * (t2 - t1));
-        ShowView(std::max(0.0, t1 - margin), std::min(rec.RecordDuration, t2 + margin), false);
-        moved = true;
-    });
+    const bool ok =
+        dialog.Choose(proposals, double(rec.SamplePeriod), accepted, [&](double t1, double t2) {
+            const double margin = std::max(5.0, 2.0 * (t2 - t1));
+            ShowView(std::max(0.0, t1 - margin), std::min(rec.RecordDuration, t2 + margin), false);
+            moved = true;
+        });
     if (moved) ShowView(from, to, false);
     if (!ok || accepted.empty()) return;
     std::vector<model::Event> events = rec.Events;

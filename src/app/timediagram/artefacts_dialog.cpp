@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/widgets/user_prompts.h"
 #include "core/flowmotion/hampel.h"
@@ -15,6 +17,13 @@
 namespace mirel::app {
 
 namespace {
+
+// A time to the sampling's resolution: 975.2 s rather than the float step's 975.200015 s.
+std::string TimeText(double t, double samplePeriod) {
+    const int decimals =
+        samplePeriod > 0.0 ? std::clamp(int(std::ceil(-std::log10(samplePeriod) - 1e-9)), 0, 6) : 6;
+    return format::FormatFixed(t, decimals);
+}
 
 QTableWidgetItem* Cell(const std::string& text) {
     auto* item = new QTableWidgetItem(QString::fromStdString(text));
@@ -63,7 +72,7 @@ void TArtefactsDlgForm::TickAll(bool tick) {
         Table->item(r, 0)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
 }
 
-bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals,
+bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals, double samplePeriod,
                                std::vector<model::Event>& accepted,
                                const std::function<void(double, double)>& show) {
     double seconds = 0.0;
@@ -72,12 +81,12 @@ bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals,
         const model::Event& e = proposals[i];
         const double end = e.end.value_or(e.start);
         seconds += end - e.start;
-        QTableWidgetItem* start = Cell(format::FormatMicro(e.start));
+        QTableWidgetItem* start = Cell(TimeText(e.start, samplePeriod));
         start->setFlags(start->flags() | Qt::ItemIsUserCheckable);
         start->setCheckState(Qt::Checked);
         Table->setItem(int(i), 0, start);
-        Table->setItem(int(i), 1, Cell(format::FormatMicro(end)));
-        Table->setItem(int(i), 2, Cell(format::FormatMicro(end - e.start)));
+        Table->setItem(int(i), 1, Cell(TimeText(end, samplePeriod)));
+        Table->setItem(int(i), 2, Cell(TimeText(end - e.start, samplePeriod)));
     }
     const flowmotion::HampelSettings rule;
     Summary->setText(
@@ -88,7 +97,8 @@ bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals,
             .arg(rule.threshold)
             .arg(rule.widen)
             .arg(proposals.size())
-            .arg(QString::fromStdString(format::FormatMicro(seconds))));
+            .arg(QString::fromStdString(TimeText(seconds, samplePeriod))));
+    Table->setCurrentItem(nullptr);  // the diagram moves only when the user selects a row
     const auto connection =
         connect(Table, &QTableWidget::currentCellChanged, this, [&proposals, &show](int row) {
             if (row < 0 || size_t(row) >= proposals.size() || !show) return;

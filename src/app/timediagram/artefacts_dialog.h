@@ -21,9 +21,11 @@ class TArtefactsDlgForm : public QDialog {
 public:
     TArtefactsDlgForm(UserPrompts& prompts, QWidget* parent = nullptr);
 
-    // Lists `proposals` (all ticked); true with the ticked ones in `accepted` on OK.
-    // `show` is called with a row's stretch when the row is selected.
-    bool Choose(const std::vector<model::Event>& proposals, std::vector<model::Event>& accepted,
+    // Lists `proposals` (all ticked) with times to the resolution of `samplePeriod`; true
+    // with the ticked ones in `accepted` on OK. `show` is called with a row's stretch when
+    // the user selects the row.
+    bool Choose(const std::vector<model::Event>& proposals, double samplePeriod,
+                std::vector<model::Event>& accepted,
                 const std::function<void(double from, double to)>& show);
 
     // Ticks every row, or none.
