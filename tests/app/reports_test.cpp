@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QtTest>
 #include <cmath>
 
@@ -173,6 +174,10 @@ private slots:
             for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
             QVERIFY(!text.contains(QStringLiteral("excluded 60-61 s")));  // the ninth is cut
         }
+        // The spectrum window says what share it bridged (3 samples of 200 per stretch).
+        const QString status = form->Analysis()->statusBar()->currentMessage();
+        QVERIFY2(status.startsWith(QStringLiteral("Bridged: 18.0 % of the range")),
+                 qPrintable(status));
     }
 
     void spectrumReportShowsTheRangeWithTheBlockMarked() {

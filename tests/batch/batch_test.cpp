@@ -486,6 +486,9 @@ TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
     EXPECT_NE(baseline.out.find("from 0 to 2100"), std::string::npos) << baseline.out;
     EXPECT_NE(baseline.out.find("Excluded: 2 stretches, 40.2 s (1.9 %)"), std::string::npos)
         << baseline.out;
+    // A spectrum states the share it bridged.
+    const BatchRun fft = Batch("fft " + file + " --phase baseline");
+    EXPECT_NE(fft.err.find("Bridged: 1.4 % of the range"), std::string::npos) << fft.err;
     // The occlusion phase gives the occlusion response its times.
     const BatchRun porh = Batch("porh " + file);
     EXPECT_EQ(porh.status, 0) << porh.err;

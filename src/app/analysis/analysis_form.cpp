@@ -269,7 +269,9 @@ void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
 
 void TAnalysisForm::ShowNotes(const std::vector<std::string>& notes) {
     QStringList texts;
-    for (const std::string& n : notes) texts << QString::fromStdString(n);
+    for (const std::string& n : notes) {
+        if (!n.empty()) texts << QString::fromStdString(n);
+    }
     if (texts.isEmpty()) {
         statusBar()->clearMessage();
     } else {

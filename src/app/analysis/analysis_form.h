@@ -96,8 +96,8 @@ protected:
     void EnableToggles(bool enabled);
     // The Save As, Exit and Open buttons (off while a measuring mode runs).
     void EnableFileTools(bool enabled);
-    // The run's notes in the status bar, where they stay while its result is shown (cleared
-    // when there are none).
+    // The run's notes in the status bar (empty ones passed over), where they stay while its
+    // result is shown (cleared when there are none).
     void ShowNotes(const std::vector<std::string>& notes);
 
     session::Session& session_;

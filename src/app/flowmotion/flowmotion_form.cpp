@@ -97,7 +97,9 @@ void TFlowmotionForm::Draw() {
     values_->SetGroupVisible(2, run_.result.model.has_value());
     grid_->Fill(flowmotion::FlowmotionBandRows(run_.result));
     // What limits the result stays in view with it.
-    ShowNotes(run_.result.notes);
+    std::vector<std::string> notes = run_.result.notes;
+    notes.push_back(model::BridgedLine(run_.range));
+    ShowNotes(notes);
     chart_->replot();
 }
 

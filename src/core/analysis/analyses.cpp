@@ -352,6 +352,11 @@ void NoteUnmeasuredBands(const spectrum::BandTable& table, Notes& notes) {
     }
 }
 
+// The share of the range bridged across excluded stretches, when there is one.
+void NoteBridged(const model::RangeInfo& range, Notes& notes) {
+    if (std::string line = model::BridgedLine(range); !line.empty()) notes.push_back(line);
+}
+
 AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
     ThrowIfRefused(spectrum::FftRefusal(rec, false), r.source);
     config::FftSettings settings = r.settings.fft;
@@ -365,6 +370,7 @@ AnalysisRun RunFftOf(const model::Recording& rec, const RunRequest& r, Notes& no
     }
     spectrum::FftRun run = spectrum::RunFftSpectrum(rec, settings, r.settings.bands);
     NoteUnmeasuredBands(run.bands, notes);
+    NoteBridged(run.range, notes);
     return run;
 }
 
@@ -372,6 +378,7 @@ AnalysisRun RunArOf(const model::Recording& rec, const RunRequest& r, Notes& not
     ThrowIfRefused(spectrum::ArRefusal(rec, false), r.source);
     spectrum::ArRun run = spectrum::RunArSpectrum(rec, r.settings.ar, r.settings.bands);
     NoteUnmeasuredBands(run.bands, notes);
+    NoteBridged(run.range, notes);
     return run;
 }
 

@@ -41,6 +41,12 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     return r;
 }
 
+std::string BridgedLine(const RangeInfo& range) {
+    if (range.exclusions.stretches == 0) return {};
+    return "Bridged: " + format::FormatFixed(range.exclusions.percent, 1) +
+           " % of the range, by straight lines across the excluded stretches";
+}
+
 std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged) {
     std::vector<std::string> lines;
     const auto stretch = [](const Event& e) {
@@ -51,10 +57,7 @@ std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged) {
     if (range.exclusions.stretches > 0) {
         lines.push_back(ExclusionLine(range.exclusions));
         for (const Event& e : range.exclusions.listed) lines.push_back("  excluded " + stretch(e));
-        if (bridged) {
-            lines.push_back("Bridged: " + format::FormatFixed(range.exclusions.percent, 1) +
-                            " % of the range, by straight lines across the excluded stretches");
-        }
+        if (bridged) lines.push_back(BridgedLine(range));
     }
     for (const Event& e : range.events)
         lines.push_back(std::string("Event: ") + EventKindName(e.kind) + " " + stretch(e));

@@ -32,6 +32,10 @@ struct RangeInfo {
 // (an even series) the share bridged, then the marks and phases inside the range.
 std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged);
 
+// "Bridged: y % of the range, by straight lines across the excluded stretches" for a range
+// analysed as an even series; empty when nothing is excluded.
+std::string BridgedLine(const RangeInfo& range);
+
 // The name a window shows for the recording.
 std::string RecordingName(const Recording& rec);
 
