@@ -10,7 +10,8 @@ packages=(
   libfftw3-dev libgsl-dev libcli11-dev libbiosig-dev libmatio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
-  python3 python3-numpy
+  python3 python3-numpy python3-dev pybind11-dev python3-pandas python3-pytest
+  python3-dask python3-distributed
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-scipy)

@@ -10,6 +10,7 @@
 #include "core/config/setting_text.h"
 #include "core/files/atomic_write.h"
 #include "core/files/events_file.h"
+#include "core/files/load_request.h"
 #include "core/files/loader.h"
 #include "core/files/moor_reader.h"
 #include "core/files/text_fields.h"
@@ -110,44 +111,15 @@ namespace {
 // The load options of `file`: format, Moor column, PeriSoft channel and, for the
 // multi-channel imports, the channel and time base named by the options.
 files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::string& file) {
-    files::LoadOptions load;
-    load.format = options.format;
-    load.moorColumn = options.moorColumn - 1;
-    load.periSoftChannel = options.periSoftChannel - 1;
-    // The format is found once: a .txt file is not opened again to tell its kind.
-    const int format = files::EffectiveFormat(file, options.format);
-    if (format != 0) load.format = format;
-    if (files::IsChannelImport(format)) {
-        // Names and numbers are resolved against the file's channels; without them the
-        // reader takes its defaults.
-        try {
-            const files::ImportCatalogue catalogue =
-                options.channel.empty() && options.timeColumn.empty()
-                    ? files::ImportCatalogue{}
-                    : files::ReadImportCatalogue(file, format);
-            if (!options.channel.empty()) {
-                load.channels.channel =
-                    files::ResolveChannel(catalogue, options.channel, "channel");
-            }
-            if (!options.timeColumn.empty()) {
-                load.channels.timeColumn =
-                    files::ResolveChannel(catalogue, options.timeColumn, "time column");
-            }
-        } catch (const files::DecodeError& e) {
-            throw FileError(file, e.what());
-        }
-        load.channels.rate = options.rate;
-        load.channels.block = options.block - 1;
-    } else if (!options.channel.empty()) {
-        // Moor and PeriSoft files number their columns and channels from 1 as well.
-        double k = 0.0;
-        if (!files::ParseNumber(options.channel, k) || k != std::floor(k) || k < 1 || k > 8) {
-            throw FileError(file, "--channel " + options.channel +
-                                      ": this file's channels are numbered 1 to 8.");
-        }
-        load.moorColumn = load.periSoftChannel = int(k) - 1;
-    }
-    return load;
+    files::LoadRequest request;
+    request.format = options.format;
+    request.channel = options.channel;
+    request.timeColumn = options.timeColumn;
+    request.rate = options.rate;
+    request.block = options.block;
+    request.moorColumn = options.moorColumn;
+    request.periSoftChannel = options.periSoftChannel;
+    return files::ResolveLoadOptions(file, request);
 }
 
 }  // namespace

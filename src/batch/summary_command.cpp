@@ -1,18 +1,16 @@
 #include "batch/summary_command.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "batch/common_options.h"
 #include "core/files/byte_source.h"
 #include "core/model/errors.h"
+#include "core/summary/study.h"
 #include "core/summary/summary.h"
 
 namespace mirel::batch {
@@ -29,36 +27,6 @@ struct SummaryOptions {
     bool byPhase = false;    // one row per phase of each recording
 };
 
-// The occlusion times by file name (without folder) from a table "name,T1,T2".
-std::map<std::string, std::pair<double, double>> ReadOcclusions(const std::string& path) {
-    std::map<std::string, std::pair<double, double>> times;
-    try {
-        files::RequireRegularFile(path);
-    } catch (const FileError& e) {
-        throw Error("--occlusions " + path + ": " + e.reason());
-    }
-    std::ifstream in(path);
-    if (!in) throw Error("--occlusions " + path + ": the table cannot be read.");
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto fields = summary::CsvFields(line);
-        if (fields.size() < 3) continue;
-        try {
-            times[std::filesystem::path(fields[0]).filename().string()] = {std::stod(fields[1]),
-                                                                           std::stod(fields[2])};
-        } catch (const std::exception&) {
-            if (number > 1) {  // the first line may be a header
-                throw Error("--occlusions " + path + ": line " + std::to_string(number) +
-                            " does not hold a name and two times.");
-            }
-        }
-    }
-    return times;
-}
-
 std::pair<int, int> ParseShard(const std::string& text) {
     int index = 0, count = 0;
     char slash = 0;
@@ -74,65 +42,43 @@ std::pair<int, int> ParseShard(const std::string& text) {
 int Summarize(const SummaryOptions& o) {
     auto base = std::make_unique<session::Session>();
     PrepareSettings(o.common, *base);
+    summary::StudyRequest request;
     // Rows in the order of the files' paths, sharded or not, so shard tables merge into
     // the table of all files.
-    std::vector<std::string> files = summary::Shard(o.files, 1, 1);
+    request.files = summary::Shard(o.files, 1, 1);
     if (!o.shard.empty()) {
         const auto [index, count] = ParseShard(o.shard);
-        files = summary::Shard(files, index, count);
+        request.files = summary::Shard(request.files, index, count);
     }
     // Every file named, not only the shard's, and the occlusion table stay untouched.
     std::vector<std::string> inputs = o.files;
     inputs.push_back(o.occlusions);
     RefuseOutputOverInputs(o.common, inputs);
-    const auto occlusions = o.occlusions.empty()
-                                ? std::map<std::string, std::pair<double, double>>()
-                                : ReadOcclusions(o.occlusions);
+    if (!o.occlusions.empty()) {
+        try {
+            request.occlusions = summary::ReadOcclusionTable(o.occlusions);
+        } catch (const Error& e) {
+            throw Error(std::string("--occlusions ") + e.what());
+        }
+    }
     if (o.byPhase && (!o.common.phase.empty() || o.common.from || o.common.to)) {
         throw Error(
             "--by-phase: every phase is a range of its own; leave out --phase, --from "
             "and --to.");
     }
-    const auto header = summary::SummaryHeader(base->config, o.byPhase);
-
-    // The rows of each file: one, or one per phase.
-    std::vector<std::vector<std::vector<std::string>>> rows(files.size());
-    std::atomic<size_t> next{0};
-    std::atomic<int> failed{0};
-    std::mutex progress;
-    const auto work = [&] {
-        for (size_t i = next++; i < files.size(); i = next++) {
-            const std::string& file = files[i];
-            const auto it = occlusions.find(std::filesystem::path(file).filename().string());
-            std::optional<std::pair<double, double>> times;
-            if (it != occlusions.end()) times = it->second;
-            std::string error;
-            const auto load = [&](session::Session& s) { return LoadWithRange(o.common, s, file); };
-            if (o.byPhase) {
-                rows[i] = summary::SummarizePhases(base->config, file, load, times, error);
-            } else {
-                rows[i] = {summary::SummarizeFile(base->config, file, load, times, error)};
-            }
-            if (!error.empty()) ++failed;
-            const std::string status = error.empty() ? "ok" : "failed: " + error;
-            const std::lock_guard<std::mutex> guard(progress);
-            std::cerr << "mirel5-batch summary: " << (i + 1) << "/" << files.size() << " " << file
-                      << ": " << status << "\n";
-        }
-    };
-    const int jobs = std::clamp(o.jobs, 1, 64);
-    std::vector<std::thread> workers;
-    for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers) t.join();
-
-    std::string text = o.json ? std::string() : summary::CsvLine(header);
-    for (const auto& fileRows : rows) {
-        for (const auto& row : fileRows)
-            text += o.json ? summary::JsonLine(header, row) : summary::CsvLine(row);
-    }
-    WriteOutput(o.common, text, std::cout);
-    return failed.load();
+    request.byPhase = o.byPhase;
+    request.jobs = o.jobs;
+    const summary::StudyTable table = summary::SummarizeStudy(
+        base->config, request,
+        [&o](session::Session& s, const std::string& file) {
+            return LoadWithRange(o.common, s, file);
+        },
+        [](size_t index, size_t count, const std::string& file, const std::string& error) {
+            std::cerr << "mirel5-batch summary: " << (index + 1) << "/" << count << " " << file
+                      << ": " << (error.empty() ? "ok" : "failed: " + error) << "\n";
+        });
+    WriteOutput(o.common, o.json ? summary::StudyJson(table) : summary::StudyCsv(table), std::cout);
+    return table.failed;
 }
 
 // The records of a summary table written by this tool, checked: a regular file of text whose

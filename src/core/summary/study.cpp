@@ -1,0 +1,108 @@
+#include "core/summary/study.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "core/files/byte_source.h"
+#include "core/model/errors.h"
+#include "core/summary/summary.h"
+
+namespace mirel::summary {
+
+OcclusionTimes ReadOcclusionTable(const std::string& path) {
+    OcclusionTimes times;
+    try {
+        files::RequireRegularFile(path);
+    } catch (const FileError& e) {
+        throw Error(path + ": " + e.reason());
+    }
+    std::ifstream in(path);
+    if (!in) throw Error(path + ": the table cannot be read.");
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto fields = CsvFields(line);
+        if (fields.size() < 3) continue;
+        try {
+            times[std::filesystem::path(fields[0]).filename().string()] = {std::stod(fields[1]),
+                                                                           std::stod(fields[2])};
+        } catch (const std::exception&) {
+            if (number > 1) {  // the first line may be a header
+                throw Error(path + ": line " + std::to_string(number) +
+                            " does not hold a name and two times.");
+            }
+        }
+    }
+    return times;
+}
+
+std::optional<std::pair<double, double>> OcclusionOf(const OcclusionTimes& times,
+                                                     const std::string& file) {
+    const auto it = times.find(std::filesystem::path(file).filename().string());
+    if (it == times.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigStore& store,
+                                                         const std::string& file,
+                                                         const OcclusionTimes& occlusions,
+                                                         bool byPhase, const StudyLoad& load,
+                                                         std::string& error) {
+    const auto times = OcclusionOf(occlusions, file);
+    const auto loadFile = [&](session::Session& s) { return load(s, file); };
+    if (byPhase) return SummarizePhases(store, file, loadFile, times, error);
+    return {SummarizeFile(store, file, loadFile, times, error)};
+}
+
+StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& request,
+                          const StudyLoad& load, const StudyProgress& progress) {
+    StudyTable table;
+    table.header = SummaryHeader(store, request.byPhase);
+    const std::vector<std::string> files = Shard(request.files, 1, 1);
+    std::vector<std::vector<std::vector<std::string>>> rows(files.size());
+    std::atomic<size_t> next{0};
+    std::atomic<int> failed{0};
+    std::mutex told;
+    const auto work = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            std::string error;
+            rows[i] = SummarizeStudyFile(store, files[i], request.occlusions, request.byPhase, load,
+                                         error);
+            if (!error.empty()) ++failed;
+            if (progress) {
+                const std::lock_guard<std::mutex> guard(told);
+                progress(i, files.size(), files[i], error);
+            }
+        }
+    };
+    const int jobs = std::clamp(request.jobs, 1, 64);
+    std::vector<std::thread> workers;
+    for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+    for (auto& fileRows : rows) {
+        for (auto& row : fileRows) table.rows.push_back(std::move(row));
+    }
+    table.failed = failed.load();
+    return table;
+}
+
+std::string StudyCsv(const StudyTable& table) {
+    std::string text = CsvLine(table.header);
+    for (const auto& row : table.rows) text += CsvLine(row);
+    return text;
+}
+
+std::string StudyJson(const StudyTable& table) {
+    std::string text;
+    for (const auto& row : table.rows) text += JsonLine(table.header, row);
+    return text;
+}
+
+}  // namespace mirel::summary

@@ -1,0 +1,180 @@
+#include "python/py_recording.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+
+#include "core/config/apply_settings.h"
+#include "core/config/config_files.h"
+#include "core/files/load_request.h"
+#include "core/files/loader.h"
+#include "core/model/errors.h"
+#include "python/py_errors.h"
+
+namespace py = pybind11;
+
+namespace mirel::python {
+
+namespace {
+
+// A name or a number from 1, as text; "" for None.
+std::string NameOrNumber(py::handle value, const char* what) {
+    if (value.is_none()) return {};
+    if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+    if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
+        return std::to_string(value.cast<long long>());
+    }
+    throw py::type_error(std::string(what) +
+                         " must be a name (str) or a number from 1 (int), not " +
+                         std::string(py::str(value.get_type().attr("__name__"))));
+}
+
+// A whole number from 1, or `otherwise` for None.
+int Ordinal(py::handle value, const char* what, int otherwise) {
+    if (value.is_none()) return otherwise;
+    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
+        throw py::type_error(std::string(what) + " must be a number from 1 (int)");
+    }
+    const long long k = value.cast<long long>();
+    if (k < 1 || k > 1000000)
+        throw LoadFailure(std::string(what) + " " + std::to_string(k) + ": give a number from 1.");
+    return int(k);
+}
+
+std::shared_ptr<PyRecording> Load(py::handle path, py::handle channel, py::handle timeColumn,
+                                  py::handle rate, py::handle block, py::handle format) {
+    auto rec = std::make_shared<PyRecording>();
+    rec->path = PathText(path, "path");
+    files::LoadRequest request;
+    request.channel = NameOrNumber(channel, "channel");
+    request.timeColumn = NameOrNumber(timeColumn, "time_column");
+    request.block = Ordinal(block, "block", 1);
+    if (!format.is_none()) request.format = Ordinal(format, "format", 0);
+    if (!rate.is_none()) {
+        if (!py::isinstance<py::float_>(rate) && !py::isinstance<py::int_>(rate)) {
+            throw py::type_error("rate must be a number of Hz");
+        }
+        const double hz = rate.cast<double>();
+        if (!(hz > 0.0) || !std::isfinite(hz))
+            throw LoadFailure("rate: the sampling rate must be a positive number of Hz.");
+        request.rate = hz;
+    }
+    {
+        py::gil_scoped_release free;
+        try {
+            session::Session& s = rec->session;
+            s.config = config::FactorySettings();
+            config::ApplyCommonSettings(s.config, s.recording);
+            const files::LoadOptions options = files::ResolveLoadOptions(rec->path, request, "");
+            rec->format = files::LoadRecording(s.recording, s.staging, rec->path, {}, options);
+            rec->notes = s.staging.notes;
+            // The decoded copy is not needed once the recording holds the samples.
+            s.staging.samples = {};
+        } catch (const Error& e) {
+            throw LoadFailure(e.what());
+        }
+    }
+    return rec;
+}
+
+// The samples as a read-only float32 array over the recording's own memory.
+py::array Samples(const std::shared_ptr<PyRecording>& rec) {
+    const std::vector<float>& samples = rec->session.recording.Samples;
+    py::array_t<float> array({py::ssize_t(samples.size())}, {py::ssize_t(sizeof(float))},
+                             samples.data(), py::cast(rec));
+    array.attr("flags").attr("writeable") = false;
+    return array;
+}
+
+const std::vector<std::string>& Channels(PyRecording& rec) {
+    if (!rec.channels) {
+        std::vector<std::string> names;
+        if (files::IsChannelImport(rec.format)) {
+            py::gil_scoped_release free;
+            try {
+                for (const auto& c : files::ReadImportCatalogue(rec.path, rec.format).channels)
+                    names.push_back(c.name);
+            } catch (const Error& e) {
+                throw LoadFailure(e.what());
+            }
+        } else {
+            names.push_back(rec.session.recording.DisplayName);
+        }
+        rec.channels = std::move(names);
+    }
+    return *rec.channels;
+}
+
+py::list Events(const PyRecording& rec) {
+    py::list events;
+    for (const model::Event& e : rec.session.recording.Events) {
+        py::dict d;
+        d["start"] = e.start;
+        d["end"] = e.end ? py::object(py::float_(*e.end)) : py::object(py::none());
+        d["kind"] = model::EventKindName(e.kind);
+        d["label"] = e.label;
+        events.append(d);
+    }
+    return events;
+}
+
+}  // namespace
+
+std::string PathText(py::handle path, const char* what) {
+    const py::object text = py::module_::import("os").attr("fspath")(path);
+    if (!py::isinstance<py::str>(text))
+        throw py::type_error(std::string(what) + " must be a str or os.PathLike of str");
+    return text.cast<std::string>();
+}
+
+void BindRecording(py::module_& m) {
+    py::class_<PyRecording, std::shared_ptr<PyRecording>>(
+        m, "Recording", "A recording loaded by mirel5.load: its samples and what the file tells.")
+        .def_property_readonly("samples", &Samples,
+                               "The samples in PU: a read-only numpy float32 array over the "
+                               "recording's own memory (no copy).")
+        .def_property_readonly(
+            "interval",
+            [](const PyRecording& r) { return double(r.session.recording.SamplePeriod); },
+            "The sampling interval in seconds (the recording keeps it as a float32).")
+        .def_property_readonly(
+            "duration", [](const PyRecording& r) { return r.session.recording.RecordDuration; },
+            "The recording's duration in seconds.")
+        .def_property_readonly(
+            "name", [](const PyRecording& r) { return r.session.recording.DisplayName; },
+            "The name the program shows for the recording.")
+        .def_readonly("path", &PyRecording::path, "The file it was loaded from.")
+        .def_readonly("format", &PyRecording::format,
+                      "The input format it was read with (the program's numbering, 1..11).")
+        .def_property_readonly("channels", &Channels,
+                               "The channel names of a multi-channel file; else the recording's "
+                               "name.")
+        .def_readonly("notes", &PyRecording::notes,
+                      "What the import tells the user (another unit, filled cells, ...).")
+        .def_property_readonly("events", &Events,
+                               "The events: dicts of start and end (s; None for a mark), kind "
+                               "(mark, phase, excluded) and label.")
+        .def("__len__", [](const PyRecording& r) { return r.session.recording.Samples.size(); })
+        .def("__repr__", [](const PyRecording& r) {
+            return "<mirel5.Recording " + r.session.recording.DisplayName + ": " +
+                   std::to_string(r.session.recording.Samples.size()) + " samples>";
+        });
+
+    m.def("load", &Load, py::arg("path"), py::arg("channel") = py::none(),
+          py::arg("time_column") = py::none(), py::arg("rate") = py::none(),
+          py::arg("block") = py::none(), py::arg("format") = py::none(),
+          R"(Loads a recording with the program's readers.
+
+path: the file (any of the program's formats).
+channel: a multi-channel file's channel, by name (any case) or number from 1; for Moor and
+    PeriSoft files the column or channel 1..8.
+time_column: MATLAB and CSV files: the time column, by name or number.
+rate: MATLAB and CSV files: the sampling rate in Hz.
+block: LabChart files: the block, from 1.
+format: the input format number (1..11), else by the file's extension.
+
+Raises LoadError with the program's message when the file cannot be read.)");
+}
+
+}  // namespace mirel::python

@@ -1,0 +1,32 @@
+#pragma once
+// mirel5.Recording and mirel5.load: a recording loaded by the program's own readers, its
+// samples shared with numpy without a copy.
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/session/session.h"
+
+namespace mirel::python {
+
+struct PyRecording {
+    session::Session session;  // the recording and the settings it was loaded with
+    std::string path;
+    int format = 0;
+    std::vector<std::string> notes;                    // what the import tells the user
+    std::optional<std::vector<std::string>> channels;  // read when first asked
+    // An analysis sets the recording's range: one at a time per recording.
+    std::mutex lock;
+};
+
+// The text of a path argument (str or os.PathLike); TypeError otherwise.
+std::string PathText(pybind11::handle path, const char* what);
+
+void BindRecording(pybind11::module_& m);
+
+}  // namespace mirel::python
