@@ -123,7 +123,8 @@ void ApplyOptions(const analysis::AnalysisDescriptor& a, const py::dict& options
 }
 
 // Sets the recording's analysis range: a phase, or start..end (None: the recording's ends;
-// times outside it are clipped with a note).
+// times outside it are clipped with a note), or the whole recording unzoomed when neither
+// is given.
 void SetRange(model::Recording& rec, std::optional<double> start, std::optional<double> end,
               const std::optional<std::string>& phase, std::vector<std::string>& notes) {
     if (phase) {
@@ -153,6 +154,11 @@ void SetRange(model::Recording& rec, std::optional<double> start, std::optional<
         }
         return clipped;
     };
+    if (!start && !end) {  // the whole recording, as the batch tool without --from/--to
+        rec.ResetView();
+        rec.UpdateAnalysisRange();
+        return;
+    }
     if (start && end && *end < *start) {
         throw AnalysisFailure("the end " + format::FormatGeneral(*end) +
                               " s lies before the start " + format::FormatGeneral(*start) + " s.");
