@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Mirel5 builds and runs with, when any is missing.
 # Harmless when everything is there. Needs root (or sudo) only to install.
-# numpy checks the flowmotion analysis; --bench adds scipy, for the benchmarks' yardstick.
+# numpy checks the flowmotion analysis; pybind11 and python3-dev build the Python module,
+# pandas, pytest and Dask test it; --bench adds scipy, for the benchmarks' yardstick.
 set -euo pipefail
 
 packages=(
