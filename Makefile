@@ -19,7 +19,8 @@ test: build
 run: build
 	@scripts/run.sh $(BUILD)
 
-# Every benchmark, then numpy/scipy doing the same work, then the ratios in one table.
+# Every benchmark, then numpy/scipy doing the same work, then the ratios in one table; then
+# the Python module against numpy and its study tables on a local Dask cluster.
 bench: build
 	@scripts/install-deps.sh --bench
 	@mkdir -p $(BUILD)/bench-results
@@ -29,6 +30,8 @@ bench: build
 	done
 	@/usr/bin/python3 bench/reference.py $(BUILD)/bench-results/reference.json
 	@/usr/bin/python3 bench/ratios.py $(BUILD)/bench-results
+	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py \
+	  $(BUILD)/src/batch/mirel5-batch $(BUILD)/bench-results/python.json
 
 fuzz:
 	@$(MAKE) --no-print-directory PRESET=asan build

@@ -9,13 +9,27 @@ Each worker imports mirel5 itself: it must be importable there (PYTHONPATH) and 
 files readable at the same paths.
 """
 
+import os as _os
+
 import dask.bag as _bag
 
 from . import _core, read_summary
 
 
 def _rows(path, occlusions, by_phase, settings):
-    return _core._summary_rows(path, occlusions, by_phase, settings)
+    # Workers trim freed memory at once by default, which makes each buffer of a run a
+    # fresh mapping: a file takes five times as long. They keep it for the next file.
+    _core._keep_heap()
+    return _core._summary_rows(path, occlusions, by_phase, settings, _worker_threads())
+
+
+def _worker_threads():
+    """The threads a worker's runs may take: the worker's OMP_NUM_THREADS (which Dask sets to
+    its threads per task, 1 by default), else one per core."""
+    try:
+        return max(0, int(_os.environ.get("OMP_NUM_THREADS", "0")))
+    except ValueError:
+        return 0
 
 
 def summary(paths, client=None, partition_size=8, occlusions=None, *, by_phase=False,

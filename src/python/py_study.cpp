@@ -2,6 +2,9 @@
 
 #include <pybind11/stl.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "core/config/apply_settings.h"
@@ -85,13 +88,23 @@ std::vector<std::string> Header(bool byPhase, const py::dict& settings) {
 }
 
 std::vector<std::vector<std::string>> FileRows(py::handle path, py::handle occlusions, bool byPhase,
-                                               const py::dict& settings) {
+                                               const py::dict& settings, int threads) {
     const std::string file = PathText(path, "path");
     const summary::OcclusionTimes times = Occlusions(occlusions);
     const config::ConfigStore store = Store(settings);
     py::gil_scoped_release free;
     std::string error;
-    return summary::SummarizeStudyFile(store, file, times, byPhase, &LoadPlain, error);
+    return summary::SummarizeStudyFile(store, file, times, byPhase, &LoadPlain, error,
+                                       std::max(0, threads));
+}
+
+// A Dask worker starts with a low malloc trim threshold (MALLOC_TRIM_THRESHOLD_), which
+// also pins the mmap threshold at 128 KiB: every buffer of a run became a fresh mapping,
+// zeroed page by page, and a file took five times as long. The worker keeps freed heap up
+// to these sizes for the next file instead.
+void KeepHeap() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 std::string Csv(const std::vector<std::string>& header,
@@ -108,11 +121,14 @@ void BindStudy(py::module_& m) {
     m.def("_summary_header", &Header, py::arg("by_phase"), py::arg("settings"),
           "The study table's column names.");
     m.def("_summary_rows", &FileRows, py::arg("path"), py::arg("occlusions"), py::arg("by_phase"),
-          py::arg("settings"),
-          "The study table's rows of one file (a failure is a row with its message).");
+          py::arg("settings"), py::arg("threads") = 0,
+          "The study table's rows of one file (a failure is a row with its message); its "
+          "runs take `threads` threads (0: one per core).");
     m.def(
         "_study_order", [](py::handle paths) { return summary::Shard(Paths(paths), 1, 1); },
         py::arg("paths"), "The files in the order of the table's rows.");
+    m.def("_keep_heap", &KeepHeap,
+          "Lets a worker process keep freed memory for its next file (see mirel5.dask).");
     m.def("_csv", &Csv, py::arg("header"), py::arg("rows"), "A table as CSV text.");
 }
 

@@ -182,7 +182,7 @@ std::vector<std::string> HistogramCells(const AnalysisRun* run, const RunSetting
 AnalysisRun RunFlowmotionOf(const model::Recording& rec, const RunRequest& r, Notes& notes) {
     flowmotion::FlowmotionRun run;
     try {
-        run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion);
+        run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion, r.threads);
     } catch (const Error& e) {  // the range or the settings: named with the file
         throw Error(r.source + ": " + e.what());
     }

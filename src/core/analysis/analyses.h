@@ -58,6 +58,7 @@ struct RunRequest {
     int fileKind = 0;                                    // spectrum file kind; 0: stored
     bool flowmotionSpectrum = false;                     // the time-averaged spectrum too
     std::optional<double> rangeMedian;                   // known already: no second sort
+    int threads = 0;  // threads of a run that can use several; 0: one per core
     // Statistics and trend of a range with more segments than samples: refused (windows,
     // subcommands) or computed without segments (the study table).
     statistics::TooManySegmentsPolicy segments = statistics::TooManySegmentsPolicy::kRefuse;

@@ -23,6 +23,8 @@ enum class Normalization { kMean, kReperfusion, kNone };
 inline constexpr size_t kBandCount = 5;
 // The longest range analysed: 16 M samples (46 hours at 0.01 s, 18 days at 0.1 s).
 inline constexpr int64_t kMaxSamples = 16'000'000;
+// The picture's most columns.
+inline constexpr int32_t kMaxColumns = 2048;
 // Endothelial, neurogenic, myogenic, respiratory, cardiac.
 const char* BandName(size_t k);
 
@@ -64,7 +66,7 @@ struct FlowmotionResult {
 // the reperfusion model cannot be fitted or its d is not positive. The picture
 // has at most `maxColumns` columns (one per sample for shorter ranges).
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
-                                   const FlowmotionSettings& settings, int32_t maxColumns = 2048,
-                                   int threads = 0);
+                                   const FlowmotionSettings& settings,
+                                   int32_t maxColumns = kMaxColumns, int threads = 0);
 
 }  // namespace mirel::flowmotion

@@ -51,15 +51,15 @@ FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
     return s;
 }
 
-FlowmotionRun RunFlowmotion(const model::Recording& rec,
-                            const config::FlowmotionSettings& settings) {
+FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,
+                            int threads) {
     FlowmotionRun run;
     run.range = model::TakeRangeInfo(rec);
     run.settings = settings;
     // Excluded stretches are bridged: the transform needs an even series.
     const model::EvenSeries series = model::RangeSeries(rec);
-    run.result =
-        AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), AnalysisSettings(settings));
+    run.result = AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod),
+                                   AnalysisSettings(settings), kMaxColumns, threads);
     return run;
 }
 

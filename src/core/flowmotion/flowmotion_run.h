@@ -23,9 +23,10 @@ struct FlowmotionRun {
 // The analysis settings of the stored ones (the band limits in order, the Hampel filter's).
 FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored);
 
-// Throws mirel::Error with the user's message when the range cannot be analysed.
-FlowmotionRun RunFlowmotion(const model::Recording& rec,
-                            const config::FlowmotionSettings& settings);
+// Throws mirel::Error with the user's message when the range cannot be analysed. The
+// transform runs on `threads` threads (0: one per core).
+FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,
+                            int threads = 0);
 
 // A power as the results show it: six significant digits, "n.c." when not measured.
 std::string PowerText(double v);

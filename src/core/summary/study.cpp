@@ -53,11 +53,11 @@ std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigSto
                                                          const std::string& file,
                                                          const OcclusionTimes& occlusions,
                                                          bool byPhase, const StudyLoad& load,
-                                                         std::string& error) {
+                                                         std::string& error, int threads) {
     const auto times = OcclusionOf(occlusions, file);
     const auto loadFile = [&](session::Session& s) { return load(s, file); };
-    if (byPhase) return SummarizePhases(store, file, loadFile, times, error);
-    return {SummarizeFile(store, file, loadFile, times, error)};
+    if (byPhase) return SummarizePhases(store, file, loadFile, times, error, threads);
+    return {SummarizeFile(store, file, loadFile, times, error, threads)};
 }
 
 StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& request,
@@ -69,11 +69,13 @@ StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& 
     std::atomic<size_t> next{0};
     std::atomic<int> failed{0};
     std::mutex told;
+    const int jobs = std::clamp(request.jobs, 1, 64);
+    const int threads = std::max(1, int(std::thread::hardware_concurrency()) / jobs);
     const auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++) {
             std::string error;
             rows[i] = SummarizeStudyFile(store, files[i], request.occlusions, request.byPhase, load,
-                                         error);
+                                         error, threads);
             if (!error.empty()) ++failed;
             if (progress) {
                 const std::lock_guard<std::mutex> guard(told);
@@ -81,7 +83,6 @@ StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& 
             }
         }
     };
-    const int jobs = std::clamp(request.jobs, 1, 64);
     std::vector<std::thread> workers;
     for (int j = 1; j < jobs; ++j) workers.emplace_back(work);
     work();

@@ -47,16 +47,18 @@ using StudyLoad = std::function<int(session::Session& session, const std::string
 using StudyProgress = std::function<void(size_t index, size_t count, const std::string& file,
                                          const std::string& error)>;
 
-// The table of the request's files with the settings of `store`.
+// The table of the request's files with the settings of `store`. Each file's runs share
+// the cores with the other jobs: one per core divided among them.
 StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& request,
                           const StudyLoad& load, const StudyProgress& progress = {});
 
-// The rows of one file: one, or one per phase; `error` gets the failure's message.
+// The rows of one file: one, or one per phase; `error` gets the failure's message. Its runs
+// take `threads` threads (0: one per core).
 std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigStore& store,
                                                          const std::string& file,
                                                          const OcclusionTimes& occlusions,
                                                          bool byPhase, const StudyLoad& load,
-                                                         std::string& error);
+                                                         std::string& error, int threads = 0);
 
 // The table as CSV (header first) or as JSON lines.
 std::string StudyCsv(const StudyTable& table);

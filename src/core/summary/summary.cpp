@@ -96,7 +96,8 @@ std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool by
 
 std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
                                       int format,
-                                      const std::optional<std::pair<double, double>>& occlusion) {
+                                      const std::optional<std::pair<double, double>>& occlusion,
+                                      int threads) {
     const model::Recording& rec = session.recording;
     using analysis::Cell;
     std::vector<std::string> c = {file,
@@ -113,6 +114,7 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     request.source = file;
     request.occlusion = occlusion;
     request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
+    request.threads = threads;
     std::string error;
     const bool occlusionKnown = occlusion || model::FindPhase(rec.Events, "occlusion");
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
@@ -144,14 +146,14 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
                                        const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
-                                       std::string& error) {
+                                       std::string& error, int threads) {
     error.clear();
     try {
         session::Session s;
         s.config = store;
         config::ApplyCommonSettings(s.config, s.recording);
         const int format = load(s);
-        return SummaryCells(s, file, format, occlusion);
+        return SummaryCells(s, file, format, occlusion, threads);
     } catch (const std::exception& e) {
         error = e.what();
         return ErrorCells(SummaryHeader(store).size(), file, error);
@@ -161,7 +163,7 @@ std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const s
 std::vector<std::vector<std::string>> SummarizePhases(
     const config::ConfigStore& store, const std::string& file,
     const std::function<int(session::Session&)>& load,
-    const std::optional<std::pair<double, double>>& occlusion, std::string& error) {
+    const std::optional<std::pair<double, double>>& occlusion, std::string& error, int threads) {
     error.clear();
     const size_t columns = SummaryHeader(store, true).size();
     std::vector<std::vector<std::string>> rows;
@@ -184,7 +186,7 @@ std::vector<std::vector<std::string>> SummarizePhases(
                                  "the phase holds fewer than two samples; nothing to analyse.");
                 std::copy(head.begin(), head.end(), row.begin() + 1);
             } else {
-                row = SummaryCells(s, file, format, occlusion);
+                row = SummaryCells(s, file, format, occlusion, threads);
                 row.insert(row.begin() + 1, head.begin(), head.end());
             }
             rows.push_back(std::move(row));

@@ -24,10 +24,12 @@ std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool by
 
 // The cells of a loaded recording over its range, in header order (without phase columns).
 // The occlusion response runs with `occlusion` when given, else with the recording's
-// "occlusion" phase when it has one.
+// "occlusion" phase when it has one. Runs that can use several threads take `threads`
+// (0: one per core).
 std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
                                       int format,
-                                      const std::optional<std::pair<double, double>>& occlusion);
+                                      const std::optional<std::pair<double, double>>& occlusion,
+                                      int threads = 0);
 
 // Loads `file` into a session of its own with the settings of `store` (`load` reads it,
 // with whatever range or filter the caller wants, and returns the input format it read)
@@ -35,7 +37,7 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
                                        const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
-                                       std::string& error);
+                                       std::string& error, int threads = 0);
 
 // As SummarizeFile, one row per phase of the recording (in the order of their starts), each
 // over that phase. A recording without phases gives one row saying so in its last cell; a
@@ -43,7 +45,7 @@ std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const s
 std::vector<std::vector<std::string>> SummarizePhases(
     const config::ConfigStore& store, const std::string& file,
     const std::function<int(session::Session&)>& load,
-    const std::optional<std::pair<double, double>>& occlusion, std::string& error);
+    const std::optional<std::pair<double, double>>& occlusion, std::string& error, int threads = 0);
 
 // The row of a recording that failed: its name and the message in the last column.
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
