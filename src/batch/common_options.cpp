@@ -190,16 +190,7 @@ void ApplyEventOptions(const CommonOptions& options, model::Recording& rec,
     if (options.from || options.to)
         throw Error("--phase: give the range by --phase or by --from/--to.");
     const model::Event* phase = model::FindPhase(rec.Events, options.phase);
-    if (!phase) {
-        std::string known;
-        for (const model::Event& e : rec.Events) {
-            if (e.kind == model::EventKind::kPhase) known += (known.empty() ? "" : ", ") + e.label;
-        }
-        throw FileError(
-            file, "has no phase \"" + options.phase + "\" (" +
-                      (known.empty() ? std::string("it has no phases") : "its phases: " + known) +
-                      ").");
-    }
+    if (!phase) throw FileError(file, model::MissingPhase(rec.Events, options.phase));
     CommonOptions range = options;
     range.from = phase->start;
     range.to = phase->end;
@@ -207,29 +198,11 @@ void ApplyEventOptions(const CommonOptions& options, model::Recording& rec,
 }
 
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file) {
-    auto time = [&](const char* name, const std::optional<double>& given, double otherwise) {
-        const double t = given.value_or(otherwise);
-        if (!std::isfinite(t)) {
-            throw Error(std::string(name) + " " + format::FormatForMessage(t) +
-                        ": a finite time in seconds is needed.");
-        }
-        const double clipped = std::clamp(t, 0.0, rec.RecordDuration);
-        if (clipped != t) {
-            std::cerr << "mirel5-batch: note: " << name << " " << format::FormatGeneral(t)
-                      << " s lies outside the recording (0 to "
-                      << format::FormatGeneral(rec.RecordDuration) << " s); "
-                      << format::FormatGeneral(clipped) << " s is used.\n";
-        }
-        return clipped;
-    };
-    const double t1 = time("--from", options.from, 0.0);
-    const double t2 = time("--to", options.to, rec.RecordDuration);
-    timediagram::ZoomToTimes(rec, t1, t2);
-    if (rec.RangeCount < 2) {
-        throw FileError(file, "the range from " + format::FormatGeneral(t1) + " to " +
-                                  format::FormatGeneral(t2) +
-                                  " s holds fewer than two samples; nothing to analyse.");
-    }
+    std::vector<std::string> notes;
+    const auto refusal =
+        timediagram::ZoomToRequested(rec, {"--from", options.from, "--to", options.to}, notes);
+    for (const auto& note : notes) std::cerr << "mirel5-batch: note: " << note << "\n";
+    if (refusal) throw FileError(file, *refusal);
 }
 
 namespace {

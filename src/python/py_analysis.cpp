@@ -13,6 +13,7 @@
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
 #include "core/timediagram/markers.h"
+#include "python/py_arguments.h"
 #include "python/py_errors.h"
 #include "python/py_recording.h"
 #include "python/py_results.h"
@@ -39,19 +40,12 @@ const analysis::AnalysisDescriptor& Descriptor(const std::string& command) {
     throw py::value_error("no analysis \"" + command + "\"");
 }
 
-// A time argument: None, or a finite number of seconds.
+// A time argument: None, or a number of seconds.
 std::optional<double> Seconds(py::handle value, const char* what) {
     if (value.is_none()) return std::nullopt;
-    if (py::isinstance<py::bool_>(value) ||
-        !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value))) {
+    if (!IsNumber(value))
         throw py::type_error(std::string(what) + " must be a number of seconds or None");
-    }
-    const double t = value.cast<double>();
-    if (!std::isfinite(t)) {
-        throw AnalysisFailure(std::string(what) + " " + format::FormatForMessage(t) +
-                              ": a finite time in seconds is needed.");
-    }
-    return t;
+    return value.cast<double>();
 }
 
 // The texts a batch option takes from a Python value: a flag from a bool, a number, a
@@ -60,9 +54,7 @@ std::vector<std::string> OptionTexts(const analysis::BatchOption& option, const 
                                      py::handle value) {
     using Shape = analysis::BatchOption::Shape;
     const auto number = [&name](py::handle v) {
-        if (py::isinstance<py::bool_>(v) ||
-            !(py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v)))
-            throw py::type_error(name + " takes numbers");
+        if (!IsNumber(v)) throw py::type_error(name + " takes numbers");
         return py::str(v).cast<std::string>();
     };
     switch (option.shape) {
@@ -124,37 +116,18 @@ void ApplyOptions(const analysis::AnalysisDescriptor& a, const py::dict& options
 
 // Sets the recording's analysis range: a phase, or start..end (None: the recording's ends;
 // times outside it are clipped with a note), or the whole recording unzoomed when neither
-// is given.
+// is given, as the batch tool without --from/--to.
 void SetRange(model::Recording& rec, std::optional<double> start, std::optional<double> end,
               const std::optional<std::string>& phase, std::vector<std::string>& notes) {
     if (phase) {
         if (start || end) throw AnalysisFailure("give the range by phase or by start and end.");
         const model::Event* found = model::FindPhase(rec.Events, *phase);
-        if (!found) {
-            std::string known;
-            for (const model::Event& e : rec.Events) {
-                if (e.kind == model::EventKind::kPhase)
-                    known += (known.empty() ? "" : ", ") + e.label;
-            }
-            throw AnalysisFailure(
-                "the recording has no phase \"" + *phase + "\" (" +
-                (known.empty() ? std::string("it has no phases") : "its phases: " + known) + ").");
-        }
+        if (!found)
+            throw AnalysisFailure("the recording " + model::MissingPhase(rec.Events, *phase));
         start = found->start;
         end = found->end;
     }
-    const auto clip = [&](const char* name, std::optional<double> t, double otherwise) {
-        const double given = t.value_or(otherwise);
-        const double clipped = std::clamp(given, 0.0, rec.RecordDuration);
-        if (clipped != given) {
-            notes.push_back(std::string(name) + " " + format::FormatGeneral(given) +
-                            " s lies outside the recording (0 to " +
-                            format::FormatGeneral(rec.RecordDuration) + " s); " +
-                            format::FormatGeneral(clipped) + " s is used.");
-        }
-        return clipped;
-    };
-    if (!start && !end) {  // the whole recording, as the batch tool without --from/--to
+    if (!start && !end) {
         rec.ResetView();
         rec.UpdateAnalysisRange();
         return;
@@ -163,13 +136,9 @@ void SetRange(model::Recording& rec, std::optional<double> start, std::optional<
         throw AnalysisFailure("the end " + format::FormatGeneral(*end) +
                               " s lies before the start " + format::FormatGeneral(*start) + " s.");
     }
-    const double t1 = clip("start", start, 0.0);
-    const double t2 = clip("end", end, rec.RecordDuration);
-    timediagram::ZoomToTimes(rec, t1, t2);
-    if (rec.RangeCount < 2) {
-        throw AnalysisFailure("the range from " + format::FormatGeneral(t1) + " to " +
-                              format::FormatGeneral(t2) +
-                              " s holds fewer than two samples; nothing to analyse.");
+    if (const auto refusal =
+            timediagram::ZoomToRequested(rec, {"start", start, "end", end}, notes)) {
+        throw AnalysisFailure(*refusal);
     }
 }
 
@@ -194,8 +163,8 @@ PyResult Run(const std::string& command, PyRecording& rec, py::handle start, py:
         const std::lock_guard<std::mutex> guard(rec.lock);
         model::Recording& recording = rec.session.recording;
         config::ApplyCommonSettings(store, recording);
-        SetRange(recording, t1, t2, phaseLabel, notes);
         try {
+            SetRange(recording, t1, t2, phaseLabel, notes);
             result.run = a.run(recording, result.request, notes);
         } catch (const Error& e) {
             throw AnalysisFailure(e.what());

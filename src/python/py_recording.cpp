@@ -10,6 +10,7 @@
 #include "core/files/load_request.h"
 #include "core/files/loader.h"
 #include "core/model/errors.h"
+#include "python/py_arguments.h"
 #include "python/py_errors.h"
 
 namespace py = pybind11;
@@ -33,7 +34,7 @@ std::string NameOrNumber(py::handle value, const char* what) {
 // A whole number from 1, or `otherwise` for None.
 int Ordinal(py::handle value, const char* what, int otherwise) {
     if (value.is_none()) return otherwise;
-    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
+    if (!IsWholeNumber(value)) {
         throw py::type_error(std::string(what) + " must be a number from 1 (int)");
     }
     const long long k = value.cast<long long>();
@@ -52,9 +53,7 @@ std::shared_ptr<PyRecording> Load(py::handle path, py::handle channel, py::handl
     request.block = Ordinal(block, "block", 1);
     if (!format.is_none()) request.format = Ordinal(format, "format", 0);
     if (!rate.is_none()) {
-        if (!py::isinstance<py::float_>(rate) && !py::isinstance<py::int_>(rate)) {
-            throw py::type_error("rate must be a number of Hz");
-        }
+        if (!IsNumber(rate)) throw py::type_error("rate must be a number of Hz");
         const double hz = rate.cast<double>();
         if (!(hz > 0.0) || !std::isfinite(hz))
             throw LoadFailure("rate: the sampling rate must be a positive number of Hz.");
@@ -120,13 +119,6 @@ py::list Events(const PyRecording& rec) {
 }
 
 }  // namespace
-
-std::string PathText(py::handle path, const char* what) {
-    const py::object text = py::module_::import("os").attr("fspath")(path);
-    if (!py::isinstance<py::str>(text))
-        throw py::type_error(std::string(what) + " must be a str or os.PathLike of str");
-    return text.cast<std::string>();
-}
 
 void BindRecording(py::module_& m) {
     py::class_<PyRecording, std::shared_ptr<PyRecording>>(

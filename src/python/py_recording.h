@@ -24,9 +24,6 @@ struct PyRecording {
     std::mutex lock;
 };
 
-// The text of a path argument (str or os.PathLike); TypeError otherwise.
-std::string PathText(pybind11::handle path, const char* what);
-
 void BindRecording(pybind11::module_& m);
 
 }  // namespace mirel::python

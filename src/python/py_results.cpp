@@ -89,7 +89,14 @@ py::list Bands(const spectrum::BandTable& table) {
     return bands;
 }
 
-void AddRatios(py::dict& d, const spectrum::SpectrumRatios& r) {
+// A spectrum's curve, band table and ratios.
+void AddSpectrum(py::dict& d, const std::vector<double>& frequencies,
+                 const std::vector<double>& values, const spectrum::BandTable& bands,
+                 const spectrum::SpectrumRatios& r, double totalPower) {
+    d["frequencies"] = Array(frequencies);
+    d["values"] = Array(values);
+    d["total_power"] = totalPower;
+    d["bands"] = Bands(bands);
     d["lf_hf"] = Optional(r.lfHf);
     d["lf_share"] = Optional(r.lfShare);
     d["hf_share"] = Optional(r.hfShare);
@@ -180,15 +187,11 @@ struct Fields {
             if (i >= r.smoothFirst && i <= r.smoothLast && size_t(i) < r.smoothed.size())
                 smooth[size_t(i)] = r.SmoothedValue(i);
         }
-        d["frequencies"] = Array(f);
-        d["values"] = Array(v);
+        AddSpectrum(d, f, v, r.bands, r.ratios, r.totalPower);
         d["smoothed"] = Array(smooth);
         d["block_samples"] = r.analysedCount;
         d["resolution"] = r.resolution;
         d["logarithmic"] = r.logarithmic;
-        d["total_power"] = r.totalPower;
-        d["bands"] = Bands(r.bands);
-        AddRatios(d, r.ratios);
     }
     void operator()(const spectrum::ArRun& r) {
         AddRange(d, r.range);
@@ -197,15 +200,11 @@ struct Fields {
             f.push_back(spectrum::ArRun::Frequency(i));
             v.push_back(r.Value(i));
         }
-        d["frequencies"] = Array(f);
-        d["values"] = Array(v);
+        AddSpectrum(d, f, v, r.bands, r.ratios, r.total);
         d["order"] = r.settings.order;
         d["coefficients"] = Array(r.coefficients);
         d["residual"] = r.residual;
         d["modelled_samples"] = r.modelledCount;
-        d["total_power"] = r.total;
-        d["bands"] = Bands(r.bands);
-        AddRatios(d, r.ratios);
     }
     void operator()(const occlusion::OcclusionRun& r) {
         AddRange(d, r.range);

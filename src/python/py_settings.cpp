@@ -7,6 +7,7 @@
 #include "core/config/setting_text.h"
 #include "core/config/settings_catalogue.h"
 #include "core/model/errors.h"
+#include "python/py_arguments.h"
 #include "python/py_errors.h"
 
 namespace py = pybind11;
@@ -18,12 +19,10 @@ namespace {
 // A value as the text a "NAME=VALUE" override takes.
 std::string ValueText(const std::string& name, py::handle value) {
     if (py::isinstance<py::bool_>(value)) return value.cast<bool>() ? "1" : "0";
-    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value) ||
-        py::isinstance<py::str>(value)) {
+    if (IsNumber(value) || py::isinstance<py::str>(value))
         return py::str(value).cast<std::string>();
-    }
     throw py::type_error("setting " + name + ": a number, a flag or a text is needed, not " +
-                         std::string(py::str(value.get_type().attr("__name__"))));
+                         TypeName(value));
 }
 
 py::list ListSettings() {

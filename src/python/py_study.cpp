@@ -13,8 +13,8 @@
 #include "core/model/errors.h"
 #include "core/summary/study.h"
 #include "core/summary/summary.h"
+#include "python/py_arguments.h"
 #include "python/py_errors.h"
-#include "python/py_recording.h"
 #include "python/py_settings.h"
 
 namespace py = pybind11;
@@ -36,19 +36,16 @@ summary::OcclusionTimes Occlusions(py::handle occlusions) {
     summary::OcclusionTimes times;
     if (occlusions.is_none()) return times;
     if (py::isinstance<py::dict>(occlusions)) {
+        // Keyed by the file name without its folder, as in a table.
         for (const auto& [name, pair] : occlusions.cast<py::dict>()) {
+            const std::string file = PathText(name, "an occlusion's file name");
             const auto t = pair.cast<std::pair<double, double>>();
             if (!std::isfinite(t.first) || !std::isfinite(t.second))
-                throw SettingsFailure("occlusions: the times of " +
-                                      py::str(name).cast<std::string>() +
+                throw SettingsFailure("occlusions: the times of " + file +
                                       " are not finite numbers.");
-            times[PathText(name, "an occlusion's file name")] = t;
+            times[std::filesystem::path(file).filename().string()] = t;
         }
-        // Keyed by the file name without its folder, as in a table.
-        summary::OcclusionTimes named;
-        for (const auto& [file, t] : times)
-            named[std::filesystem::path(file).filename().string()] = t;
-        return named;
+        return times;
     }
     const std::string path = PathText(occlusions, "occlusions");
     try {

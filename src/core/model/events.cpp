@@ -127,4 +127,13 @@ const Event* FindPhase(const std::vector<Event>& events, std::string_view label)
     return nullptr;
 }
 
+std::string MissingPhase(const std::vector<Event>& events, std::string_view label) {
+    std::string known;
+    for (const Event& e : events) {
+        if (e.kind == EventKind::kPhase) known += (known.empty() ? "" : ", ") + e.label;
+    }
+    return "has no phase \"" + std::string(label) + "\" (" +
+           (known.empty() ? std::string("it has no phases") : "its phases: " + known) + ").";
+}
+
 }  // namespace mirel::model

@@ -59,4 +59,7 @@ std::string ExclusionLine(const ExclusionSummary& summary);
 // The phase whose label is `label` (any case), or nullptr.
 const Event* FindPhase(const std::vector<Event>& events, std::string_view label);
 
+// Why no phase `label` is found: "has no phase "rest" (its phases: Baseline, Occlusion)."
+std::string MissingPhase(const std::vector<Event>& events, std::string_view label);
+
 }  // namespace mirel::model

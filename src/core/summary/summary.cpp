@@ -54,6 +54,14 @@ bool IsNumberCell(const std::string& cell) {
     return files::ParseNumber(cell, value);
 }
 
+// Loads a file into a session of its own with the settings of `store`; returns the format.
+int LoadSession(session::Session& s, const config::ConfigStore& store,
+                const std::function<int(session::Session&)>& load) {
+    s.config = store;
+    config::ApplyCommonSettings(s.config, s.recording);
+    return load(s);
+}
+
 }  // namespace
 
 std::string BandLimitsText(const config::BandSettings& settings) {
@@ -150,9 +158,7 @@ std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const s
     error.clear();
     try {
         session::Session s;
-        s.config = store;
-        config::ApplyCommonSettings(s.config, s.recording);
-        const int format = load(s);
+        const int format = LoadSession(s, store, load);
         return SummaryCells(s, file, format, occlusion, threads);
     } catch (const std::exception& e) {
         error = e.what();
@@ -169,9 +175,7 @@ std::vector<std::vector<std::string>> SummarizePhases(
     std::vector<std::vector<std::string>> rows;
     try {
         session::Session s;
-        s.config = store;
-        config::ApplyCommonSettings(s.config, s.recording);
-        const int format = load(s);
+        const int format = LoadSession(s, store, load);
         model::Recording& rec = s.recording;
         // A copy: the phases stay as they are while the range moves.
         const std::vector<model::Event> events = rec.Events;

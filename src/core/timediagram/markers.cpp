@@ -1,6 +1,10 @@
 #include "core/timediagram/markers.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/format/number_format.h"
+#include "core/model/errors.h"
 
 namespace mirel::timediagram {
 
@@ -37,6 +41,32 @@ void ZoomToTimes(model::Recording& rec, double t1, double t2) {
     PlaceMarker(rec, 2, t2);
     rec.SetViewFromMarkers();
     rec.UpdateAnalysisRange();
+}
+
+std::optional<std::string> ZoomToRequested(model::Recording& rec, const RequestedRange& range,
+                                           std::vector<std::string>& notes) {
+    const auto clipped = [&](const char* name, const std::optional<double>& given,
+                             double otherwise) {
+        const double t = given.value_or(otherwise);
+        if (!std::isfinite(t)) {
+            throw Error(std::string(name) + " " + format::FormatForMessage(t) +
+                        ": a finite time in seconds is needed.");
+        }
+        const double inside = std::clamp(t, 0.0, rec.RecordDuration);
+        if (inside != t) {
+            notes.push_back(std::string(name) + " " + format::FormatGeneral(t) +
+                            " s lies outside the recording (0 to " +
+                            format::FormatGeneral(rec.RecordDuration) + " s); " +
+                            format::FormatGeneral(inside) + " s is used.");
+        }
+        return inside;
+    };
+    const double t1 = clipped(range.fromName, range.from, 0.0);
+    const double t2 = clipped(range.toName, range.to, rec.RecordDuration);
+    ZoomToTimes(rec, t1, t2);
+    if (rec.RangeCount >= 2) return std::nullopt;
+    return "the range from " + format::FormatGeneral(t1) + " to " + format::FormatGeneral(t2) +
+           " s holds fewer than two samples; nothing to analyse.";
 }
 
 }  // namespace mirel::timediagram

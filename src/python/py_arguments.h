@@ -1,0 +1,19 @@
+#pragma once
+// Checks of the arguments a Python caller passes: a wrong type is a TypeError naming it.
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace mirel::python {
+
+// An int or float (a bool is no number here).
+bool IsNumber(pybind11::handle value);
+// A whole number (int, not bool).
+bool IsWholeNumber(pybind11::handle value);
+// The name of a value's type, for messages: "list".
+std::string TypeName(pybind11::handle value);
+// The text of a path argument (str or os.PathLike); TypeError otherwise.
+std::string PathText(pybind11::handle path, const char* what);
+
+}  // namespace mirel::python
