@@ -88,14 +88,17 @@ def porh(recording, start=None, end=None, *, phase=None, occlusion=None, find=Fa
                 find=find, baseline=baseline, response=response, smooth=smooth, zero=zero)
 
 
-def flowmotion(recording, start=None, end=None, *, phase=None, normalize=None, artifacts=None,
+def flowmotion(recording, start=None, end=None, *, phase=None, normalize=None, artefacts=None,
                hampel_window=None, hampel_threshold=None, widen=None, voices=None, bands=None,
-               **settings):
+               artifacts=None, **settings):
     """Flowmotion by the wavelet transform: frequencies and the time-averaged spectrum
     (arrays), bands (name, low_hz, high_hz, power, share), artefact_share, the reperfusion
-    model (or None) and the scalogram (scales x columns)."""
+    model (or None) and the scalogram (scales x columns). artefacts: "on" or "off" (the
+    spelling artifacts is taken as well)."""
+    if artefacts is None:
+        artefacts = artifacts
     return _run("flowmotion", recording, start, end, phase, settings, normalize=normalize,
-                artifacts=artifacts, hampel_window=hampel_window,
+                artefacts=artefacts, hampel_window=hampel_window,
                 hampel_threshold=hampel_threshold, widen=widen, voices=voices, bands=bands)
 
 
@@ -121,8 +124,8 @@ def read_summary(source):
 
 def summary(paths, jobs=1, occlusions=None, *, by_phase=False, **settings):
     """The study table of mirel5-batch summary as a pandas DataFrame: one row per recording
-    (or per phase with by_phase=True), in the order of the paths, with the same columns and
-    values. jobs: recordings analysed at once. occlusions: a table file "name,T1,T2" or a
+    (or per phase with by_phase=True), sorted by path as the batch tool sorts them (so that
+    tables of parts merge), with the same columns and values. jobs: recordings analysed at once. occlusions: a table file "name,T1,T2" or a
     dict of file name to (T1, T2); a recording's "occlusion" phase serves otherwise. A
     recording that fails is a row with its message in the column "error"."""
     text, _failed = _core._summary_csv(paths, int(jobs), occlusions, bool(by_phase), settings)

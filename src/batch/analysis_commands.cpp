@@ -28,11 +28,13 @@ struct AnalysisOptions {
 void BindOption(CLI::App& command, const BatchOption& option, std::vector<std::string>& values,
                 int& flag) {
     using Shape = BatchOption::Shape;
+    const std::string names =
+        option.alias ? std::string(option.flag) + "," + option.alias : std::string(option.flag);
     if (option.shape == Shape::kFlag) {
-        command.add_flag(option.flag, flag, option.help);
+        command.add_flag(names, flag, option.help);
         return;
     }
-    CLI::Option* o = command.add_option(option.flag, values, option.help);
+    CLI::Option* o = command.add_option(names, values, option.help);
     if (option.shape == Shape::kPair) {
         o->delimiter(',')->expected(2)->type_name("A,B");
     } else {

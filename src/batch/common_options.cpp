@@ -173,24 +173,19 @@ void ApplyEventOptions(const CommonOptions& options, model::Recording& rec,
     if (!options.events.empty()) {
         rec.Events = files::ReadEventsFile(options.events, rec.RecordDuration, notes);
     }
-    bool clipped = false;
-    for (const std::string& text : options.excludes) {
-        model::Event e = ExcludedStretch(text);
-        const double lo = std::clamp(e.start, 0.0, rec.RecordDuration);
-        const double hi = std::clamp(*e.end, 0.0, rec.RecordDuration);
-        clipped = clipped || lo != e.start || hi != *e.end;
-        e.start = lo;
-        e.end = hi;
-        rec.Events.push_back(e);
-    }
-    if (clipped) notes.push_back("--exclude: stretches were clipped to the recording.");
+    std::vector<model::Event> excluded;
+    for (const std::string& text : options.excludes) excluded.push_back(ExcludedStretch(text));
+    const auto clipped = model::ClipEventsToRecording(excluded, rec.RecordDuration);
+    if (!clipped.empty())
+        notes.push_back(model::ClippedEventsNote("--exclude", clipped, rec.RecordDuration));
+    rec.Events.insert(rec.Events.end(), excluded.begin(), excluded.end());
     model::NormalizeEvents(rec.Events);
     for (const auto& note : notes) std::cerr << "mirel5-batch: note: " << note << "\n";
     if (options.phase.empty()) return;
     if (options.from || options.to)
         throw Error("--phase: give the range by --phase or by --from/--to.");
     const model::Event* phase = model::FindPhase(rec.Events, options.phase);
-    if (!phase) throw FileError(file, model::MissingPhase(rec.Events, options.phase));
+    if (!phase) throw FileError(file, model::MissingPhase(rec, options.phase));
     CommonOptions range = options;
     range.from = phase->start;
     range.to = phase->end;
@@ -220,13 +215,33 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::vector<std::string> FilesReadBy(const CommonOptions& options,
+                                     const std::vector<std::string>& inputs) {
+    std::vector<std::string> read;
+    for (const auto& input : inputs) {
+        if (input.empty()) continue;
+        read.push_back(input);
+        read.push_back(files::EventsSidecarPath(input).string());
+    }
+    if (!options.events.empty()) read.push_back(options.events);
+    if (!options.settingsDir.empty()) {
+        for (const auto& file : {config::kStandardFile, config::kPresentationFile,
+                                 config::kCustomFile, config::kCommonFile, config::kSystemFile}) {
+            read.push_back((std::filesystem::path(options.settingsDir) / file.name).string());
+            read.push_back((std::filesystem::path(options.settingsDir) / file.factory).string());
+        }
+    }
+    return read;
+}
+
 void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs) {
     const std::pair<std::string, std::string> outputs[] = {{"-o", options.output},
                                                            {"--pdf", options.pdf}};
+    const std::vector<std::string> read = FilesReadBy(options, inputs);
     for (const auto& [flag, output] : outputs) {
         if (output.empty() || output == "-") continue;
-        for (const auto& input : inputs) {
-            if (!input.empty() && SameFile(output, input)) {
+        for (const auto& input : read) {
+            if (SameFile(output, input)) {
                 throw Error(flag + " " + output + " is the input file " + input +
                             ": it would be replaced. Choose another output file.");
             }

@@ -60,8 +60,13 @@ void ApplyEventOptions(const CommonOptions& options, model::Recording& rec,
 // range of fewer than two samples is refused.
 void ZoomToOptions(const CommonOptions& options, model::Recording& rec, const std::string& file);
 
-// Refuses an -o or --pdf that is one of the input files, and an -o and --pdf that are one
-// file (compared as files, not as names).
+// Every file a command reads besides its settings store: each input, the events sidecar
+// beside it, --events and the configuration files of --settings.
+std::vector<std::string> FilesReadBy(const CommonOptions& options,
+                                     const std::vector<std::string>& inputs);
+
+// Refuses an -o or --pdf that is one of the files the command reads (FilesReadBy), and an -o
+// and --pdf that are one file (compared as files, not as names).
 void RefuseOutputOverInputs(const CommonOptions& options, const std::vector<std::string>& inputs);
 
 // Writes `text` to the -o file (through a temporary file) or, for none or "-", to `out`.

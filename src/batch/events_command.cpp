@@ -28,6 +28,7 @@ void AddEventsCommand(CLI::App& app) {
         auto state = std::make_unique<session::Session>();
         PrepareSettings(options->common, *state);
         LoadWithRange(options->common, *state, options->file);
+        model::RequireReadableEvents(state->recording);
         WriteOutput(options->common, files::EventsCsv(state->recording.Events), std::cout);
     });
 }

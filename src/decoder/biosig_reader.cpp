@@ -16,6 +16,8 @@
 #include "core/files/time_base.h"
 #include "core/format/number_format.h"
 #include "core/model/recording.h"
+#include "decoder/edf_annotations.h"
+#include "decoder/edf_layout.h"
 
 namespace mirel::files {
 
@@ -42,16 +44,6 @@ struct HeaderCloser {
     }
 };
 using Header = std::unique_ptr<HDRTYPE, HeaderCloser>;
-
-// A header field read as a finite number; NaN when it is not one ("inf" and "nan" are not).
-double FieldNumber(const std::string& header, size_t at, size_t width) {
-    const std::string text = header.substr(at, width);
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    const bool whole = end != text.c_str() &&
-                       text.find_first_not_of(' ', size_t(end - text.c_str())) == std::string::npos;
-    return whole && std::isfinite(value) ? value : std::nan("");
-}
 
 // A little-endian unsigned number of `bytes` bytes at `at`.
 uint64_t LittleEndian(const std::string& bytes, size_t at, size_t count) {
@@ -97,8 +89,8 @@ void CheckHeader(const std::filesystem::path& file) {
                                                           "BIOSEMI")) {
         throw DecodeError("it is not an EDF, BDF or GDF file.");
     }
-    const double signals = FieldNumber(header, 252, 4);
-    const double headerBytes = FieldNumber(header, 184, 8);
+    const double signals = EdfHeaderNumber(header, 252, 4);
+    const double headerBytes = EdfHeaderNumber(header, 184, 8);
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     const auto damaged = [](const std::string& what) {
@@ -114,16 +106,16 @@ void CheckHeader(const std::filesystem::path& file) {
     for (size_t i = 1; i < header.size(); ++i) {
         if (header[i] < 32 || header[i] > 126) throw damaged("a character that is not ASCII");
     }
-    if (!(FieldNumber(header, 244, 8) > 0.0)) throw damaged("no record duration");
+    if (!(EdfHeaderNumber(header, 244, 8) > 0.0)) throw damaged("no record duration");
     // Per signal: physical minimum, maximum, digital minimum, maximum and samples per record.
     const size_t at = 256 + ns * (16 + 80 + 8);
     double recordBytes = 0.0;
     for (size_t k = 0; k < ns; ++k) {
-        const double physMin = FieldNumber(header, at + k * 8, 8);
-        const double physMax = FieldNumber(header, at + (ns + k) * 8, 8);
-        const double digMin = FieldNumber(header, at + (2 * ns + k) * 8, 8);
-        const double digMax = FieldNumber(header, at + (3 * ns + k) * 8, 8);
-        const double perRecord = FieldNumber(header, at + 4 * ns * 8 + ns * 80 + k * 8, 8);
+        const double physMin = EdfHeaderNumber(header, at + k * 8, 8);
+        const double physMax = EdfHeaderNumber(header, at + (ns + k) * 8, 8);
+        const double digMin = EdfHeaderNumber(header, at + (2 * ns + k) * 8, 8);
+        const double digMax = EdfHeaderNumber(header, at + (3 * ns + k) * 8, 8);
+        const double perRecord = EdfHeaderNumber(header, at + 4 * ns * 8 + ns * 80 + k * 8, 8);
         if (!(physMin != physMax) || !(digMin < digMax) || !(perRecord >= 1.0) ||
             perRecord != std::floor(perRecord) || perRecord > 1e7) {
             throw damaged("the ranges or sample count of signal " + std::to_string(k + 1));
@@ -131,7 +123,7 @@ void CheckHeader(const std::filesystem::path& file) {
         recordBytes += perRecord * (version[0] == '0' ? 2.0 : 3.0);
     }
     // The data must hold the records the header announces (-1: as many as there are).
-    const double records = FieldNumber(header, 236, 8);
+    const double records = EdfHeaderNumber(header, 236, 8);
     const double present = std::floor(double(size - uint64_t(headerBytes)) / recordBytes);
     if (records == -1.0 ? present < 1.0 : !(records >= 1.0) || records != std::floor(records)) {
         throw damaged("no data records");
@@ -246,7 +238,7 @@ ImportCatalogue CatalogueOf(HDRTYPE* hdr, const std::filesystem::path& file) {
     return catalogue;
 }
 
-// The file's event table (EDF+/BDF+ annotations, the GDF event table) as the events of `out`:
+// The file's event table (the GDF event table and the like) as the events of `out`:
 // one with a duration is a phase, one without a mark; times count from the first sample. A
 // table of starts and ends (type bit 15) is first paired into durations; unpaired ends go.
 void ReadEvents(HDRTYPE* hdr, StagedRecording& out) {
@@ -277,6 +269,33 @@ void ReadEvents(HDRTYPE* hdr, StagedRecording& out) {
         }
     }
     out.LimitEvents(found);
+}
+
+// The chosen signal through the library, `repeat` being the step between its own values
+// among the file's highest rate.
+std::vector<float> ReadThroughLibrary(HDRTYPE* hdr, size_t records, size_t perRecord, size_t repeat,
+                                      double total, const Progress& progress) {
+    const size_t recordsPerRead =
+        std::clamp<size_t>(kValuesPerRead / perRecord, 1, kRecordsPerRead);
+    std::vector<float> values;
+    values.reserve(size_t(total));
+    std::vector<biosig_data_type> block(recordsPerRead * perRecord);
+    if (progress) progress(0, int64_t(total));
+    for (size_t start = 0; start < records; start += recordsPerRead) {
+        const size_t want = std::min(recordsPerRead, records - start);
+        size_t got = sread(block.data(), start, want, hdr);
+        if (got > want) got = 0;  // the library's error return
+        if (got < want || biosig_check_error(hdr)) {
+            throw DecodeError("the data end or are unreadable after record " +
+                              std::to_string(start + got) + " of the " + std::to_string(records) +
+                              " the header announces.");
+        }
+        for (size_t i = 0; i < got * perRecord; i += repeat) {
+            values.push_back(static_cast<float>(block[i]));
+        }
+        if (progress) progress(int64_t(values.size()), int64_t(total));
+    }
+    return values;
 }
 
 }  // namespace
@@ -315,32 +334,22 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
                           ", more than a record the program can read.");
     }
     const size_t repeat = perRecord / ownPerRecord;
-    const size_t recordsPerRead =
-        std::clamp<size_t>(kValuesPerRead / perRecord, 1, kRecordsPerRead);
     const double total = double(records) * double(ownPerRecord);
     if (total > double(model::kMaxSamples)) {
         throw DecodeError("the signal holds more than the " +
                           format::GroupThousands(model::kMaxSamples) +
                           " samples a recording can have.");
     }
-    std::vector<float> values;
-    values.reserve(size_t(total));
-    std::vector<biosig_data_type> block(recordsPerRead * perRecord);
-    if (progress) progress(0, int64_t(total));
-    for (size_t start = 0; start < records; start += recordsPerRead) {
-        const size_t want = std::min(recordsPerRead, records - start);
-        size_t got = sread(block.data(), start, want, hdr.get());
-        if (got > want) got = 0;  // the library's error return
-        if (got < want || biosig_check_error(hdr.get())) {
-            throw DecodeError("the data end or are unreadable after record " +
-                              std::to_string(start + got) + " of the " + std::to_string(records) +
-                              " the header announces.");
-        }
-        for (size_t i = 0; i < got * perRecord; i += repeat) {
-            values.push_back(static_cast<float>(block[i]));
-        }
-        if (progress) progress(int64_t(values.size()), int64_t(total));
-    }
+    // EDF and BDF data records are read here; the library's reader fails on files of many
+    // records. Other formats go through the library.
+    const std::optional<EdfLayout> layout = ReadEdfLayout(file);
+    const bool own = layout && index < layout->signals.size() &&
+                     layout->signals[index].label == Trimmed(biosig_channel_get_label(chosen)) &&
+                     layout->signals[index].perRecord == int64_t(ownPerRecord) &&
+                     layout->records == int64_t(records);
+    std::vector<float> values =
+        own ? ReadEdfSignal(file, *layout, index, progress)
+            : ReadThroughLibrary(hdr.get(), records, perRecord, repeat, total, progress);
     if (values.empty()) throw DecodeError("the signal holds no samples.");
     out.channelName = catalogue.channels[channel].name;
     StageSeries(values, nullptr, rate, out);
@@ -348,7 +357,15 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
         !note.empty()) {
         out.notes.push_back(note);
     }
-    ReadEvents(hdr.get(), out);
+    // EDF+ and BDF+ annotations are read as written; other files bring the library's table.
+    if (layout && HasAnnotationSignal(*layout)) {
+        EdfAnnotations annotations = ReadEdfAnnotations(file, *layout);
+        out.events = std::move(annotations.events);
+        out.notes.insert(out.notes.end(), annotations.notes.begin(), annotations.notes.end());
+        out.LimitEvents(annotations.found);
+    } else {
+        ReadEvents(hdr.get(), out);
+    }
 }
 
 }  // namespace mirel::files

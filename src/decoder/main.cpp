@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "core/files/byte_source.h"
 #include "core/files/decoder_protocol.h"
 #include "decoder/biosig_reader.h"
 #include "decoder/mat_reader.h"
@@ -127,7 +128,11 @@ int main(int argc, char** argv) {
     decoder::MessageWriter out(STDOUT_FILENO);
     try {
         try {
-            Answer(ParseRequest(argc, argv), out);
+            const Request request = ParseRequest(argc, argv);
+            // The file may have been swapped since the program looked: a pipe or device
+            // would block the libraries' open.
+            RequireRegularFile(request.file);
+            Answer(request, out);
         } catch (const WrongFormatError& e) {
             out.Failure(decoder::FailureKind::kWrongFormat, e.what());
         } catch (const mirel::FileError& e) {

@@ -122,8 +122,7 @@ void SetRange(model::Recording& rec, std::optional<double> start, std::optional<
     if (phase) {
         if (start || end) throw AnalysisFailure("give the range by phase or by start and end.");
         const model::Event* found = model::FindPhase(rec.Events, *phase);
-        if (!found)
-            throw AnalysisFailure("the recording " + model::MissingPhase(rec.Events, *phase));
+        if (!found) throw AnalysisFailure("the recording " + model::MissingPhase(rec, *phase));
         start = found->start;
         end = found->end;
     }

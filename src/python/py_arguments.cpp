@@ -8,6 +8,15 @@ bool IsWholeNumber(py::handle value) {
     return py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value);
 }
 
+long long WholeNumber(py::handle value, const char* what) {
+    try {
+        return value.cast<long long>();
+    } catch (const py::cast_error&) {
+        throw py::type_error(std::string(what) + " must be a whole number that fits 64 bits, not " +
+                             std::string(py::str(py::repr(value))));
+    }
+}
+
 bool IsNumber(py::handle value) {
     return IsWholeNumber(value) || py::isinstance<py::float_>(value);
 }

@@ -11,6 +11,8 @@ namespace mirel::python {
 bool IsNumber(pybind11::handle value);
 // A whole number (int, not bool).
 bool IsWholeNumber(pybind11::handle value);
+// The value of a whole number; TypeError naming `what` when it does not fit 64 bits (2**70).
+long long WholeNumber(pybind11::handle value, const char* what);
 // The name of a value's type, for messages: "list".
 std::string TypeName(pybind11::handle value);
 // The text of a path argument (str or os.PathLike); TypeError otherwise.

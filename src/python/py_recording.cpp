@@ -24,7 +24,7 @@ std::string NameOrNumber(py::handle value, const char* what) {
     if (value.is_none()) return {};
     if (py::isinstance<py::str>(value)) return value.cast<std::string>();
     if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
-        return std::to_string(value.cast<long long>());
+        return std::to_string(WholeNumber(value, what));
     }
     throw py::type_error(std::string(what) +
                          " must be a name (str) or a number from 1 (int), not " +
@@ -37,7 +37,7 @@ int Ordinal(py::handle value, const char* what, int otherwise) {
     if (!IsWholeNumber(value)) {
         throw py::type_error(std::string(what) + " must be a number from 1 (int)");
     }
-    const long long k = value.cast<long long>();
+    const long long k = WholeNumber(value, what);
     if (k < 1 || k > 1000000)
         throw LoadFailure(std::string(what) + " " + std::to_string(k) + ": give a number from 1.");
     return int(k);

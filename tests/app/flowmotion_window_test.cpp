@@ -94,7 +94,10 @@ private slots:
             d.findChild<QPushButton*>(QStringLiteral("RecentBands"))->click();
         });
         w->FlowmotionSettingsClick();
-        QVERIFY(prompts->messages.last().contains(QStringLiteral("Band limit 3 is not above")));
+        QVERIFY2(prompts->messages.last().contains(QStringLiteral(
+                     "The myogenic band's lower limit (0.01 Hz) is not above the neurogenic "
+                     "band's lower limit (0.021 Hz)")),
+                 qPrintable(prompts->messages.last()));
         QCOMPARE(Stored("flowmotion.voices"), 12);
         QVERIFY(voices != 12);
         QCOMPARE(w->Run().result.bands[1].highHz, 0.06);

@@ -4,6 +4,7 @@
 #include <qcustomplot.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -174,10 +175,23 @@ private slots:
             for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
             QVERIFY(!text.contains(QStringLiteral("excluded 60-61 s")));  // the ninth is cut
         }
-        // The spectrum window says what share it bridged (3 samples of 200 per stretch).
-        const QString status = form->Analysis()->statusBar()->currentMessage();
-        QVERIFY2(status.startsWith(QStringLiteral("Bridged: 18.0 % of the range")),
-                 qPrintable(status));
+        // The spectrum window says under its panel what it left out and what share it
+        // bridged (3 samples of 200 per stretch); so does every other window.
+        const auto* label = form->Analysis()->findChild<QLabel*>(QStringLiteral("ExclusionLabel"));
+        QVERIFY(label && label->isVisibleTo(form->Analysis()));
+        QVERIFY2(label->text().startsWith(QStringLiteral("Excluded: 12 stretches")),
+                 qPrintable(label->text()));
+        QVERIFY2(label->text().contains(QStringLiteral("Bridged: 18.0 % of the range")),
+                 qPrintable(label->text()));
+        for (const AnalysisKind kind : {AnalysisKind::kStatistics, AnalysisKind::kTrend,
+                                        AnalysisKind::kHistogram, AnalysisKind::kFlowmotion}) {
+            form->SwitchTo(kind);
+            QVERIFY(form->Analysis());
+            const auto* shown =
+                form->Analysis()->findChild<QLabel*>(QStringLiteral("ExclusionLabel"));
+            QVERIFY2(shown && shown->text().startsWith(QStringLiteral("Excluded: 12 stretches")),
+                     qPrintable(QString::number(int(kind))));
+        }
     }
 
     void spectrumReportShowsTheRangeWithTheBlockMarked() {

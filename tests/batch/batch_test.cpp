@@ -271,6 +271,19 @@ TEST(BatchOutput, OutputsAndRangesThatWouldDoHarm) {
     EXPECT_NE(Batch("summary " + copy + " --occlusions " + occlusions + " -o " + occlusions).status,
               0);
     EXPECT_EQ(mirel::test::ReadBytes(occlusions), "file,t1,t2\nrec.ldf,10,20\n");
+    // The events sidecar beside a recording and an --events file are inputs as well.
+    const std::string sidecar = copy + ".events.csv";
+    const std::string events = "start_s,end_s,kind,label\r\n10,20,phase,rest\r\n";
+    mirel::test::WriteBytes(sidecar, events);
+    for (const std::string& args :
+         {"stats " + copy + " -o " + sidecar, "stats " + copy + " --pdf " + sidecar,
+          "summary " + copy + " -o " + sidecar,
+          "stats " + demo + " --events " + sidecar + " -o " + sidecar}) {
+        const BatchRun run = Batch(args);
+        EXPECT_NE(run.status, 0) << args;
+        EXPECT_NE(run.err.find("is the input file"), std::string::npos) << args << run.err;
+    }
+    EXPECT_EQ(mirel::test::ReadBytes(sidecar), events);
     const BatchRun both = Batch("stats " + demo + " -o " + (dir / "r.pdf").string() + " --pdf " +
                                 (dir / "r.pdf").string());
     EXPECT_NE(both.status, 0);
@@ -377,10 +390,10 @@ TEST(BatchPdf, EveryAnalysisReportsOffscreen) {
         {"ar", demo + " --order 12", "Autoregressive Spectrum"},
         {"porh", real + " --occlusion 2101.1,2400.3", "OCCLUSION RESPONSE"},
         {"flowmotion", demo, "FLOWMOTION (WAVELET)"}};
-    for (const auto& [command, args, text] : commands) {
+    const auto pdfText = [&](const std::string& command, const std::string& args) {
         const auto pdf = (dir / "report.pdf").string();
-        const BatchRun run = Batch(std::string(command) + " " + args + " -o " +
-                                   (dir / "out.txt").string() + " --pdf " + pdf);
+        const BatchRun run =
+            Batch(command + " " + args + " -o " + (dir / "out.txt").string() + " --pdf " + pdf);
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(mirel::test::ReadBytes(pdf).rfind("%PDF", 0), 0u) << command;
         FILE* pipe = popen(("pdftotext " + pdf + " -").c_str(), "r");
@@ -389,8 +402,21 @@ TEST(BatchPdf, EveryAnalysisReportsOffscreen) {
         while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
             content.append(buffer.data(), n);
         pclose(pipe);
+        return content;
+    };
+    for (const auto& [command, args, text] : commands) {
+        const std::string content = pdfText(command, args);
         EXPECT_NE(content.find(text), std::string::npos) << command << "\n" << content;
     }
+    // A long list of excluded stretches flows onto further pages; no band row is lost.
+    std::string stretches;
+    for (int k = 0; k < 40; ++k)
+        stretches +=
+            " --exclude " + std::to_string(100 + 20 * k) + "-" + std::to_string(105 + 20 * k);
+    const std::string flowed = pdfText("flowmotion", real + stretches);
+    for (const char* band : {"endothelial", "neurogenic", "myogenic", "respiratory", "cardiac"})
+        EXPECT_NE(flowed.find(band), std::string::npos) << band << "\n" << flowed;
+    EXPECT_NE(flowed.find("Page 2/"), std::string::npos) << flowed;
     EXPECT_NE(Batch("stats " + demo + " --pdf " + demo).status, 0);  // over the recording
 }
 
@@ -519,6 +545,16 @@ TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
               std::string::npos)
         << damaged.err;
     EXPECT_EQ(damaged.out.find("Excluded"), std::string::npos);
+    // Commands that work by the events name the refused sidecar and fail.
+    for (const std::string& args :
+         {"events " + file, "summary --by-phase " + file, "stats --phase Baseline " + file}) {
+        const BatchRun run = Batch(args);
+        EXPECT_NE(run.status, 0) << args;
+        const std::string said = run.out + run.err;
+        EXPECT_NE(said.find("rec.ldf.events.csv: line 3"), std::string::npos) << args << said;
+    }
+    EXPECT_EQ(Batch("summary --by-phase " + file).out.find("no phase is marked"),
+              std::string::npos);
 }
 
 // The cell of `column` in CSV line `row` of a summary table.
@@ -604,9 +640,16 @@ TEST(BatchSummary, FormatsBrokenFilesShardsAndJobs) {
     EXPECT_EQ(header.front(), "file");
     EXPECT_EQ(header.back(), "error");
     EXPECT_NE(std::find(header.begin(), header.end(), "lf_hf_fft"), header.end());
-    for (const char* column : {"endothelial_power", "cardiac_power_pct", "artifact_pct"}) {
+    for (const char* column : {"endothelial_power", "cardiac_power_pct", "artefact_pct"}) {
         EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
     }
+    // The samples the analyses used and the seconds excluded stand beside the samples.
+    EXPECT_EQ(SummaryCell(all.out, 1, "samples_used"), SummaryCell(all.out, 1, "samples"));
+    EXPECT_EQ(SummaryCell(all.out, 1, "excluded_s"), "0");
+    const BatchRun excluded = Batch("summary " + (dir / "a.ldf").string() + " --exclude 10-20.05");
+    const long samples = std::stol(SummaryCell(excluded.out, 1, "samples"));
+    EXPECT_EQ(std::stol(SummaryCell(excluded.out, 1, "samples_used")), samples - 101);
+    EXPECT_NEAR(std::stod(SummaryCell(excluded.out, 1, "excluded_s")), 10.1, 1e-6);
     EXPECT_TRUE(SummaryRow(all.out, 3)[1] == "5");  // the Moor export
     const auto broken = SummaryRow(all.out, 4);
     EXPECT_NE(broken.back().find("too short"), std::string::npos) << broken.back();
@@ -669,12 +712,21 @@ TEST(BatchMerge, RefusesWhatIsNoWholeTableAndRoundTripsNames) {
     Batch("summary " + files + " --shard 2/2 -o " + p2);
     EXPECT_EQ(Batch("merge " + p1 + " " + p2).out, all.out);
 
-    // A shard of another FFT window does not join.
+    // A shard made with another setting of any analysis does not join; the message names it.
     const std::string other = (dir / "other.csv").string();
-    Batch("summary " + files + " --shard 2/2 --set fft.window=2 -o " + other);
-    const BatchRun mixed = Batch("merge " + p1 + " " + other);
-    EXPECT_NE(mixed.status, 0);
-    EXPECT_NE(mixed.err.find("other settings"), std::string::npos) << mixed.err;
+    const std::pair<const char*, const char*> settings[] = {
+        {"fft.window=2", "fft_window"},
+        {"flowmotion.voices=12", "flowmotion_voices"},
+        {"flowmotion.artifacts=0", "flowmotion_artefact_filter"},
+        {"porh.smooth=2", "porh_smooth_s"},
+    };
+    for (const auto& [setting, column] : settings) {
+        Batch("summary " + files + " --shard 2/2 --set " + setting + " -o " + other);
+        const BatchRun mixed = Batch("merge " + p1 + " " + other);
+        EXPECT_NE(mixed.status, 0) << setting;
+        EXPECT_NE(mixed.err.find("other settings"), std::string::npos) << mixed.err;
+        EXPECT_NE(mixed.err.find(std::string("(") + column + " "), std::string::npos) << mixed.err;
+    }
 
     const std::string table = mirel::test::ReadBytes(p1);
     mirel::test::WriteBytes(dir / "cut.csv", table.substr(0, table.rfind(',')) + "\r\n");

@@ -197,5 +197,67 @@ TEST(Reperfusion, TheNormalisedSignalIsTheResidualOverTheLevel) {
     EXPECT_THROW(AnalyzeFlowmotion(sinking, dt, s), Error);
 }
 
+// A fit that explains little, or ends on a bound, is refused with its numbers.
+TEST(Reperfusion, APoorFitOrAParameterOnABoundIsRefused) {
+    const double dt = 0.1;
+    std::mt19937 gen(3);
+    std::normal_distribution<double> e(0.0, 5.0);
+    std::vector<float> flat(3000);
+    for (float& v : flat) v = float(40.0 + e(gen));  // noise only: R² near 0
+    FlowmotionSettings s;
+    s.normalization = Normalization::kReperfusion;
+    try {
+        AnalyzeFlowmotion(flat, dt, s);
+        ADD_FAILURE() << "a fit of noise was used";
+    } catch (const Error& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("R² = "), std::string::npos) << text;
+        EXPECT_NE(text.find("Choose the mean normalisation or none."), std::string::npos) << text;
+    }
+    // With the least R² at its lowest, the same noise passes unless a parameter sits on a
+    // bound; the check itself is a table of cases.
+    struct Case {
+        ReperfusionFit fit;
+        double minR2;
+        bool usable;
+    };
+    const Case cases[] = {
+        {{50, 60, 1.5, 20, 0.9, 10, ""}, 0.5, true},
+        {{50, 60, 1.5, 20, 0.4, 10, ""}, 0.5, false},
+        {{50, 60, 1.5, 20, 0.4, 10, ""}, 0.3, true},
+        {{50, 600, 1.5, 20, 0.9, 10, "b = 600 s (its upper bound)"}, 0.5, false},
+        {{50, 60, 1.5, -2, 0.9, 10, ""}, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        bool usable = true;
+        try {
+            RequireUsableFit(c.fit, c.minR2);
+        } catch (const Error&) {
+            usable = false;
+        }
+        EXPECT_EQ(usable, c.usable) << c.fit.r2 << " " << c.fit.atBound;
+    }
+}
+
+// One huge sample is an artefact: it neither sets the mean that normalises the signal nor
+// changes the band powers more than the replaced samples themselves do.
+TEST(Flowmotion, OneHugeSampleLeavesTheBandsAsTheyWere) {
+    const double dt = 0.1;
+    std::vector<float> x = Sine(3.0, 0.1, 1200.0, dt, 50.0);
+    FlowmotionSettings s;
+    const FlowmotionResult clean = AnalyzeFlowmotion(x, dt, s);
+    for (const float huge : {1e30f, 1e5f}) {
+        std::vector<float> spiked = x;
+        spiked[6000] = huge;
+        const FlowmotionResult r = AnalyzeFlowmotion(spiked, dt, s);
+        EXPECT_GT(r.artifactShare, 0.0);
+        for (size_t b = 0; b < kBandCount; ++b) {
+            EXPECT_NEAR(r.bands[b].power, clean.bands[b].power, 0.02 * clean.bands[b].power + 1e-9)
+                << huge << " " << BandName(b);
+            EXPECT_TRUE(std::isfinite(r.bands[b].share)) << huge;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mirel::flowmotion

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "core/files/labchart_reader.h"
 #include "core/files/loader.h"
 #include "core/files/time_base.h"
+#include "decoder/edf_annotations.h"
 #include "tests/core/decode_helpers.h"
 #include "tests/core/temp_dir.h"
 
@@ -111,6 +114,134 @@ TEST_F(ImportTest, EdfPlusAnnotationsBecomeEvents) {
     EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
     Load(Fixture("two_signals.gdf"));
     EXPECT_TRUE(rec_.Events.empty());
+}
+
+// An EDF(+) file of one 16-bit signal "Perfusion" (digital = physical x 10) and, with
+// `annotations`, an annotation signal of 30 samples whose record r holds annotations(r)
+// after its time-keeping list.
+std::string EdfFile(int64_t records, int perRecord,
+                    const std::function<std::string(int64_t)>& annotations = {}) {
+    const auto field = [](const std::string& text, size_t width) {
+        return text + std::string(width - text.size(), ' ');
+    };
+    const bool plus = bool(annotations);
+    const int ns = plus ? 2 : 1;
+    std::string h = field("0", 8) + field("X X X X", 80) + field("Startdate X X X X", 80) +
+                    field("01.01.26", 8) + field("00.00.00", 8) +
+                    field(std::to_string(256 * (ns + 1)), 8) + field(plus ? "EDF+C" : "", 44) +
+                    field(std::to_string(records), 8) + field("1", 8) +
+                    field(std::to_string(ns), 4);
+    const auto both = [&](const std::string& a, const std::string& b, size_t width) {
+        return field(a, width) + (plus ? field(b, width) : "");
+    };
+    h += both("Perfusion", "EDF Annotations", 16) + both("", "", 80) + both("PU", "", 8) +
+         both("-3276.8", "-1", 8) + both("3276.7", "1", 8) + both("-32768", "-32768", 8) +
+         both("32767", "32767", 8) + both("", "", 80) + both(std::to_string(perRecord), "30", 8) +
+         both("", "", 32);
+    std::string data;
+    for (int64_t r = 0; r < records; ++r) {
+        for (int i = 0; i < perRecord; ++i) {
+            const auto digital = uint16_t(int16_t((r * perRecord + i) % 1000));
+            data += char(digital & 0xFF);
+            data += char(digital >> 8);
+        }
+        if (plus) {
+            std::string tal =
+                "+" + std::to_string(r) + std::string("\x14\x14\0", 3) + annotations(r);
+            tal.resize(60, '\0');
+            data += tal;
+        }
+    }
+    return h + data;
+}
+
+// Files of many records: the data records are read by the format's layout (the library's
+// reader failed beyond some tens of thousands of samples).
+TEST_F(ImportTest, EdfFilesOfManyRecordsLoad) {
+    test::TempDir dir;
+    const std::pair<int64_t, int> shapes[] = {{65535, 1}, {70000, 20}};
+    for (const auto& [records, perRecord] : shapes) {
+        const auto file = dir / ("many" + std::to_string(perRecord) + ".edf");
+        test::WriteBytes(file, EdfFile(records, perRecord));
+        Load(file.string());
+        ASSERT_EQ(rec_.SampleCount, records * perRecord);
+        for (const int64_t i : {int64_t(0), int64_t(999), records * perRecord - 1})
+            EXPECT_NEAR(rec_.Samples[size_t(i)], double(i % 1000) / 10.0, 1e-4) << i;
+    }
+}
+
+// Annotations are read as the format writes them: onsets and durations that are no time
+// are left out with a note naming them, times outside the recording are clipped with a
+// note, labels lose their control characters, an unterminated list ends its record.
+TEST(EdfAnnotations, TimesAreCheckedAndLabelsCleaned) {
+    struct Case {
+        std::string bytes;
+        std::vector<model::Event> events;
+        std::string note;
+    };
+    const std::string end("\x14\0", 2);
+    const Case cases[] = {
+        {"+2.5\x15"
+         "3\x14Occlusion" +
+             end,
+         {{2.5, 5.5, model::EventKind::kPhase, "Occlusion"}},
+         ""},
+        {"-5\x15"
+         "10\x14"
+         "early" +
+             end,
+         {{-5, 5, model::EventKind::kPhase, "early"}},
+         ""},
+        {"+3\x15-5\x14negative" + end, {}, "its duration \"-5\" is no length"},
+        {"+1e300\x14huge" + end, {}, "its onset \"+1e300\" is no time"},
+        {"7\x14unsigned" + end, {}, "its onset \"7\" is no time"},
+        {"+4\x14open \x01"
+         "bytes",
+         {},
+         "an annotation without its end"},
+        {"+1\x14"
+         "a\x14"
+         "b" +
+             end,
+         {{1, std::nullopt, model::EventKind::kMark, "a"},
+          {1, std::nullopt, model::EventKind::kMark, "b"}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        EdfAnnotations out;
+        std::optional<double> first = 0.0;
+        ParseAnnotationRecord(std::string("+0\x14\x14\0", 5) + c.bytes, 1, first, out);
+        EXPECT_EQ(out.events, c.events) << c.bytes;
+        if (c.note.empty()) {
+            EXPECT_TRUE(out.notes.empty()) << Joined(out.notes);
+        } else {
+            ASSERT_FALSE(out.notes.empty()) << c.bytes;
+            EXPECT_TRUE(Contains(out.notes.front(), c.note)) << out.notes.front();
+        }
+    }
+    // Through the loader: the early phase is clipped with a note naming it, and a label's
+    // control character becomes a blank.
+    test::TempDir dir;
+    const auto file = dir / "notes.edf";
+    test::WriteBytes(file, EdfFile(10, 10, [&](int64_t r) {
+                         return r == 1 ? "-5\x15"
+                                         "10\x14"
+                                         "early" +
+                                             end
+                                : r == 3 ? "+3\x14tab\there" + end
+                                         : std::string();
+                     }));
+    model::Recording rec;
+    StagedRecording staging;
+    LoadRecording(rec, staging, file, {}, {});
+    const std::vector<model::Event> expected{
+        {0, 5, model::EventKind::kPhase, "early"},
+        {3, std::nullopt, model::EventKind::kMark, "tab here"}};
+    EXPECT_EQ(rec.Events, expected);
+    EXPECT_TRUE(Contains(Joined(staging.notes),
+                         "Events: 1 event reaches beyond the recording (0 to 10 s) and was "
+                         "clipped to it: \"early\" (-5 to 5 s)."))
+        << Joined(staging.notes);
 }
 
 TEST(BiosignalFiles, DamagedFilesAreRefusedWithTheReason) {
@@ -484,12 +615,30 @@ TEST(DecoderProcess, StallsBrokenAnswersAndMissingDecodersAreMessages) {
         }
         return std::string();
     };
-    EXPECT_EQ(failure(script("sleeps", "exec sleep 30")),
-              "the file is damaged: the decoder stopped after 0.2 s without progress.");
-    EXPECT_EQ(failure(script("babbles", "printf 'hello'")),
-              "the decoder's answer is damaged (an unknown message).");
-    EXPECT_EQ(failure(script("fails", "exit 3")),
-              "the file is damaged: the decoder stopped with exit status 3.");
+    // A crash is the file's; a decoder killed, stopped or stalled from outside is not.
+    const std::pair<const char*, const char*> ends[] = {
+        {"exec sleep 30",
+         "the decoder made no progress for 0.2 s and was ended: the file may be damaged, or "
+         "the machine too busy; open it again to retry."},
+        {"printf 'hello'", "the decoder's answer is damaged (an unknown message)."},
+        {"exit 3", "the file is damaged: the decoder stopped with exit status 3."},
+        {"kill -SEGV $$",
+         "the file is damaged: the decoder stopped with signal 11 "
+         "(Segmentation fault)."},
+        {"kill -KILL $$",
+         "the decoder was killed by signal 9 (Killed); this is not the file's fault: open it "
+         "again."},
+        {"kill -TERM $$",
+         "the decoder was killed by signal 15 (Terminated); this is not the file's fault: open "
+         "it again."},
+        {"kill -STOP $$",
+         "the decoder was stopped by signal 19 (Stopped (signal)) and was ended; this is not the "
+         "file's fault: open it again."},
+    };
+    int n = 0;
+    for (const auto& [body, message] : ends) {
+        EXPECT_EQ(failure(script("decoder" + std::to_string(++n), body)), message) << body;
+    }
     EXPECT_TRUE(Contains(failure(dir / "missing"), "cannot be started"));
     // A count beyond what the program takes back is refused before it allocates.
     EXPECT_EQ(failure(script("claims", "printf 'fd\\377\\377\\377\\377'")),

@@ -47,8 +47,7 @@ TEST(Settings, EveryStructRoundTripsTheFactorySettings) {
                    ImportSettings, StatisticsSettings, HistogramSettings, SegmentedView, TrendView,
                    HistogramView, BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
                    ArAxes, SpectrumView, ResponseSettings, TimeDiagramLook, StatisticsLook,
-                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook,
-                   FlowmotionSettings>();
+                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook, FlowmotionSettings>();
 }
 
 // A struct made in code holds the factory values: writing it changes no stored value.
@@ -85,10 +84,10 @@ TEST(Settings, FilesFromBeforeTheFlowmotionSettingsReadTheirFactoryValues) {
     // Once written, what the user chose is read back, not the factory value.
     FlowmotionSettings chosen;
     chosen.voices = 12;
-    chosen.artifacts = false;
+    chosen.artefacts = false;
     WriteSettings(old, chosen);
     EXPECT_EQ(ReadSettings<FlowmotionSettings>(old).voices, 12);
-    EXPECT_FALSE(ReadSettings<FlowmotionSettings>(old).artifacts);
+    EXPECT_FALSE(ReadSettings<FlowmotionSettings>(old).artefacts);
 }
 
 TEST(Settings, ReadingConvertsAndBoundsEachKind) {

@@ -130,23 +130,38 @@ TEST(MoorReader, DataEndsAtBlankLineCtrlZOrTextAndCutGroupsAreDropped) {
     }
 }
 
-// A cell that is no number with data after it is a gap, not the end; a number beyond a
-// sample's range is no sample.
-TEST(MoorReader, GapsAndHugeNumbersAreRefusedNamingTheLine) {
+// The data end at the first cell without a number; lines with numbers after it are not read
+// but counted in a note. A number no sample can hold is refused, naming the line.
+TEST(MoorReader, TheEndIsNotedAndNonFiniteNumbersAreRefused) {
     const std::string text = MoorFile("Rate: 40 Hz", 5, 6);  // data on lines 5 to 10
-    const std::pair<std::string, std::string> cases[] = {
-        {"t\t0\t.\t.\tnan\r\nt\t0\t.\t.\t5\r\n",
-         "line 11 holds \"nan\" where a number belongs, and the data go on after it."},
-        {"t\t0\t.\t.\t--\r\nt\t0\t.\t.\t\r\nt\t0\t.\t.\t5\r\n",
-         "line 11 holds \"--\" where a number belongs, and the data go on after it."},
-        {"t\t0\t.\t.\t1e300\r\n", "line 11 holds a number too large for a recording."},
+    struct Case {
+        std::string tail, reason, note;
     };
-    for (const auto& [tail, reason] : cases) {
-        Text t(text + tail);
+    const Case cases[] = {
+        {"t\t0\t.\t.\t--\r\nt\t0\t.\t.\t\r\nt\t0\t.\t.\t5\r\nt\t0\t.\t.\t6\r\n", "",
+         "The data end at line 11, which holds \"--\" in the column; 2 lines with numbers after "
+         "it are not read."},
+        {"\r\nt\t0\t.\t.\t5\r\n", "",
+         "The data end at line 11, which holds no number in the column; 1 line with numbers "
+         "after it is not read."},
+        {"t\t0\t.\t.\tabc\r\n", "", ""},
+        {"t\t0\t.\t.\tnan\r\nt\t0\t.\t.\t5\r\n",
+         "line 11 holds \"nan\" where a number belongs: samples must be finite.", ""},
+        {"t\t0\t.\t.\t-inf\r\n",
+         "line 11 holds \"-inf\" where a number belongs: samples must be finite.", ""},
+        {"t\t0\t.\t.\t1e999\r\n",
+         "line 11 holds \"1e999\" where a number belongs: samples must be finite.", ""},
+        {"t\t0\t.\t.\t1e300\r\n", "line 11 holds a number too large for a recording.", ""},
+    };
+    for (const Case& c : cases) {
+        Text t(text + c.tail);
         auto in = t.Source();
         StagedRecording out;
         std::string name;
-        EXPECT_EQ(ErrorOf([&] { DecodeMoor(in, 0, out, name, {}); }), reason);
+        EXPECT_EQ(ErrorOf([&] { DecodeMoor(in, 0, out, name, {}); }), c.reason) << c.tail;
+        if (!c.reason.empty()) continue;
+        EXPECT_EQ(out.samples.size(), 1u) << c.tail;
+        EXPECT_EQ(out.notes.empty() ? std::string() : out.notes.front(), c.note) << c.tail;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "app/analysis/window_row.h"
@@ -51,7 +53,7 @@ void TAnalysisForm::Build(const QString& caption) {
     add(fileMenu_, "SaveAsBMP1", QStringLiteral("Save P&icture..."), [this] {
         if (QCustomPlot* chart = Chart()) {
             SaveChartAsBmp(this, prompts_, *chart,
-                           QString::fromStdString(session_.folders.ResultsDir));
+                           ProposedSavePath(session_, QStringLiteral("png")));
         }
     });
     add(fileMenu_, "CopytoClipboard1", QStringLiteral("&Copy to Clipboard"), [this] {
@@ -73,7 +75,7 @@ void TAnalysisForm::Build(const QString& caption) {
     });
     add(fileMenu_, "SaveAsPdf1", QStringLiteral("Save as P&DF..."), [this] {
         reports::SaveAsPdf(this, prompts_, BuildReport(),
-                           QString::fromStdString(session_.folders.ResultsDir));
+                           ProposedSavePath(session_, QStringLiteral("pdf")));
     });
     fileMenu_->addSeparator();
     add(fileMenu_, "Close1", QStringLiteral("Cl&ose"), [this] { host_.Timedomainplot1Click(); });
@@ -263,8 +265,35 @@ void TAnalysisForm::SetPage(QWidget* chart, QWidget* panel, QWidget* left) {
     auto* layout = new QHBoxLayout(central);
     if (left) layout->addWidget(left);
     layout->addWidget(chart, 1);
-    layout->addWidget(panel);
+    auto* column = new QVBoxLayout;
+    layout->addLayout(column);
+    column->addWidget(panel, 1);
+    column->addWidget(ExclusionLabel());
     setCentralWidget(central);
+    ExclusionLabel()->setMaximumWidth(std::max(panel->sizeHint().width(), 160));
+}
+
+QLabel* TAnalysisForm::ExclusionLabel() {
+    if (!exclusionLabel_) {
+        exclusionLabel_ = new QLabel(this);
+        exclusionLabel_->setObjectName(QStringLiteral("ExclusionLabel"));
+        exclusionLabel_->setWordWrap(true);
+        exclusionLabel_->hide();
+    }
+    return exclusionLabel_;
+}
+
+void TAnalysisForm::ShowExclusions(const model::RangeInfo& range, bool bridged) {
+    QLabel* label = ExclusionLabel();
+    if (range.exclusions.stretches == 0) {
+        label->clear();
+        label->hide();
+        return;
+    }
+    QString text = QString::fromStdString(model::ExclusionLine(range.exclusions));
+    if (bridged) text += QLatin1Char('\n') + QString::fromStdString(model::BridgedLine(range));
+    label->setText(text);
+    label->show();
 }
 
 void TAnalysisForm::ShowNotes(const std::vector<std::string>& notes) {
@@ -304,7 +333,7 @@ void TAnalysisForm::FileSaveAsItemClick() {
     int filterIndex = ResultFilterIndex();
     const QString file = prompts_.SaveFileName(
         this, QStringLiteral("Save As"), ResultFilter(), filterIndex,
-        QString::fromStdString(session_.folders.ResultsDir), QStringLiteral("txt"));
+        ProposedSavePath(session_, QStringLiteral("txt")), QStringLiteral("txt"));
     if (file.isEmpty()) return;
     ResultFilterChosen(filterIndex);
     {

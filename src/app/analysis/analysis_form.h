@@ -15,8 +15,10 @@
 
 #include "app/analysis/window_context.h"
 #include "app/reports/report.h"
+#include "core/model/range_info.h"
 
 class QCustomPlot;
+class QLabel;
 class QCPLayerable;
 class QMenu;
 class QToolBar;
@@ -78,8 +80,15 @@ protected:
     QAction* AddTool(const QString& name, const QString& text, const QString& hint,
                      bool checkable = false);
 
-    // The window's page: the chart beside a panel on the right (and a widget on the left).
+    // The window's page: the chart beside a panel on the right (and a widget on the left);
+    // the exclusion label stands under the panel.
     void SetPage(QWidget* chart, QWidget* panel, QWidget* left = nullptr);
+    // The label that states what the run left out (object name "ExclusionLabel"), made on
+    // first use; a window without SetPage places it in its own panel.
+    QLabel* ExclusionLabel();
+    // States what the run left out: the exclusion line of its range and, for an analysis of
+    // an even series (`bridged`), the share bridged; hidden when nothing is excluded.
+    void ShowExclusions(const model::RangeInfo& range, bool bridged);
 
     // View flags: the controls of each toggle flip its flag and run `redraw`.
     void AddToggles(QMenu* menu, const std::vector<ViewToggle>& toggles,
@@ -124,6 +133,7 @@ private:
     QAction* preferences_ = nullptr;
     std::vector<QAction*> fileTools_;
     std::vector<Toggle> toggles_;
+    QLabel* exclusionLabel_ = nullptr;
 };
 
 }  // namespace mirel::app

@@ -81,7 +81,10 @@ TFlowmotionDlgForm::TFlowmotionDlgForm(UserPrompts& prompts, QWidget* parent)
     AddChecked(WidenEdit, QStringLiteral("Invalid widening!"), QStringLiteral("samples"));
     AddChecked(VoicesEdit, QStringLiteral("Invalid voices per octave!"));
     for (size_t k = 0; k < LimitEdits.size(); ++k) {
-        AddChecked(LimitEdits[k], QStringLiteral("Invalid band limit %1!").arg(k + 1), hz);
+        AddChecked(LimitEdits[k],
+                   QStringLiteral("Invalid entry: %1!")
+                       .arg(QString::fromStdString(config::FlowmotionLimitName(k))),
+                   hz);
     }
 }
 
@@ -96,7 +99,7 @@ void TFlowmotionDlgForm::EnableFilterFields() {
 
 void TFlowmotionDlgForm::Show(const config::FlowmotionSettings& s) {
     NormalizationCombo->setCurrentIndex(int(s.normalization) - 1);
-    ArtifactsCheck->setChecked(s.artifacts);
+    ArtifactsCheck->setChecked(s.artefacts);
     WindowEdit->SetValue(s.hampelWindow);
     ThresholdEdit->SetValue(s.hampelThreshold);
     WidenEdit->SetValue(s.widen);
@@ -108,7 +111,7 @@ void TFlowmotionDlgForm::Show(const config::FlowmotionSettings& s) {
 config::FlowmotionSettings TFlowmotionDlgForm::Entered() const {
     config::FlowmotionSettings s;
     s.normalization = config::FlowNormalization(NormalizationCombo->currentIndex() + 1);
-    s.artifacts = ArtifactsCheck->isChecked();
+    s.artefacts = ArtifactsCheck->isChecked();
     s.hampelWindow = WindowEdit->Value();
     s.hampelThreshold = ThresholdEdit->Value();
     s.widen = int(WidenEdit->Value());
@@ -124,7 +127,7 @@ bool TFlowmotionDlgForm::Edit(config::FlowmotionSettings& settings) {
     for (;;) {
         if (Prompts().Exec(*this) != QDialog::Accepted) return false;
         config::FlowmotionSettings entered = Entered();
-        if (!entered.artifacts) {  // the disabled fields keep the values they had
+        if (!entered.artefacts) {  // the disabled fields keep the values they had
             entered.hampelWindow = settings.hampelWindow;
             entered.hampelThreshold = settings.hampelThreshold;
             entered.widen = settings.widen;

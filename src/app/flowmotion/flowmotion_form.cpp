@@ -98,7 +98,7 @@ void TFlowmotionForm::Draw() {
     grid_->Fill(flowmotion::FlowmotionBandRows(run_.result));
     // What limits the result stays in view with it.
     std::vector<std::string> notes = run_.result.notes;
-    notes.push_back(model::BridgedLine(run_.range));
+    ShowExclusions(run_.range, true);
     ShowNotes(notes);
     chart_->replot();
 }

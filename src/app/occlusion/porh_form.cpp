@@ -104,6 +104,7 @@ bool TPorhForm::Measure(double t1, double t2) {
 void TPorhForm::Draw() {
     plot_->Draw(run_);
     values_->Show(occlusion::OcclusionSheet(run_));
+    ShowExclusions(run_.range, false);
     // What makes the measures doubtful stays in view while they are.
     ShowNotes(run_.warnings);
     chart_->replot();

@@ -13,7 +13,12 @@ class QPrinter;
 
 namespace mirel::app::reports {
 
-// Sets the device's page to the report page and paints every page of `report`.
+// The report with each page's elements flowed onto as many pages of the device as they
+// need: an element that does not fit under the last moves to a new page, and lines of text
+// fill the page and go on on the next. Pages are labelled anew when pages were added.
+Report FlowReport(const Report& report, QPagedPaintDevice& device);
+
+// Sets the device's page to the report page and paints every page of `report`, flowed.
 void PaintReport(const Report& report, QPagedPaintDevice& device, const QDateTime& printed);
 
 // Paints on a printer the pages and copies its print dialog chose (a printer that makes

@@ -10,6 +10,7 @@
 #include "app/spectrum/spectrum_dialogs.h"
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
+#include "core/analysis/analyses.h"
 #include "core/spectrum/fft_spectrum.h"
 #include "core/summary/summary.h"
 
@@ -55,7 +56,7 @@ TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
     areaDialog_ = new TAreaDlgForm(prompts, this);
     connect(BandsButton, &QPushButton::clicked, this, [this] {
         if (areaDialog_->Edit(bands_)) {
-            BandsLabel->setText(QString::fromStdString(summary::BandLimitsText(bands_)));
+            BandsLabel->setText(QString::fromStdString(analysis::BandLimitsText(bands_)));
         }
     });
 
@@ -91,7 +92,7 @@ bool TBatchDlgForm::Edit(BatchSettings& settings, int files, const QString& outp
     KindCombo->setCurrentIndex(std::max(0, KindCombo->findData(int(settings.fft.spectrumKind))));
     AreaCombo->setCurrentIndex(settings.fft.areaSource == config::AreaSource::kSmoothed ? 1 : 0);
     bands_ = settings.bands;
-    BandsLabel->setText(QString::fromStdString(summary::BandLimitsText(bands_)));
+    BandsLabel->setText(QString::fromStdString(analysis::BandLimitsText(bands_)));
     if (Prompts().Exec(*this) != QDialog::Accepted) return false;
     settings.segments.length = SegmentEdit->TextAsInteger();
     settings.histogram.classInterval = ClassEdit->Value();

@@ -145,7 +145,7 @@ void TMainForm::ConnectActions() {
     connect(a.Settings1, &QAction::triggered, this, &TMainForm::Settings1Click);
     connect(a.SaveAsBMP1, &QAction::triggered, this, [this] {
         SaveChartAsBmp(this, prompts_, *diagram_->Chart(),
-                       QString::fromStdString(state_.folders.ResultsDir));
+                       ProposedSavePath(state_, QStringLiteral("png")));
     });
     connect(a.CopytoClipboard1, &QAction::triggered, this,
             [this] { CopyChartToClipboard(*diagram_->Chart()); });

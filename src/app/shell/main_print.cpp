@@ -9,6 +9,7 @@
 #include "app/reports/report_commands.h"
 #include "app/shell/main_form.h"
 #include "app/timediagram/time_diagram_view.h"
+#include "app/widgets/user_prompts.h"
 #include "core/model/range_info.h"
 
 namespace mirel::app {
@@ -44,7 +45,7 @@ void TMainForm::ConnectPrinting() {
     });
     connect(a.SaveAsPdf1, &QAction::triggered, this, [this] {
         reports::SaveAsPdf(this, prompts_, BuildReport(),
-                           QString::fromStdString(state_.folders.ResultsDir));
+                           ProposedSavePath(state_, QStringLiteral("pdf")));
     });
 }
 

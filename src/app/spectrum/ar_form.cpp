@@ -100,7 +100,7 @@ void TARAnForm::DrawSpectrum() {
     plot_->Draw(r, axes_, SharedView());
     ShowResults(r.bands, view_.showResults);
     ShowRatios(r.ratios);
-    ShowNotes({model::BridgedLine(r.range)});
+    ShowExclusions(r.range, true);
     chart_->replot();
 }
 

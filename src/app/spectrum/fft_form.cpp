@@ -257,7 +257,7 @@ void TFFTAnForm::DrawSpectrum() {
 
     ShowResults(r.bands, !r.logarithmic && view_.showResults);
     ShowRatios(r.ratios);
-    ShowNotes({model::BridgedLine(r.range)});
+    ShowExclusions(r.range, true);
     chart_->replot();
 }
 

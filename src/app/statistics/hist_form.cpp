@@ -141,6 +141,7 @@ void THistForm::ComputeHistogram() {
     const auto& h = run_.histogram;
     const int N = h.classCount;
     values_->Show(statistics::HistogramSheet(run_));
+    ShowExclusions(run_.range, false);
     plot_->Draw(run_, view_, settings.barWidthPercent,
                 config::ReadSettings<config::HistogramLook>(session_.config).stairs);
 

@@ -150,6 +150,7 @@ void TSegStatForm::DrawChart() {
     const statistics::TTestState& t = memory_.ttest;
     plot_->Draw(view_, ttestMode_ ? nullptr : &t);
     values_->Show(statistics::SegmentedSheet(run_, t));
+    ShowExclusions(run_.range, false);
     chart_->replot();
 }
 

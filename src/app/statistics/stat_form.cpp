@@ -75,6 +75,7 @@ TStatForm::TStatForm(WindowContext& context, QWidget* parent)
     lower->addWidget(segmented);
     lower->addWidget(info);
     layout->addLayout(lower);
+    layout->addWidget(ExclusionLabel());
     layout->addStretch(1);
     setCentralWidget(central);
     ReadOptions();
@@ -109,6 +110,7 @@ void TStatForm::ReadOptions() {
 void TStatForm::DrawStatistics() {
     const format::ValueSheet sheet = Sheet();
     for (ValuePanel* panel : panels_) panel->Show(sheet);
+    ShowExclusions(run_.range, false);
 }
 
 void TStatForm::DecimalPlaces1Click() {

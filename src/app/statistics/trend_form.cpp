@@ -122,6 +122,7 @@ void TTrendForm::StoreView() {
 void TTrendForm::DrawTrend() {
     StoreView();
     values_->Show(statistics::TrendSheet(run_));
+    ShowExclusions(run_.range, false);
     ShowToggles();
     plot_->Draw(run_, view_);
     if (!measurement_) nearest_ = -1;

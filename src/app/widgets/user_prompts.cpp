@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,6 +15,14 @@
 #include <QUrl>
 
 namespace mirel::app {
+
+QString ProposedSavePath(const session::Session& session, const QString& suffix) {
+    const QString folder = QString::fromStdString(session.folders.ResultsDir);
+    const QString recording = QString::fromStdString(session.recording.FileName);
+    if (recording.isEmpty()) return folder;
+    const QString name = QFileInfo(recording).completeBaseName() + QLatin1Char('.') + suffix;
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
 
 namespace {
 

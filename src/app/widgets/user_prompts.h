@@ -8,11 +8,18 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/session/session.h"
+
 class QDialog;
 class QPrinter;
 class QWidget;
 
 namespace mirel::app {
+
+// The path a save dialog proposes: the results folder and the recording's file name with
+// `suffix` ("Results/rec01.txt"), so the dialog names no folder as the file; the folder
+// alone when no recording is loaded.
+QString ProposedSavePath(const session::Session& session, const QString& suffix);
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
 

@@ -38,6 +38,18 @@ std::string Cell(double value) {
     return std::isfinite(value) ? format::FormatGeneral(value) : std::string();
 }
 
+std::string BandLimitsText(const config::BandSettings& settings) {
+    std::string bands;
+    const auto limits = settings.Bands();
+    for (size_t k = 0; k < limits.size(); ++k) {
+        if (!limits[k].enabled) continue;
+        if (!bands.empty()) bands += "; ";
+        bands += spectrum::BandName(k) + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
+                 format::FormatGeneral(limits[k].highHz);
+    }
+    return bands;
+}
+
 namespace {
 
 using Shape = BatchOption::Shape;
@@ -205,7 +217,7 @@ std::vector<std::string> FlowmotionColumns(const RunSettings&) {
         h.push_back(std::string(flowmotion::BandName(b)) + "_power");
     for (size_t b = 0; b < flowmotion::kBandCount; ++b)
         h.push_back(std::string(flowmotion::BandName(b)) + "_power_pct");
-    h.push_back("artifact_pct");
+    h.push_back("artefact_pct");
     return h;
 }
 
@@ -232,9 +244,9 @@ void ApplyNormalize(const std::vector<std::string>& v, RunRequest& r) {
     }
 }
 
-void ApplyArtifacts(const std::vector<std::string>& v, RunRequest& r) {
-    if (v[0] != "on" && v[0] != "off") throw Error("--artifacts " + v[0] + ": give on or off.");
-    r.settings.flowmotion.artifacts = v[0] == "on";
+void ApplyArtefacts(const std::vector<std::string>& v, RunRequest& r) {
+    if (v[0] != "on" && v[0] != "off") throw Error("--artefacts " + v[0] + ": give on or off.");
+    r.settings.flowmotion.artefacts = v[0] == "on";
 }
 
 void ApplyHampelWindow(const std::vector<std::string>& v, RunRequest& r) {
@@ -277,8 +289,8 @@ void ApplyFlowmotionSpectrum(const std::vector<std::string>&, RunRequest& r) {
 constexpr BatchOption kFlowmotionOptions[] = {
     {"--normalize", "Normalisation: mean, reperfusion or none", Shape::kText, std::nullopt,
      ApplyNormalize},
-    {"--artifacts", "Artefact (Hampel) filter: on or off", Shape::kText, std::nullopt,
-     ApplyArtifacts},
+    {"--artefacts", "Artefact (Hampel) filter: on or off", Shape::kText, std::nullopt,
+     ApplyArtefacts, "--artifacts"},
     {"--hampel-window", "Hampel window, s (1..600)", Shape::kNumber, std::pair{1.0, 600.0},
      ApplyHampelWindow},
     {"--hampel-threshold", "Hampel threshold, scaled MADs (1..20)", Shape::kNumber,
@@ -617,6 +629,86 @@ constexpr BatchOption kOcclusionOptions[] = {
     {"--smooth", "Smoothing width W (s)", Shape::kNumber, std::nullopt, ApplySmooth},
     {"--zero", "Biological-zero length Z (s)", Shape::kNumber, std::nullopt, ApplyZero}};
 
+// ---- The settings the study table's cells rest on ----
+
+std::string SegmentCell(const RunSettings&, const model::Recording& rec) {
+    return std::to_string(rec.SegmentLength);
+}
+std::string ClassCell(const RunSettings& s, const model::Recording&) {
+    return Cell(s.histogram.classInterval);
+}
+std::string WindowCell(const RunSettings& s, const model::Recording&) {
+    return spectrum::kWindowChoices[size_t(std::clamp(s.fft.window, 0, spectrum::kWindowCount - 1))]
+        .titleName;
+}
+std::string KindCell(const RunSettings& s, const model::Recording&) {
+    std::string kind = spectrum::SpectrumKindName(s.fft.spectrumKind);  // "Amplitude", ...
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return kind;
+}
+std::string AreaCell(const RunSettings& s, const model::Recording&) {
+    return s.fft.areaSource == config::AreaSource::kSmoothed ? "smoothed" : "spectrum";
+}
+std::string BandsCell(const RunSettings& s, const model::Recording&) {
+    return BandLimitsText(s.bands);
+}
+std::string OrderCell(const RunSettings& s, const model::Recording&) {
+    return std::to_string(s.ar.order);
+}
+std::string BaselineCell(const RunSettings& s, const model::Recording&) {
+    return Cell(s.response.baseline);
+}
+std::string ResponseCell(const RunSettings& s, const model::Recording&) {
+    return Cell(s.response.response);
+}
+std::string SmoothCell(const RunSettings& s, const model::Recording&) {
+    return Cell(s.response.smooth);
+}
+std::string ZeroCell(const RunSettings& s, const model::Recording&) {
+    return Cell(s.response.zero);
+}
+std::string NormalizationCell(const RunSettings& s, const model::Recording&) {
+    return flowmotion::NormalizationName(s.flowmotion.normalization);
+}
+std::string ArtefactFilterCell(const RunSettings& s, const model::Recording&) {
+    const config::FlowmotionSettings& f = s.flowmotion;
+    if (!f.artefacts) return "off";
+    return "Hampel " + Cell(f.hampelWindow) + " s, " + Cell(f.hampelThreshold) + " MADs, " +
+           std::to_string(f.widen) + " beside";
+}
+std::string VoicesCell(const RunSettings& s, const model::Recording&) {
+    return std::to_string(s.flowmotion.voices);
+}
+std::string WaveletBandsCell(const RunSettings& s, const model::Recording&) {
+    std::string text;
+    const auto limits = config::FlowmotionLimits(s.flowmotion);
+    for (const double limit : limits) text += (text.empty() ? "" : " ") + Cell(limit);
+    return text;
+}
+std::string LeastR2Cell(const RunSettings& s, const model::Recording&) {
+    return s.flowmotion.normalization == config::FlowNormalization::kReperfusion
+               ? Cell(s.flowmotion.minR2)
+               : std::string();
+}
+
+constexpr SettingColumn kSegmentSettings[] = {{"segment_s", SegmentCell}};
+constexpr SettingColumn kHistogramSettings[] = {{"hist_class_PU", ClassCell}};
+constexpr SettingColumn kFftSettings[] = {{"fft_window", WindowCell},
+                                          {"fft_kind", KindCell},
+                                          {"fft_area", AreaCell},
+                                          {"bands_Hz", BandsCell}};
+constexpr SettingColumn kArSettings[] = {{"ar_order", OrderCell}, {"bands_Hz", BandsCell}};
+constexpr SettingColumn kOcclusionSettings[] = {{"porh_baseline_s", BaselineCell},
+                                                {"porh_response_s", ResponseCell},
+                                                {"porh_smooth_s", SmoothCell},
+                                                {"porh_zero_s", ZeroCell}};
+constexpr SettingColumn kFlowmotionSettings[] = {{"flowmotion_normalization", NormalizationCell},
+                                                 {"flowmotion_least_r2", LeastR2Cell},
+                                                 {"flowmotion_artefact_filter", ArtefactFilterCell},
+                                                 {"flowmotion_voices", VoicesCell},
+                                                 {"flowmotion_band_limits_Hz", WaveletBandsCell}};
+
 // ---- The table ----
 
 const AnalysisDescriptor kAnalyses[] = {
@@ -632,7 +724,7 @@ const AnalysisDescriptor kAnalyses[] = {
      RunStatisticsOf,
      StatisticsText,
      StatisticsValues,
-     SummaryColumns{StatisticsColumns, StatisticsCells}},
+     SummaryColumns{StatisticsColumns, StatisticsCells, false, kSegmentSettings}},
     {AnalysisKind::kSegmented,
      "segstats",
      "Statistics of the time segments",
@@ -658,7 +750,7 @@ const AnalysisDescriptor kAnalyses[] = {
      RunTrendOf,
      TrendText,
      TrendValues,
-     SummaryColumns{TrendColumns, TrendCells}},
+     SummaryColumns{TrendColumns, TrendCells, false, kSegmentSettings}},
     {AnalysisKind::kHistogram,
      "histogram",
      "Class counts and distribution statistics",
@@ -671,7 +763,7 @@ const AnalysisDescriptor kAnalyses[] = {
      RunHistogramOf,
      HistogramText,
      HistogramValues,
-     SummaryColumns{HistogramColumns, HistogramCells}},
+     SummaryColumns{HistogramColumns, HistogramCells, false, kHistogramSettings}},
     {AnalysisKind::kFFT,
      "fft",
      "FFT spectrum of the analysis range",
@@ -684,7 +776,7 @@ const AnalysisDescriptor kAnalyses[] = {
      RunFftOf,
      FftText,
      FftValues,
-     SummaryColumns{FftColumns, FftCells}},
+     SummaryColumns{FftColumns, FftCells, false, kFftSettings}},
     {AnalysisKind::kAR,
      "ar",
      "Autoregressive (Burg) spectrum of the analysis range",
@@ -697,7 +789,7 @@ const AnalysisDescriptor kAnalyses[] = {
      RunArOf,
      ArText,
      ArValues,
-     SummaryColumns{ArColumns, ArCells}},
+     SummaryColumns{ArColumns, ArCells, false, kArSettings}},
     {AnalysisKind::kPorh,
      "porh",
      "Occlusion response (post-occlusive reactive hyperaemia)",
@@ -711,7 +803,7 @@ const AnalysisDescriptor kAnalyses[] = {
      RunOcclusionOf,
      OcclusionText,
      OcclusionValues,
-     SummaryColumns{OcclusionColumns, OcclusionCells, true}},
+     SummaryColumns{OcclusionColumns, OcclusionCells, true, kOcclusionSettings}},
     {AnalysisKind::kFlowmotion,
      "flowmotion",
      "Flowmotion: wavelet power of the five physiological bands",
@@ -724,13 +816,27 @@ const AnalysisDescriptor kAnalyses[] = {
      RunFlowmotionOf,
      FlowmotionText,
      FlowmotionValues,
-     SummaryColumns{FlowmotionColumns, FlowmotionCells}},
+     SummaryColumns{FlowmotionColumns, FlowmotionCells, false, kFlowmotionSettings}},
 };
 
 }  // namespace
 
 std::span<const AnalysisDescriptor> Analyses() {
     return kAnalyses;
+}
+
+std::vector<SettingColumn> SettingColumns() {
+    std::vector<SettingColumn> columns;
+    for (const AnalysisDescriptor& row : kAnalyses) {
+        if (!row.summary) continue;
+        for (const SettingColumn& c : row.summary->settings) {
+            const auto same = [&c](const SettingColumn& o) {
+                return std::string_view(o.name) == c.name;
+            };
+            if (std::none_of(columns.begin(), columns.end(), same)) columns.push_back(c);
+        }
+    }
+    return columns;
 }
 
 const AnalysisDescriptor& Analysis(AnalysisKind kind) {

@@ -73,6 +73,7 @@ struct BatchOption {
     Shape shape;
     std::optional<std::pair<double, double>> range;  // checked before Apply (numbers, pairs)
     void (*apply)(const std::vector<std::string>& values, RunRequest& request);
+    const char* alias = nullptr;  // an earlier spelling, still taken ("--artifacts")
 };
 
 // The names and captions of the analysis's Analyse menu item and switch button.
@@ -84,14 +85,22 @@ struct MenuEntry {
     const char* hint;           // its tooltip
 };
 
+// A setting a run's cells rest on, as a study-table column: every row shows it, and tables
+// made with other values do not merge.
+struct SettingColumn {
+    const char* name;  // "fft_window"
+    std::string (*cell)(const RunSettings& settings, const model::Recording& rec);
+};
+
 // A run's columns in the study table: the names and the cells of a run (or as many empty
-// cells when the analysis could not run on the recording).
+// cells when the analysis could not run on the recording), and the settings they rest on.
 struct SummaryColumns {
     std::vector<std::string> (*names)(const RunSettings& settings);
     std::vector<std::string> (*cells)(const AnalysisRun* run, const RunSettings& settings);
     // The row runs this analysis only for recordings with occlusion times, and a failed
     // run's message goes to the row's error column.
     bool needsOcclusion = false;
+    std::span<const SettingColumn> settings;
 };
 
 struct AnalysisDescriptor {
@@ -121,6 +130,13 @@ struct AnalysisDescriptor {
 
 // A value as a study-table cell: 15 significant digits, empty when it is not finite.
 std::string Cell(double value);
+
+// The enabled bands as the `bands_Hz` column writes them: "VLF 0.021-0.052; LF 0.052-0.145".
+std::string BandLimitsText(const config::BandSettings& settings);
+
+// The settings columns of the study table: those of every row, each name once, in table
+// order.
+std::vector<SettingColumn> SettingColumns();
 
 // The analyses in the order of the batch tool's help and the study table's columns.
 std::span<const AnalysisDescriptor> Analyses();

@@ -1,6 +1,9 @@
 #include "core/config/band_limits.h"
 
+#include <algorithm>
+
 #include "core/config/config_files.h"
+#include "core/format/number_format.h"
 
 namespace mirel::config {
 
@@ -47,16 +50,27 @@ void SetFlowmotionLimits(FlowmotionSettings& s, const std::array<double, 6>& lim
     s.limit3 = limits[3], s.limit4 = limits[4], s.limit5 = limits[5];
 }
 
+std::string FlowmotionLimitName(size_t k) {
+    static constexpr const char* kNames[6] = {
+        "The endothelial band's lower limit", "The neurogenic band's lower limit",
+        "The myogenic band's lower limit",    "The respiratory band's lower limit",
+        "The cardiac band's lower limit",     "The cardiac band's upper limit"};
+    return kNames[std::min<size_t>(k, 5)];
+}
+
 std::optional<std::string> FlowmotionLimitsProblem(const std::array<double, 6>& limits) {
+    const auto hz = [&limits](size_t k) {
+        return " (" + format::FormatForMessage(limits[k]) + " Hz)";
+    };
     for (size_t k = 0; k < limits.size(); ++k) {
         if (!(limits[k] >= 0.0 && limits[k] <= kHighestBandLimit)) {
-            return "Band limit " + std::to_string(k + 1) + " is outside 0 to 5 Hz.";
+            return FlowmotionLimitName(k) + hz(k) + " is outside 0 to 5 Hz.";
         }
         if (k > 0 && !(limits[k] > limits[k - 1])) {
-            return "Band limit " + std::to_string(k + 1) + " is not above band limit " +
-                   std::to_string(k) +
-                   ": the limits rise from the endothelial band to the "
-                   "cardiac.";
+            std::string below = FlowmotionLimitName(k - 1);
+            below[0] = 't';
+            return FlowmotionLimitName(k) + hz(k) + " is not above " + below + hz(k - 1) +
+                   ": the limits rise from the endothelial band to the cardiac.";
         }
     }
     return std::nullopt;

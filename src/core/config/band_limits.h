@@ -35,6 +35,9 @@ inline constexpr std::array<double, 6> kRecentFlowmotionLimits = {0.0095, 0.02, 
 
 // The first problem of six flowmotion band limits, or nullopt: each within 0 to 5 Hz and
 // above the one before.
+// "The neurogenic band's lower limit": limit k of the six, for messages and dialogs.
+std::string FlowmotionLimitName(size_t k);
+
 std::optional<std::string> FlowmotionLimitsProblem(const std::array<double, 6>& limits);
 
 }  // namespace mirel::config

@@ -239,7 +239,7 @@ MIREL_FIELDS(ArLook, "ar",  //
 MIREL_FIELDS(FlowmotionSettings, "",  //
              {"flowmotion.saved", &FlowmotionSettings::saved},
              {"flowmotion.normalization", &FlowmotionSettings::normalization},
-             {"flowmotion.artifacts", &FlowmotionSettings::artifacts},
+             {"flowmotion.artefacts", &FlowmotionSettings::artefacts},
              {"flowmotion.hampel_window", &FlowmotionSettings::hampelWindow},
              {"flowmotion.hampel_threshold", &FlowmotionSettings::hampelThreshold},
              {"flowmotion.widen", &FlowmotionSettings::widen},
@@ -249,7 +249,8 @@ MIREL_FIELDS(FlowmotionSettings, "",  //
              {"flowmotion.limit2", &FlowmotionSettings::limit2},
              {"flowmotion.limit3", &FlowmotionSettings::limit3},
              {"flowmotion.limit4", &FlowmotionSettings::limit4},
-             {"flowmotion.limit5", &FlowmotionSettings::limit5})
+             {"flowmotion.limit5", &FlowmotionSettings::limit5},
+             {"flowmotion.min_r2", &FlowmotionSettings::minR2})
 
 #undef MIREL_FIELDS
 

@@ -171,13 +171,14 @@ enum class FlowNormalization { kMean = 1, kReperfusion = 2, kNone = 3 };
 
 struct FlowmotionSettings {
     FlowNormalization normalization = FlowNormalization::kMean;
-    bool artifacts = true;
+    bool artefacts = true;
     double hampelWindow = 20;    // s
     double hampelThreshold = 5;  // scaled MADs
     int widen = 2;               // samples on either side of an artefact
     int voices = 10;             // per octave
     double limit0 = 0.0095, limit1 = 0.021, limit2 = 0.052, limit3 = 0.145, limit4 = 0.6;
     double limit5 = 1.6;  // Hz: the five bands' limits, low to high
+    double minR2 = 0.5;   // the reperfusion model normalises only when it fits this well
     // Settings files from before the flowmotion analysis hold 0 here; reading them gives
     // the factory values.
     bool saved = true;

@@ -159,7 +159,7 @@ std::vector<SettingEntry> NamedEntries() {
         Flag(C, 122, "flowmotion.saved", "flowmotion settings present (0: factory values)"),
         {C, 123, "flowmotion.normalization", K::kInteger, 1, 1, 3, OutOfRange::kFactory,
          "flowmotion normalisation: 1 mean, 2 reperfusion model, 3 none"},
-        Flag(C, 124, "flowmotion.artifacts", "flowmotion: artefact (Hampel) filter on"),
+        Flag(C, 124, "flowmotion.artefacts", "flowmotion: artefact (Hampel) filter on"),
         Real(C, 125, "flowmotion.hampel_window", 10, 1, 600, "flowmotion: Hampel window, s"),
         Real(C, 126, "flowmotion.hampel_threshold", 100, 1, 20,
              "flowmotion: Hampel threshold, scaled MADs"),
@@ -171,6 +171,9 @@ std::vector<SettingEntry> NamedEntries() {
         Real(C, 132, "flowmotion.limit3", 10000, 0, 5, "flowmotion: respiratory band from, Hz"),
         Real(C, 133, "flowmotion.limit4", 10000, 0, 5, "flowmotion: cardiac band from, Hz"),
         Real(C, 134, "flowmotion.limit5", 10000, 0, 5, "flowmotion: cardiac band to, Hz"),
+        // Files from before it hold 0, outside the range: they read the factory 0.5.
+        {C, 135, "flowmotion.min_r2", K::kReal, 1000, 0.001, 1, OutOfRange::kFactory,
+         "flowmotion: least R² of the reperfusion model used to normalise"},
 
         // Option slots: the time diagram.
         Colour(1, "td.series_colour", "time diagram series colour"),
@@ -354,6 +357,8 @@ std::span<const SettingEntry> Catalogue() {
 }
 
 const SettingEntry* FindSetting(std::string_view name) {
+    // Names of earlier versions, still taken.
+    if (name == "flowmotion.artifacts") name = "flowmotion.artefacts";
     const Index& index = TheIndex();
     const auto it = index.byName.find(name);
     return it == index.byName.end() ? nullptr : &index.entries[it->second];

@@ -1,5 +1,6 @@
 #include "core/files/decoder_process.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/files/byte_source.h"
@@ -28,6 +31,16 @@ using decoder::Tag;
 
 constexpr const char* kExecutableName = "mirel5-decode";
 constexpr const char* kDamaged = "the file is damaged: the decoder stopped ";
+constexpr const char* kNotTheFile = "; this is not the file's fault: open it again.";
+// How often a waiting program looks whether the decoder was stopped.
+constexpr int kLookMs = 250;
+
+// Signals a library raises on a file it cannot handle (or the processor-time limit); any
+// other signal came from outside the decoder.
+bool IsLibraryFailure(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL ||
+           signal == SIGABRT || signal == SIGXCPU || signal == SIGSYS || signal == SIGTRAP;
+}
 
 std::string Gigabytes(uint64_t bytes) {
     char text[32];
@@ -78,24 +91,34 @@ public:
     DecoderRun(const DecoderRun&) = delete;
     DecoderRun& operator=(const DecoderRun&) = delete;
 
-    // Reads exactly `size` bytes. Throws DecodeError when the decoder ends or stalls first.
+    // Reads exactly `size` bytes. Throws DecodeError when the decoder ends, is stopped or
+    // stalls first.
     void Read(void* out, size_t size) {
         auto* at = static_cast<char*>(out);
+        int waitedMs = 0;
         while (size > 0) {
             pollfd ready{fd_, POLLIN, 0};
-            const int polled = ::poll(&ready, 1, stallMs_);
+            const int polled = ::poll(&ready, 1, std::min(kLookMs, stallMs_ - waitedMs));
             if (polled < 0 && errno == EINTR) continue;
             if (polled == 0) {
+                waitedMs += std::min(kLookMs, stallMs_ - waitedMs);
+                if (const std::optional<int> stop = StoppedBy()) {
+                    throw DecodeError("the decoder was stopped by signal " + std::to_string(*stop) +
+                                      " (" + strsignal(*stop) + ") and was ended" + kNotTheFile);
+                }
+                if (waitedMs < stallMs_) continue;
                 ::kill(pid_, SIGKILL);
                 Reap();
                 char seconds[32];
                 std::snprintf(seconds, sizeof seconds, "%g", stallMs_ / 1000.0);
-                throw DecodeError(kDamaged + std::string("after ") + seconds +
-                                  " s without progress.");
+                throw DecodeError("the decoder made no progress for " + std::string(seconds) +
+                                  " s and was ended: the file may be damaged, or the machine "
+                                  "too busy; open it again to retry.");
             }
+            waitedMs = 0;
             const ssize_t n = ::read(fd_, at, size);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw DecodeError(kDamaged + Ended());
+            if (n <= 0) throw DecodeError(Ended());
             at += n;
             size -= size_t(n);
         }
@@ -122,18 +145,54 @@ private:
         return status;
     }
 
-    // How the decoder ended without an answer.
+    // The signal that stopped the decoder (SIGSTOP, SIGTSTP, ...); it is ended then. None
+    // while it runs.
+    std::optional<int> StoppedBy() {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) != pid_ || !WIFSTOPPED(status))
+            return std::nullopt;
+        ::kill(pid_, SIGKILL);
+        Reap();
+        return WSTOPSIG(status);
+    }
+
+    // The decoder's status once it has ended by itself within about a second; none when it
+    // still runs.
+    std::optional<int> EndedStatus() {
+        for (int tries = 0; tries < 100; ++tries) {
+            int status = 0;
+            const pid_t got = ::waitpid(pid_, &status, WNOHANG);
+            if (got == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            if (got < 0 && errno != EINTR) return std::nullopt;
+            ::usleep(10000);
+        }
+        return std::nullopt;
+    }
+
+    // How the decoder ended without an answer: a library's crash is the file's; a signal
+    // from outside (killed, terminated) is not.
     std::string Ended() {
-        ::kill(pid_, SIGKILL);  // it closed its output but may still be running
-        const int status = Reap();
-        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+        const std::optional<int> ended = EndedStatus();
+        if (!ended) {
+            ::kill(pid_, SIGKILL);  // it closed its output but still runs
+            Reap();
+            return kDamaged + std::string("without an answer.");
+        }
+        const int status = *ended;
+        if (WIFSIGNALED(status)) {
             const int signal = WTERMSIG(status);
-            return "with signal " + std::to_string(signal) + " (" + strsignal(signal) + ").";
+            const std::string named =
+                "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+            if (IsLibraryFailure(signal)) return kDamaged + ("with " + named + ".");
+            return "the decoder was killed by " + named + kNotTheFile;
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-            return "with exit status " + std::to_string(WEXITSTATUS(status)) + ".";
+            return kDamaged + ("with exit status " + std::to_string(WEXITSTATUS(status)) + ".");
         }
-        return "without an answer.";
+        return kDamaged + std::string("without an answer.");
     }
 
     pid_t pid_ = -1;
@@ -209,14 +268,27 @@ DecoderLimits StandardDecoderLimits() {
 }
 
 fs::path DecoderExecutable() {
+    // The file that holds this code: the program, or the Python extension that links it.
+    Dl_info info{};
     std::error_code ec;
-    const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / kExecutableName;
-    if (!ec && fs::is_regular_file(beside, ec)) return beside;
-#ifdef MIREL5_DECODER_BUILD_PATH
-    return MIREL5_DECODER_BUILD_PATH;
-#else
-    return beside;
+    fs::path module = ::dladdr(reinterpret_cast<void*>(&DecoderExecutable), &info) != 0 &&
+                              info.dli_fname != nullptr && info.dli_fname[0] == '/'
+                          ? fs::path(info.dli_fname)
+                          : fs::read_symlink("/proc/self/exe", ec);
+    module = fs::weakly_canonical(module, ec);
+    const fs::path beside = module.parent_path() / kExecutableName;
+    if (fs::is_regular_file(beside, ec)) return beside;
+#if defined(MIREL5_DECODER_BUILD_PATH) && defined(MIREL5_BUILD_DIR)
+    // In the build tree the decoder lies where the build put it; a program copied out of
+    // it does not run the build tree's.
+    const fs::path build = fs::weakly_canonical(MIREL5_BUILD_DIR, ec);
+    const auto [inBuild, _] =
+        std::mismatch(build.begin(), build.end(), module.begin(), module.end());
+    if (inBuild == build.end()) return MIREL5_DECODER_BUILD_PATH;
 #endif
+    throw DecodeError("the decoder " + std::string(kExecutableName) +
+                      " is missing: it belongs in " + module.parent_path().string() +
+                      ", beside the program. Install it again.");
 }
 
 ImportCatalogue ReadCatalogueApart(DecoderLibrary library, const fs::path& file,

@@ -29,7 +29,8 @@ struct DecoderLimits {
 // The limits every open uses.
 DecoderLimits StandardDecoderLimits();
 
-// The decoder executable: beside the running program, else where this build put it.
+// The decoder executable: beside the program (or the Python extension) that holds this code,
+// else, inside the build tree, where this build put it. Throws DecodeError when it is missing.
 std::filesystem::path DecoderExecutable();
 
 // The channels of `file`. Throws DecodeError.

@@ -159,7 +159,6 @@ std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::files
         throw refuse(1, "the header is not \"" + std::string(kEventsHeader) + "\".");
     }
     std::vector<model::Event> events;
-    int clipped = 0;
     for (size_t r = 1; r < records.size(); ++r) {
         const Record& rec = records[r];
         if (rec.fields.size() != 4) {
@@ -170,23 +169,11 @@ std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::files
         std::optional<model::Event> parsed =
             EventFromFields(rec.fields[0], rec.fields[1], rec.fields[2], rec.fields[3], why);
         if (!parsed) throw refuse(rec.line, why);
-        model::Event& e = *parsed;
-        const double lo = std::clamp(e.start, 0.0, duration);
-        const double hi = std::clamp(e.end.value_or(lo), 0.0, duration);
-        if (lo != e.start || (e.end && hi != *e.end)) {
-            ++clipped;
-            e.start = lo;
-            if (e.end) e.end = hi;
-        }
-        events.push_back(std::move(e));
+        events.push_back(std::move(*parsed));
     }
-    if (clipped > 0) {
-        notes.push_back(file.filename().string() + ": " + std::to_string(clipped) +
-                        (clipped == 1 ? " event reaches" : " events reach") +
-                        " beyond the recording (0 to " + format::FormatMicro(duration) +
-                        " s) and " + (clipped == 1 ? "was" : "were") + " clipped to it.");
-    }
-    model::NormalizeEvents(events);
+    const std::vector<model::Event> clipped = model::ClipEventsToRecording(events, duration);
+    if (!clipped.empty())
+        notes.push_back(model::ClippedEventsNote(file.filename().string(), clipped, duration));
     return events;
 }
 

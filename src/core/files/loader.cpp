@@ -278,18 +278,18 @@ namespace {
 void ReadEvents(model::Recording& rec, StagedRecording& staging,
                 const std::filesystem::path& file) {
     rec.Events = std::move(staging.events);
-    for (model::Event& e : rec.Events) {  // the file's times, kept within the recording
-        e.start = std::clamp(e.start, 0.0, rec.RecordDuration);
-        if (e.end) e.end = std::clamp(*e.end, 0.0, rec.RecordDuration);
+    for (model::Event& e : rec.Events) e.label = model::PrintableLabel(e.label);
+    const auto clipped = model::ClipEventsToRecording(rec.Events, rec.RecordDuration);
+    if (!clipped.empty()) {
+        staging.notes.push_back(model::ClippedEventsNote("Events", clipped, rec.RecordDuration));
     }
-    model::NormalizeEvents(rec.Events);
     try {
         if (auto sidecar = ReadEventsSidecar(file, rec.RecordDuration, staging.notes))
             rec.Events = std::move(*sidecar);
     } catch (const FileError& e) {
         rec.Events.clear();
-        rec.EventsSidecarDamaged = true;
-        staging.notes.push_back(std::string(e.what()) + " The events are not used.");
+        rec.EventsSidecarError = e.what();
+        staging.notes.push_back(rec.EventsSidecarError + " The events are not used.");
     }
 }
 

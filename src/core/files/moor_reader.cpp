@@ -1,5 +1,6 @@
 #include "core/files/moor_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -15,6 +16,18 @@ namespace mirel::files {
 namespace {
 
 constexpr int kFirstDataField = 5;  // "Column 1"
+
+// "nan", "inf", "-Infinity", "1e999": a number, but none a sample can hold.
+bool IsNonFiniteNumber(std::string_view cell) {
+    const size_t begin = cell.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return false;
+    cell = cell.substr(begin, cell.find_last_not_of(" \t") + 1 - begin);
+    if (cell.front() == '+') cell.remove_prefix(1);
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    return ptr == cell.data() + cell.size() &&
+           (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(value)));
+}
 
 // Reads lines up to the "Trace" line; returns the sampling rate of the "Rate:" line.
 long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {
@@ -104,29 +117,35 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
     if (progress) progress(0, expected);
     double sum = 0.0;
     int64_t inGroup = 0;
-    // The data end at the first line without a number in the column; a cell that is no
-    // number ("nan", "--") with numbers after it is a gap, and the file is refused.
+    // The data end at the first line without a number in the column. Lines with numbers
+    // after it are counted for a note, so nothing is cut silently; "nan" or "inf" in the
+    // data is refused.
     std::optional<int64_t> end;
     std::string endCell;
+    int64_t numberedAfterEnd = 0;
     while (reader.Next(line)) {
-        if (line.find('\t') == std::string::npos) break;
         double value = 0;
-        const std::string cell = TabField(line, field);
-        if (!ParseNumber(cell, value)) {
+        const std::string cell =
+            line.find('\t') == std::string::npos ? std::string() : TabField(line, field);
+        const bool number = ParseNumber(cell, value);
+        if (end) {
+            numberedAfterEnd += number ? 1 : 0;
+            continue;
+        }
+        if (!number) {
             if (out.samples.empty() && inGroup == 0 && cell.find(',') != std::string::npos) {
                 throw DecodeError("line " + std::to_string(reader.LineNumber()) +
                                   " writes its numbers with a decimal comma; export the file "
                                   "with a decimal point.");
             }
-            if (!end) {
-                end = reader.LineNumber();
-                endCell = format::PrintableExcerpt(cell, 20);
+            if (IsNonFiniteNumber(cell)) {
+                throw DecodeError("line " + std::to_string(reader.LineNumber()) + " holds \"" +
+                                  format::PrintableExcerpt(cell, 20) +
+                                  "\" where a number belongs: samples must be finite.");
             }
+            end = reader.LineNumber();
+            endCell = format::PrintableExcerpt(cell, 20);
             continue;
-        }
-        if (end) {
-            throw DecodeError("line " + std::to_string(*end) + " holds \"" + endCell +
-                              "\" where a number belongs, and the data go on after it.");
         }
         if (std::fabs(value) > std::numeric_limits<float>::max()) {
             throw DecodeError("line " + std::to_string(reader.LineNumber()) +
@@ -148,6 +167,13 @@ void DecodeMoor(ByteSource& in, int column, StagedRecording& out, std::string& c
         }
     }
     if (out.samples.empty()) throw DecodeError("the file holds no complete sample.");
+    if (numberedAfterEnd > 0) {
+        out.notes.push_back("The data end at line " + std::to_string(*end) + ", which holds " +
+                            (endCell.empty() ? std::string("no number") : "\"" + endCell + "\"") +
+                            " in the column; " + format::GroupThousands(numberedAfterEnd) +
+                            (numberedAfterEnd == 1 ? " line with numbers after it is not read."
+                                                   : " lines with numbers after it are not read."));
+    }
     if (progress) progress(int64_t(out.samples.size()), int64_t(out.samples.size()));
     out.samplePeriod = 0.1f;
     out.defaultSamplePeriod = double(0.1f);

@@ -50,6 +50,18 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     FlowmotionResult r;
     r.dt = dt;
     r.signal.assign(samples.begin(), samples.end());
+    const auto removeArtefacts = [&](std::vector<double>& y) {
+        HampelResult artefacts = RemoveArtifacts(y, dt, settings.hampel);
+        r.artifactShare = artefacts.Share();
+        r.replaced = std::move(artefacts.replaced);
+    };
+    r.replaced.assign(size_t(n), 0);
+    // The Hampel rule commutes with x / mean - 1 (medians and MADs scale with the signal),
+    // so the mean normalisation filters first and divides by the mean of what is kept: one
+    // huge sample must not set the scale of every band.
+    const bool filterFirst =
+        settings.removeArtifacts && settings.normalization != Normalization::kReperfusion;
+    if (filterFirst) removeArtefacts(r.signal);
     if (settings.normalization == Normalization::kMean) {
         double sum = 0;
         for (const double v : r.signal) sum += v;
@@ -60,23 +72,17 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         }
         for (double& v : r.signal) v = v / mean - 1.0;
     } else if (settings.normalization == Normalization::kReperfusion) {
-        const ReperfusionFit fit = FitReperfusion(r.signal, dt);
-        if (!(fit.d > 0)) {
-            throw Error("The reperfusion model's level d (" + format::FormatGeneral(fit.d) +
-                        " PU) is not positive: the normalisation divides by it; choose the "
-                        "mean or none.");
-        }
+        // The model is fitted to the signal freed of artefacts; the residual is then filtered
+        // as the analysed signal.
+        std::vector<double> kept = r.signal;
+        if (settings.removeArtifacts) RemoveArtifacts(kept, dt, settings.hampel);
+        const ReperfusionFit fit = FitReperfusion(kept, dt);
+        RequireUsableFit(fit, settings.minR2);
         for (size_t i = 0; i < r.signal.size(); ++i) {
             r.signal[i] = (r.signal[i] - ReperfusionModel(fit, double(i) * dt)) / fit.d;
         }
         r.model = fit;
-    }
-    if (settings.removeArtifacts) {
-        HampelResult artefacts = RemoveArtifacts(r.signal, dt, settings.hampel);
-        r.artifactShare = artefacts.Share();
-        r.replaced = std::move(artefacts.replaced);
-    } else {
-        r.replaced.assign(size_t(n), 0);
+        if (settings.removeArtifacts) removeArtefacts(r.signal);
     }
 
     r.scales = MorletScales(size_t(n), settings.voices);

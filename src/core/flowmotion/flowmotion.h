@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/config/settings.h"
 #include "core/flowmotion/hampel.h"
 #include "core/flowmotion/reperfusion.h"
 
 namespace mirel::flowmotion {
 
 // mean: x / mean - 1; reperfusion: (x - model) / d of the fitted reperfusion model.
-enum class Normalization { kMean, kReperfusion, kNone };
+using Normalization = config::FlowNormalization;
 
 inline constexpr size_t kBandCount = 5;
 // The longest range analysed: 16 M samples (46 hours at 0.01 s, 18 days at 0.1 s).
@@ -33,6 +34,7 @@ struct FlowmotionSettings {
     bool removeArtifacts = true;
     HampelSettings hampel;
     int voices = 10;
+    double minR2 = 0.5;  // the reperfusion model's least R² to be used
     std::array<double, kBandCount + 1> limits = {0.0095, 0.021, 0.052, 0.145, 0.6, 1.6};  // Hz
 };
 
@@ -61,9 +63,12 @@ struct FlowmotionResult {
     std::vector<std::string> notes;
 };
 
+// Artefacts are replaced before the mean normalisation (so the mean is that of the signal
+// kept) and the reperfusion model is fitted to the signal freed of them.
 // The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, longer
 // than kMaxSamples, when the mean normalisation meets a mean that is not positive, or when
-// the reperfusion model cannot be fitted or its d is not positive. The picture
+// the reperfusion model cannot be fitted, fits with R² below minR2 or with a parameter at
+// a bound, or its d is not positive. The picture
 // has at most `maxColumns` columns (one per sample for shorter ranges).
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                                    const FlowmotionSettings& settings,

@@ -10,8 +10,6 @@
 
 namespace mirel::flowmotion {
 
-namespace {
-
 const char* NormalizationName(config::FlowNormalization n) {
     switch (n) {
         case config::FlowNormalization::kReperfusion:
@@ -23,8 +21,6 @@ const char* NormalizationName(config::FlowNormalization n) {
     }
 }
 
-}  // namespace
-
 std::string PowerText(double v) {
     if (!std::isfinite(v)) return "n.c.";
     char text[32];
@@ -34,19 +30,11 @@ std::string PowerText(double v) {
 
 FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
     FlowmotionSettings s;
-    switch (stored.normalization) {
-        case config::FlowNormalization::kNone:
-            s.normalization = Normalization::kNone;
-            break;
-        case config::FlowNormalization::kReperfusion:
-            s.normalization = Normalization::kReperfusion;
-            break;
-        default:
-            s.normalization = Normalization::kMean;
-    }
-    s.removeArtifacts = stored.artifacts;
+    s.normalization = stored.normalization;
+    s.removeArtifacts = stored.artefacts;
     s.hampel = {stored.hampelWindow, stored.hampelThreshold, stored.widen};
     s.voices = stored.voices;
+    s.minR2 = stored.minR2;
     s.limits = config::FlowmotionLimits(stored);
     return s;
 }
@@ -77,8 +65,8 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     text += std::string("  Samples = ") + std::to_string(r.signal.size()) + eol;
     text += "  Sampling interval = " + format::FormatMicro(r.dt) + " s" + eol;
     text += std::string("  Normalisation = ") + NormalizationName(s.normalization) + eol;
-    text += std::string("  Artefact filter = ") + (s.artifacts ? "on" : "off") + eol;
-    if (s.artifacts) {
+    text += std::string("  Artefact filter = ") + (s.artefacts ? "on" : "off") + eol;
+    if (s.artefacts) {
         text += "  Hampel window = " + format::FormatMicro(s.hampelWindow) + " s" + eol;
         text +=
             "  Hampel threshold = " + format::FormatMicro(s.hampelThreshold) + " scaled MADs" + eol;
@@ -129,7 +117,7 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
 format::ValueSheet FlowmotionSheet(const FlowmotionRun& run) {
     const FlowmotionResult& f = run.result;
     format::ValueSheet sheet;
-    sheet.Add("artifacts", "Artefacts replaced", "%",
+    sheet.Add("artefacts", "Artefacts replaced", "%",
               format::FormatFixed(100 * f.artifactShare, 2));
     for (size_t b = 0; b < kBandCount; ++b) {
         const std::string name = BandName(b);

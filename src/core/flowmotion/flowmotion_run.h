@@ -43,6 +43,9 @@ format::ValueSheet FlowmotionSheet(const FlowmotionRun& run);
 // The band table: a header row, then per band its name, limits, power, share and pixels.
 std::vector<std::vector<std::string>> FlowmotionBandRows(const FlowmotionResult& result);
 
+// "mean", "reperfusion model" or "none", as the result file names the normalisation.
+const char* NormalizationName(config::FlowNormalization n);
+
 // The label of the analysed signal's axis for the normalisation.
 std::string SignalAxisLabel(config::FlowNormalization normalization);
 

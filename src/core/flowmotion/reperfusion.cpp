@@ -162,7 +162,7 @@ ReperfusionFit FitReperfusion(std::span<const double> x, double dt) {
     }
     const gsl_vector* at = gsl_multilarge_nlinear_position(w.get());
     const auto [a, b, c, d] = problem.Values(at);
-    ReperfusionFit fit{a, b, c, d, 0.0, int(gsl_multilarge_nlinear_niter(w.get()))};
+    ReperfusionFit fit{a, b, c, d, 0.0, int(gsl_multilarge_nlinear_niter(w.get())), {}};
     if (status != GSL_SUCCESS || !std::isfinite(a + b + c + d)) {
         throw Error(std::string("The reperfusion model fit did not converge (") +
                     gsl_strerror(status) + " after " + std::to_string(fit.iterations) +
@@ -178,7 +178,40 @@ ReperfusionFit FitReperfusion(std::span<const double> x, double dt) {
         total += (x[i] - mean) * (x[i] - mean);
     }
     fit.r2 = total > 0 ? 1.0 - residual / total : 0.0;
+    static constexpr const char* kNames[kParameters] = {"a", "b", "c", "d"};
+    static constexpr const char* kUnits[kParameters] = {" PU", " s", "", " PU"};
+    const std::array<double, kParameters> values = {a, b, c, d};
+    for (size_t j = 0; j < kParameters && fit.atBound.empty(); ++j) {
+        const Bound& bound = problem.bounds[j];
+        const double tolerance = 1e-6 * (bound.hi - bound.lo);
+        const bool low = values[j] - bound.lo <= tolerance;
+        if (low || bound.hi - values[j] <= tolerance) {
+            fit.atBound = std::string(kNames[j]) + " = " + format::FormatGeneral(values[j]) +
+                          kUnits[j] + (low ? " (its lower bound)" : " (its upper bound)");
+        }
+    }
     return fit;
+}
+
+void RequireUsableFit(const ReperfusionFit& fit, double minR2) {
+    const std::string numbers =
+        "R² = " + format::FormatFixed(fit.r2, 3) + ", a = " + format::FormatGeneral(fit.a) +
+        " PU, b = " + format::FormatGeneral(fit.b) + " s, c = " + format::FormatGeneral(fit.c) +
+        ", d = " + format::FormatGeneral(fit.d) + " PU";
+    std::string why;
+    if (fit.r2 < minR2) {
+        why = "fits too poorly (" + numbers + "; the least R² is " + format::FormatGeneral(minR2) +
+              ")";
+    } else if (!fit.atBound.empty()) {
+        why = "ends on a bound, " + fit.atBound + " (" + numbers + ")";
+    } else if (!(fit.d > 0)) {
+        why =
+            "has a level d that is not positive (" + numbers + "); the normalisation divides by it";
+    } else {
+        return;
+    }
+    throw Error("The reperfusion model " + why +
+                ": it does not normalise this range. Choose the mean normalisation or none.");
 }
 
 }  // namespace mirel::flowmotion

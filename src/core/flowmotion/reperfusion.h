@@ -5,6 +5,7 @@
 // b in (0, 600] s and c in [0, 4] are kept by a logistic change of variables.
 
 #include <span>
+#include <string>
 
 namespace mirel::flowmotion {
 
@@ -12,6 +13,9 @@ struct ReperfusionFit {
     double a = 0, b = 0, c = 0, d = 0;  // PU, s, -, PU
     double r2 = 0;                      // coefficient of determination
     int iterations = 0;
+    // The parameter that ended on a bound of its interval, as "b = 600 s (its upper
+    // bound)"; empty when none did.
+    std::string atBound = {};
 };
 
 // The start point the fit begins from.
@@ -25,6 +29,10 @@ ReperfusionStart DefaultReperfusionStart(double x0);
 // mirel::Error naming why when the first sample is not positive or the fit does not
 // converge.
 ReperfusionFit FitReperfusion(std::span<const double> x, double dt);
+
+// Throws mirel::Error with the fit's numbers when it is not fit to normalise by: R² below
+// `minR2`, a parameter on a bound of its interval, or a level d that is not positive.
+void RequireUsableFit(const ReperfusionFit& fit, double minR2);
 
 // The model's value at time t.
 double ReperfusionModel(const ReperfusionFit& fit, double t);

@@ -49,6 +49,71 @@ void NormalizeEvents(std::vector<Event>& events) {
     events = std::move(merged);
 }
 
+std::vector<Event> ClipEventsToRecording(std::vector<Event>& events, double duration) {
+    std::vector<Event> clipped;
+    for (Event& e : events) {
+        const double lo = std::clamp(e.start, 0.0, duration);
+        const double hi = std::clamp(e.end.value_or(lo), 0.0, duration);
+        if (lo != e.start || (e.end && hi != *e.end)) {
+            clipped.push_back(e);
+            e.start = lo;
+            if (e.end) e.end = hi;
+        }
+    }
+    NormalizeEvents(events);
+    return clipped;
+}
+
+std::string ClippedEventsNote(std::string_view source, const std::vector<Event>& clipped,
+                              double duration) {
+    if (clipped.empty()) return {};
+    constexpr size_t kNamed = 3;
+    const size_t n = clipped.size();
+    std::string note = std::string(source) + ": " + std::to_string(n) +
+                       (n == 1 ? " event reaches" : " events reach") +
+                       " beyond the recording (0 to " + format::FormatMicro(duration) + " s) and " +
+                       (n == 1 ? "was" : "were") + " clipped to it: ";
+    for (size_t i = 0; i < std::min(n, kNamed); ++i) {
+        const Event& e = clipped[i];
+        note += (i > 0 ? ", \"" : "\"") + e.label + "\" (" +
+                (e.end ? format::FormatForMessage(e.start) + " to " +
+                             format::FormatForMessage(*e.end) + " s)"
+                       : "at " + format::FormatForMessage(e.start) + " s)");
+    }
+    return note + (n > kNamed ? " and " + std::to_string(n - kNamed) + " more." : ".");
+}
+
+std::string PrintableLabel(std::string_view label) {
+    std::string out;
+    out.reserve(label.size());
+    for (size_t i = 0; i < label.size();) {
+        const auto c = uint8_t(label[i]);
+        // The length of a well-formed UTF-8 sequence starting here, 0 when it is none.
+        size_t length = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 0;
+        if (c >= 0x80 && c < 0xC2) length = 0;
+        for (size_t k = 1; k < length; ++k) {
+            if (i + k >= label.size() || (uint8_t(label[i + k]) & 0xC0) != 0x80) length = 0;
+        }
+        if (length == 0) {
+            out += '?';
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += ' ';
+            ++i;
+        } else {
+            out.append(label.substr(i, length));
+            i += length;
+        }
+    }
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : out.substr(first, out.find_last_not_of(' ') + 1 - first);
+}
+
 namespace {
 
 // The samples of first..last an excluded stretch covers: (k + 1) dt within [start, end].

@@ -29,6 +29,20 @@ std::optional<EventKind> ParseEventKind(std::string_view name);
 // Sorted by start (stable), with overlapping or touching excluded stretches merged into one.
 void NormalizeEvents(std::vector<Event>& events);
 
+// Clips the events to the recording, 0..duration s, then sorts and merges them
+// (NormalizeEvents). Returns the events that reached beyond it, as they were.
+std::vector<Event> ClipEventsToRecording(std::vector<Event>& events, double duration);
+
+// What `source` should tell of clipped events: "SOURCE: 2 events reach beyond the recording
+// (0 to 600 s) and were clipped to it: "Occlusion" (-5 to 5 s), "cuff" (at 700 s)." The first
+// few are named; empty when none was clipped.
+std::string ClippedEventsNote(std::string_view source, const std::vector<Event>& clipped,
+                              double duration);
+
+// A label fit for tables and the diagram: control characters become spaces, bytes that
+// are not UTF-8 become "?", and the ends are trimmed.
+std::string PrintableLabel(std::string_view label);
+
 // Samples first..last, both included.
 struct SampleSpan {
     int64_t first = 0, last = -1;

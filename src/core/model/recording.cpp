@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/model/errors.h"
+
 namespace mirel::model {
 
 namespace {
@@ -57,7 +59,7 @@ void Recording::BeginLoad() {
     Zoomed = false;
     SampleCount = 0;
     Events.clear();
-    EventsSidecarDamaged = false;
+    EventsSidecarError.clear();
 }
 
 void Recording::CompleteLoad() {
@@ -185,6 +187,16 @@ EvenSeries RangeSeries(const Recording& rec) {
     }
     s.samples = {s.bridgedCopy.data(), size_t(n)};
     return s;
+}
+
+std::string MissingPhase(const Recording& rec, std::string_view label) {
+    if (!rec.EventsSidecarError.empty()) return "has no usable events: " + rec.EventsSidecarError;
+    return MissingPhase(rec.Events, label);
+}
+
+void RequireReadableEvents(const Recording& rec) {
+    if (!rec.EventsSidecarError.empty())
+        throw Error(rec.EventsSidecarError + " The events are not used.");
 }
 
 }  // namespace mirel::model

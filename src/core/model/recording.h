@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <vector>
 
@@ -112,8 +113,9 @@ struct RecordingMarkers {
 // The recording's events: imported from its file or read from its sidecar.
 struct RecordingEvents {
     std::vector<Event> Events;
-    // The sidecar could not be read: its events are not used and it is not overwritten.
-    bool EventsSidecarDamaged = false;
+    // Why the sidecar could not be read (empty when it could, or there is none): its events
+    // are not used and it is not overwritten. Commands that need the events report it.
+    std::string EventsSidecarError;
 };
 
 // The loaded recording: its signal, its file, its range and its markers. The parts are
@@ -173,5 +175,13 @@ struct EvenSeries {
     EvenSeries& operator=(const EvenSeries&) = delete;
 };
 EvenSeries RangeSeries(const Recording& rec);
+
+// Why the recording has no phase `label`, after "the recording ": its phases, or the events
+// sidecar that could not be read.
+std::string MissingPhase(const Recording& rec, std::string_view label);
+
+// Throws Error with the sidecar's refusal when the events sidecar could not be read: a
+// command that works by the events must not pass a damaged sidecar as "no events".
+void RequireReadableEvents(const Recording& rec);
 
 }  // namespace mirel::model

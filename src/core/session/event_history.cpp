@@ -6,7 +6,7 @@ namespace mirel::session {
 
 std::optional<std::string> SaveEvents(const model::Recording& rec) {
     const std::string sidecar = files::EventsSidecarPath(rec.FileName).string();
-    if (rec.EventsSidecarDamaged) {
+    if (!rec.EventsSidecarError.empty()) {
         return "The events file " + sidecar +
                " could not be read and is not overwritten; the events hold for this session "
                "only.";

@@ -19,21 +19,6 @@ namespace mirel::summary {
 
 namespace {
 
-std::vector<std::string> SettingCells(const analysis::RunSettings& s, int segmentLength) {
-    const auto& window =
-        spectrum::kWindowChoices[size_t(std::clamp(s.fft.window, 0, spectrum::kWindowCount - 1))];
-    std::string kind = spectrum::SpectrumKindName(s.fft.spectrumKind);  // "amplitude", ...
-    std::transform(kind.begin(), kind.end(), kind.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return {std::to_string(segmentLength),
-            analysis::Cell(s.histogram.classInterval),
-            window.titleName,
-            kind,
-            s.fft.areaSource == config::AreaSource::kSmoothed ? "smoothed" : "spectrum",
-            std::to_string(s.ar.order),
-            BandLimitsText(s.bands)};
-}
-
 // A message as one line of a table cell: its line breaks become single blanks.
 std::string OneLine(const std::string& message) {
     std::string line;
@@ -64,26 +49,14 @@ int LoadSession(session::Session& s, const config::ConfigStore& store,
 
 }  // namespace
 
-std::string BandLimitsText(const config::BandSettings& settings) {
-    std::string bands;
-    const auto limits = settings.Bands();
-    for (size_t k = 0; k < limits.size(); ++k) {
-        if (!limits[k].enabled) continue;
-        if (!bands.empty()) bands += "; ";
-        bands += spectrum::BandName(k) + " " + format::FormatGeneral(limits[k].lowHz) + "-" +
-                 format::FormatGeneral(limits[k].highHz);
-    }
-    return bands;
-}
-
 const std::vector<std::string>& PhaseColumns() {
     static const std::vector<std::string> names = {"phase", "phase_start_s", "phase_end_s"};
     return names;
 }
 
-const std::vector<std::string>& SettingColumns() {
-    static const std::vector<std::string> names = {
-        "segment_s", "hist_class_PU", "fft_window", "fft_kind", "fft_area", "ar_order", "bands_Hz"};
+std::vector<std::string> SettingColumns() {
+    std::vector<std::string> names;
+    for (const analysis::SettingColumn& c : analysis::SettingColumns()) names.push_back(c.name);
     return names;
 }
 
@@ -91,8 +64,10 @@ std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool by
     const auto settings = analysis::RunSettings::Read(store);
     std::vector<std::string> h = {"file"};
     if (byPhase) h.insert(h.end(), PhaseColumns().begin(), PhaseColumns().end());
-    h.insert(h.end(), {"format", "samples", "interval_s", "from_s", "to_s", "duration_s"});
-    h.insert(h.end(), SettingColumns().begin(), SettingColumns().end());
+    h.insert(h.end(), {"format", "samples", "samples_used", "excluded_s", "interval_s", "from_s",
+                       "to_s", "duration_s"});
+    const std::vector<std::string> settingNames = SettingColumns();
+    h.insert(h.end(), settingNames.begin(), settingNames.end());
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
         if (!a.summary) continue;
         const auto names = a.summary->names(settings);
@@ -108,17 +83,25 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
                                       int threads) {
     const model::Recording& rec = session.recording;
     using analysis::Cell;
-    std::vector<std::string> c = {file,
-                                  std::to_string(format),
-                                  std::to_string(rec.SampleCount),
-                                  Cell(double(rec.SamplePeriod)),
-                                  Cell(rec.RangeTmin),
-                                  Cell(rec.RangeEnd),
-                                  Cell(rec.RangeEnd - rec.RangeTmin)};
+    // What the analyses used of the range: its samples less the excluded ones.
+    const int64_t first = std::max(rec.RangeFirst, 0);
+    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    const model::ExclusionSummary excluded =
+        model::SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
+    std::vector<std::string> c = {
+        file,
+        std::to_string(format),
+        std::to_string(rec.SampleCount),
+        std::to_string(std::max<int64_t>(0, last - first + 1) - excluded.samples),
+        Cell(excluded.seconds),
+        Cell(double(rec.SamplePeriod)),
+        Cell(rec.RangeTmin),
+        Cell(rec.RangeEnd),
+        Cell(rec.RangeEnd - rec.RangeTmin)};
     analysis::RunRequest request;
     request.settings = analysis::RunSettings::Read(session.config);
-    const auto settings = SettingCells(request.settings, rec.SegmentLength);
-    c.insert(c.end(), settings.begin(), settings.end());
+    for (const analysis::SettingColumn& setting : analysis::SettingColumns())
+        c.push_back(setting.cell(request.settings, rec));
     request.source = file;
     request.occlusion = occlusion;
     request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
@@ -177,6 +160,7 @@ std::vector<std::vector<std::string>> SummarizePhases(
         session::Session s;
         const int format = LoadSession(s, store, load);
         model::Recording& rec = s.recording;
+        model::RequireReadableEvents(rec);
         // A copy: the phases stay as they are while the range moves.
         const std::vector<model::Event> events = rec.Events;
         for (const model::Event& phase : events) {

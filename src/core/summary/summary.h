@@ -55,11 +55,9 @@ std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
 const std::vector<std::string>& PhaseColumns();
 
 // The columns that hold the settings a row's values rest on (segment length, FFT window,
-// ...): who reads the table later sees them on every row, and shards of other settings do
-// not merge.
-const std::vector<std::string>& SettingColumns();
-// The enabled bands as the `bands_Hz` column writes them: "VLF 0.021-0.052; LF 0.052-0.145".
-std::string BandLimitsText(const config::BandSettings& settings);
+// ...), as each analysis's row declares them: who reads the table later sees them on every
+// row, and shards of other settings do not merge.
+std::vector<std::string> SettingColumns();
 
 // One CSV line (RFC 4180: fields with a comma, quote or line break quoted, quotes
 // doubled), ended by CR LF.
