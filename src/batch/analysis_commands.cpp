@@ -63,7 +63,7 @@ void RunCommand(const AnalysisDescriptor& row, const AnalysisOptions& o) {
         if (o.flags[i] > 0 || !o.values[i].empty()) row.options[i].apply(o.values[i], request);
     }
     std::vector<std::string> notes;
-    const analysis::AnalysisRun run = row.run(state->recording, request, notes);
+    const analysis::AnalysisRun run = analysis::RunAnalysis(row, state->recording, request, notes);
     const std::string text = row.resultText(run, request, notes);
     for (const std::string& note : notes) std::cerr << "mirel5-batch: " << note << "\n";
     WriteOutput(o.common, text, std::cout);

@@ -164,7 +164,7 @@ PyResult Run(const std::string& command, PyRecording& rec, py::handle start, py:
         config::ApplyCommonSettings(store, recording);
         try {
             SetRange(recording, t1, t2, phaseLabel, notes);
-            result.run = a.run(recording, result.request, notes);
+            result.run = analysis::RunAnalysis(a, recording, result.request, notes);
         } catch (const Error& e) {
             throw AnalysisFailure(e.what());
         }

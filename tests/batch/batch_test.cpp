@@ -1,11 +1,13 @@
 // Runs the mirel5-batch executable as a user would.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,31 @@ BatchRun Batch(const std::string& args) {
     run.status = pclose(pipe);
     run.err = mirel::test::ReadBytes(errors);
     return run;
+}
+
+// A program copied without its decoder says the decoder is missing (it does not run the
+// build tree's); the decoder refuses a file that became a pipe at once.
+TEST(BatchDecoder, MissingDecoderAndSwappedFilesAreNamed) {
+    const mirel::test::TempDir dir;
+    const auto copy = dir / "mirel5-batch";
+    std::filesystem::copy_file(MIREL5_BATCH, copy);
+    const std::string edf = std::string(MIREL5_FIXTURES) + "/import/two_signals.edf";
+    const std::string errors = (dir / "err.txt").string();
+    const int status =
+        std::system((copy.string() + " info " + edf + " >/dev/null 2>" + errors).c_str());
+    EXPECT_NE(status, 0);
+    const std::string said = mirel::test::ReadBytes(errors);
+    EXPECT_NE(said.find("the decoder mirel5-decode is missing"), std::string::npos) << said;
+
+    const auto pipe = dir / "swapped.edf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string answer = (dir / "answer.bin").string();
+    // Without the check the libraries' open would wait for a writer for ever.
+    EXPECT_EQ(std::system(("timeout 10 " + std::string(MIREL5_DECODER) + " catalogue biosig 0 " +
+                           pipe.string() + " >" + answer)
+                              .c_str()),
+              0);
+    EXPECT_NE(mirel::test::ReadBytes(answer).find("not a regular file"), std::string::npos);
 }
 
 TEST(BatchInfo, DescribesTheDemoRecording) {

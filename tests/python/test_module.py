@@ -93,6 +93,13 @@ def test_phases_and_exclusions(tmp_path):
     assert mirel5.fft(rec, phase="Baseline").notes[0].startswith("Bridged:")
     with pytest.raises(mirel5.AnalysisError, match=r"no phase \"rest\" \(its phases: Baseline\)"):
         mirel5.stats(rec, phase="rest")
+    # An exclusion over the whole range leaves nothing to analyse, and says so.
+    (tmp_path / "r.ldf.events.csv").write_text(
+        "start_s,end_s,kind,label\r\n0,4000,excluded,all\r\n")
+    rec = mirel5.load(tmp_path / "r.ldf")
+    for run in (mirel5.stats, mirel5.fft, mirel5.flowmotion):
+        with pytest.raises(mirel5.AnalysisError, match="every sample of the range is excluded"):
+            run(rec)
 
 
 def test_bad_arguments_raise_and_never_crash(real, tmp_path):
@@ -118,6 +125,11 @@ def test_bad_arguments_raise_and_never_crash(real, tmp_path):
     with pytest.raises(mirel5.LoadError) as error:
         mirel5.load(tmp_path / "missing.ldf")
     assert "missing.ldf" in str(error.value)
+    with pytest.raises(mirel5.LoadError, match="this is a folder"):
+        mirel5.load(tmp_path)
+    for name in ("channel", "block"):
+        with pytest.raises(TypeError, match=name):
+            mirel5.load(fixture("import/two_signals.edf"), **{name: 2**70})
     # Outside the recording: clipped, with a note, as the batch tool does.
     s = mirel5.stats(real, -10, 1e9)
     assert s.start == 0 and "lies outside the recording" in s.notes[0]

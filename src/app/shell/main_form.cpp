@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QToolBar>
+#include <cctype>
 
 #include "app/analysis/analysis_form.h"
 #include "app/files/channel_dialog.h"
@@ -270,6 +271,13 @@ void TMainForm::ReleaseAnalysis() {
 void TMainForm::SwitchTo(AnalysisKind kind) {
     const AnalysisWindowRow* row = AnalysisWindow(kind);
     if (!loaded_ || !row) return;
+    if (const auto excluded = model::AllExcludedRefusal(state_.recording)) {
+        prompts_.Beep();
+        std::string why = *excluded;
+        why[0] = char(std::toupper(static_cast<unsigned char>(why[0])));
+        prompts_.Message(this, MessageKind::Warning, QString::fromStdString(why));
+        return;
+    }
     if (row->refusal) {
         if (const auto why = row->refusal(state_.recording, analysis_ != nullptr)) {
             prompts_.Beep();

@@ -825,6 +825,14 @@ std::span<const AnalysisDescriptor> Analyses() {
     return kAnalyses;
 }
 
+AnalysisRun RunAnalysis(const AnalysisDescriptor& row, const model::Recording& rec,
+                        const RunRequest& request, std::vector<std::string>& notes) {
+    if (const auto refusal = model::AllExcludedRefusal(rec)) {
+        throw Error((request.source.empty() ? std::string() : request.source + ": ") + *refusal);
+    }
+    return row.run(rec, request, notes);
+}
+
 std::vector<SettingColumn> SettingColumns() {
     std::vector<SettingColumn> columns;
     for (const AnalysisDescriptor& row : kAnalyses) {

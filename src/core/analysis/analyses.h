@@ -138,6 +138,11 @@ std::string BandLimitsText(const config::BandSettings& settings);
 // order.
 std::vector<SettingColumn> SettingColumns();
 
+// The row's run on the recording, refused (mirel::Error) first when every sample of the
+// range is excluded: what the batch tool, the study table and the Python module call.
+AnalysisRun RunAnalysis(const AnalysisDescriptor& row, const model::Recording& rec,
+                        const RunRequest& request, std::vector<std::string>& notes);
+
 // The analyses in the order of the batch tool's help and the study table's columns.
 std::span<const AnalysisDescriptor> Analyses();
 // The row of `kind`; throws std::out_of_range for the time diagram.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/files/byte_source.h"
 #include "core/files/channel_import.h"
 #include "core/files/text_fields.h"
 #include "core/model/errors.h"
@@ -10,6 +11,8 @@ namespace mirel::files {
 
 LoadOptions ResolveLoadOptions(const std::string& file, const LoadRequest& request,
                                std::string_view prefix) {
+    // A folder, pipe or missing file is named as such before its extension is asked.
+    RequireRegularFile(file);
     LoadOptions load;
     load.format = request.format;
     load.moorColumn = request.moorColumn - 1;

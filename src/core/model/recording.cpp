@@ -194,6 +194,16 @@ std::string MissingPhase(const Recording& rec, std::string_view label) {
     return MissingPhase(rec.Events, label);
 }
 
+std::optional<std::string> AllExcludedRefusal(const Recording& rec) {
+    const int64_t first = std::max(rec.RangeFirst, 0);
+    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    if (last < first) return std::nullopt;
+    const ExclusionSummary s =
+        SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
+    if (s.samples < last - first + 1) return std::nullopt;
+    return "every sample of the range is excluded (" + ExclusionLine(s) + "); nothing to analyse.";
+}
+
 void RequireReadableEvents(const Recording& rec) {
     if (!rec.EventsSidecarError.empty())
         throw Error(rec.EventsSidecarError + " The events are not used.");

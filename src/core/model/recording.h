@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -179,6 +180,10 @@ EvenSeries RangeSeries(const Recording& rec);
 // Why the recording has no phase `label`, after "the recording ": its phases, or the events
 // sidecar that could not be read.
 std::string MissingPhase(const Recording& rec, std::string_view label);
+
+// "every sample of the range is excluded ...; nothing to analyse." when excluded stretches
+// cover the whole analysis range; none otherwise.
+std::optional<std::string> AllExcludedRefusal(const Recording& rec);
 
 // Throws Error with the sidecar's refusal when the events sidecar could not be read: a
 // command that works by the events must not pass a damaged sidecar as "no events".

@@ -116,7 +116,7 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
         if (!a.summary->needsOcclusion || occlusionKnown) {
             try {
                 std::vector<std::string> notes;
-                run = a.run(rec, request, notes);
+                run = analysis::RunAnalysis(a, rec, request, notes);
             } catch (const Error& e) {
                 if (!error.empty()) error += "; ";
                 error += std::string(a.command) + ": " + OneLine(e.what());
