@@ -2,7 +2,7 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: all deps build test run bench fuzz format clean
+.PHONY: all deps build test sanitize run bench fuzz format clean
 
 all: build
 
@@ -15,6 +15,13 @@ build: deps
 
 test: build
 	@ctest --preset $(PRESET)
+
+# The core, decoder, batch tool and Python module built with AddressSanitizer and UBSan
+# (clang), and their tests run; the desktop program is left to `make test`.
+sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize
+	@ctest --preset sanitize
 
 run: build
 	@scripts/run.sh $(BUILD)

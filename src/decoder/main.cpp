@@ -23,6 +23,16 @@
 #include "decoder/biosig_reader.h"
 #include "decoder/mat_reader.h"
 
+#ifdef MIREL5_SANITIZED
+// In the sanitizer build a library's crash, or the bad access the sanitizer finds before
+// it, still ends the decoder by a signal, which the program reports as a damaged file;
+// what the libraries never free in this short process is not reported.
+extern "C" const char* __asan_default_options() {
+    return "abort_on_error=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+           "detect_leaks=0";
+}
+#endif
+
 namespace {
 
 using namespace mirel::files;

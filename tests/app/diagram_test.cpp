@@ -406,6 +406,19 @@ private slots:
         QVERIFY2(sidecarText().contains(QStringLiteral(",phase,\"Rest, supine\"\r\n")),
                  qPrintable(sidecarText()));
         QCOMPARE(View()->EventItemCount(), 4);
+        {
+            // Labels that would overlap stack in three rows; the rest are left out, their
+            // lines stay.
+            const auto kept = state->recording.Events;
+            for (int k = 0; k < 5; ++k)
+                state->recording.Events.push_back(
+                    {300.0 + k, std::nullopt, mirel::model::EventKind::kMark, "cuff"});
+            View()->Redraw();
+            const int count = View()->EventItemCount();
+            QVERIFY2(count >= 4 + 5 + 1 && count <= 4 + 5 + 3, qPrintable(QString::number(count)));
+            state->recording.Events = kept;
+            View()->Redraw();
+        }
 
         mirel::test::Act(form.get(), "UndoEvent1")
             ->trigger();  // the exclusion goes, the phase stays

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QtTest>
 
 #include "app/flowmotion/flowmotion_dialog.h"
@@ -62,6 +63,24 @@ private slots:
         QVERIFY(!r.model);
         // Four plots in one chart, one picture for Save Picture and the report.
         QCOMPARE(w->Chart()->axisRects().size(), 4);
+        // The read-out follows the mouse over the scalogram, the signal strip and the
+        // spectrum, each giving what it shows.
+        w->Chart()->replot();
+        QStringList seen;
+        for (QCPAxisRect* rect : w->Chart()->axisRects()) {
+            const QPointF at = rect->rect().center();
+            QMouseEvent move(QEvent::MouseMove, at, w->Chart()->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            emit w->Chart()->mouseMove(&move);
+            const auto has = [&](const char* caption) {
+                return w->Value(QString::fromLatin1(caption)).isEmpty() ? QStringLiteral("-")
+                                                                        : QStringLiteral("+");
+            };
+            seen << has("Time") + has("Frequency") + has("Power") + has("Signal");
+        }
+        QVERIFY2(seen.contains(QStringLiteral("+++-")) && seen.contains(QStringLiteral("+--+")) &&
+                     seen.contains(QStringLiteral("-++-")),
+                 qPrintable(seen.join(QLatin1Char(' '))));
 
         const QByteArray plain = SaveResult(w, QStringLiteral("flow.txt"), 1);
         QVERIFY(plain.startsWith("FLOWMOTION (WAVELET)\r\n"));

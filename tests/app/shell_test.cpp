@@ -149,6 +149,9 @@ private slots:
         form->Actions().BatchAnalysis1->trigger();
         QVERIFY(!QFile::exists(File("cancelled.csv")));
         QVERIFY(prompts->messages.last().startsWith(QStringLiteral("1 of 2 recordings")));
+        QVERIFY2(prompts->messages.last().contains(QStringLiteral("broken.ldf (")) &&
+                     prompts->messages.last().contains(File("summary.csv")),
+                 qPrintable(prompts->messages.last()));
         QCOMPARE(state->recording.SampleCount, 18000);  // the loaded recording stays
     }
 

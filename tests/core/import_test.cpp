@@ -586,8 +586,18 @@ TEST_F(ImportTest, ALibraryCrashIsAMessageAndTheRecordingStays) {
         Load(Fixture("damaged_tags.gdf"));
         FAIL() << "the damaged file loaded";
     } catch (const FileError& e) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIREL5_TEST_SANITIZED
+#endif
+#endif
+#ifdef MIREL5_TEST_SANITIZED
+        // The sanitizer finds the library's bad access first and aborts the decoder.
+        EXPECT_EQ(e.reason(), "the file is damaged: the decoder stopped with signal 6 (Aborted).");
+#else
         EXPECT_EQ(e.reason(),
                   "the file is damaged: the decoder stopped with signal 11 (Segmentation fault).");
+#endif
     }
     EXPECT_EQ(rec_.SampleCount, 100);
     EXPECT_EQ(rec_.DisplayName, "two_signals.edf (ch.=Perfusion)");

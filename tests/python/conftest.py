@@ -18,7 +18,9 @@ def fixture(name):
 def batch(*args):
     """Runs mirel5-batch; returns its standard output (the run must succeed or fail with
     failed recordings only)."""
-    run = subprocess.run([BATCH, *args], capture_output=True, check=False)
+    # A sanitized interpreter preloads the sanitizer's runtime; the tool carries its own.
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    run = subprocess.run([BATCH, *args], capture_output=True, check=False, env=env)
     assert run.returncode < 100, run.stderr
     return run.stdout.decode("utf-8")  # its CR LF line ends as written
 

@@ -194,6 +194,7 @@ void FlowmotionChart::ApplyLook(const config::FftLook& look) {
 
 void FlowmotionChart::Draw(const flowmotion::FlowmotionRun& run, bool courses) {
     const flowmotion::FlowmotionResult& r = run.result;
+    drawn_ = &run;
     const auto n = int64_t(r.signal.size());
     title_.setText(
         QStringLiteral("Flowmotion of %1")
@@ -228,6 +229,9 @@ void FlowmotionChart::Draw(const flowmotion::FlowmotionRun& run, bool courses) {
     }
     signal_->setData(keys, values, true);
     replaced_->setData(rk, rv, true);
+    signalExcluded_.Show(run.range.exclusions.listed, signalRect_);
+    coursesExcluded_.Show(courses ? run.range.exclusions.listed : std::vector<model::Event>{},
+                          bandRect_);
     Bottom(signalRect_)->setRange(time);
     Left(signalRect_)
         ->setLabel(QString::fromStdString(flowmotion::SignalAxisLabel(run.settings.normalization)));
@@ -355,12 +359,32 @@ void FlowmotionChart::DrawBandPowers(const flowmotion::FlowmotionRun& run, bool 
 }
 
 std::optional<FlowmotionChart::Probe> FlowmotionChart::ProbeAt(const QPointF& position) const {
-    if (!mapRect_->rect().contains(position.toPoint()) || map_->data()->isEmpty()) {
-        return std::nullopt;
+    if (!drawn_ || drawn_->result.signal.empty()) return std::nullopt;
+    const flowmotion::FlowmotionResult& r = drawn_->result;
+    const QPoint at = position.toPoint();
+    if (mapRect_->rect().contains(at) && !map_->data()->isEmpty()) {
+        const double t = Bottom(mapRect_)->pixelToCoord(position.x());
+        const double f = Left(mapRect_)->pixelToCoord(position.y());
+        return Probe{t, f, map_->data()->data(t, std::log10(f)), kNaN};
     }
-    const double t = Bottom(mapRect_)->pixelToCoord(position.x());
-    const double f = Left(mapRect_)->pixelToCoord(position.y());
-    return Probe{t, f, map_->data()->data(t, std::log10(f))};
+    if (signalRect_->rect().contains(at)) {
+        const double t = Bottom(signalRect_)->pixelToCoord(position.x());
+        // Sample i stands at SampleTime(i): the nearest one.
+        const double i = t / r.dt - 1.0 - double(drawn_->range.rangeFirst);
+        const auto k = std::clamp<int64_t>(std::llround(i), 0, int64_t(r.signal.size()) - 1);
+        return Probe{SampleTime(*drawn_, double(k)), kNaN, kNaN, r.signal[size_t(k)]};
+    }
+    if (spectrumRect_->rect().contains(at) && !r.frequencies.empty()) {
+        const double f = Left(spectrumRect_)->pixelToCoord(position.y());
+        size_t nearest = 0;
+        for (size_t k = 1; k < r.frequencies.size(); ++k) {
+            if (std::abs(std::log(r.frequencies[k] / f)) <
+                std::abs(std::log(r.frequencies[nearest] / f)))
+                nearest = k;
+        }
+        return Probe{kNaN, r.frequencies[nearest], r.spectrum[nearest], kNaN};
+    }
+    return std::nullopt;
 }
 
 }  // namespace mirel::app

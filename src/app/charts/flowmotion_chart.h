@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "app/widgets/excluded_bands.h"
 #include "core/config/settings.h"
 #include "core/flowmotion/flowmotion_run.h"
 
@@ -38,10 +39,12 @@ public:
     // `courses`: the band powers over time instead of the bars.
     void Draw(const flowmotion::FlowmotionRun& run, bool courses);
 
-    // What the scalogram shows at a widget position: time (s), frequency (Hz) and the
-    // power of its cell (NaN inside the cone); nullopt outside the scalogram.
+    // What the chart shows at a widget position: over the scalogram the time (s), frequency
+    // (Hz) and power of its cell (NaN inside the cone); over the signal strip the time and
+    // the signal analysed there; over the spectrum the frequency of the nearest scale and its
+    // mean power. What a plot does not show is NaN; nullopt outside these three plots.
     struct Probe {
-        double time, frequency, power;
+        double time, frequency, power, signal;
     };
     std::optional<Probe> ProbeAt(const QPointF& position) const;
 
@@ -52,6 +55,7 @@ private:
 
     QCustomPlot& plot_;
     QCPTextElement& title_;
+    const flowmotion::FlowmotionRun* drawn_ = nullptr;  // the run last drawn
     QCPAxisRect* signalRect_ = nullptr;
     QCPAxisRect* mapRect_ = nullptr;
     QCPAxisRect* spectrumRect_ = nullptr;
@@ -68,6 +72,7 @@ private:
     std::array<QCPItemStraightLine*, flowmotion::kBandCount + 1> mapLimits_{}, spectrumLimits_{};
     std::array<QCPItemText*, flowmotion::kBandCount> bandNames_{};
     std::array<QColor, flowmotion::kBandCount> bandColours_;
+    ExcludedBands signalExcluded_{plot_}, coursesExcluded_{plot_};
 };
 
 }  // namespace mirel::app

@@ -46,6 +46,7 @@ void OcclusionChart::ApplyLook(const config::TimeDiagramLook& look) {
 
 void OcclusionChart::Draw(const occlusion::OcclusionRun& run) {
     const occlusion::PorhResult& r = run.result;
+    excluded_.Show(run.range.exclusions.listed);
     QVector<double> t(r.smoothTimes.begin(), r.smoothTimes.end());
     QVector<double> m(r.smoothValues.begin(), r.smoothValues.end());
     signal_->setData(t, m, true);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "app/widgets/excluded_bands.h"
 #include "core/config/settings.h"
 #include "core/occlusion/porh.h"
 
@@ -36,6 +37,7 @@ private:
     std::array<QCPItemRect*, 3> phases_{};
     QCPItemStraightLine* baselineLine_ = nullptr;
     QCPItemStraightLine* zeroLine_ = nullptr;
+    ExcludedBands excluded_{plot_};
 };
 
 }  // namespace mirel::app

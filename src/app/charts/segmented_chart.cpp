@@ -105,6 +105,7 @@ void SegmentedChart::ApplyLook(const config::SegmentedLook& look) {
 
 void SegmentedChart::Draw(const config::SegmentedView& view, const statistics::TTestState* ttest) {
     const model::RangeInfo& range = run_.range;
+    excluded_.Show(range.exclusions.listed);
     const auto fixed = [](double v) { return QString::fromStdString(format::FormatFixed(v, 2)); };
     plot_.xAxis->setRange(range.rangeTmin, range.rangeTmax);
     title_.setText(QStringLiteral("Segmented Statistics of %1 from %2 to %3 s")

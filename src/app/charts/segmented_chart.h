@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QVector>
 
+#include "app/widgets/excluded_bands.h"
 #include "core/config/settings.h"
 #include "core/model/recording.h"
 #include "core/statistics/runs.h"
@@ -53,6 +54,7 @@ private:
     EnvelopeGraph* sourceSignal_ = nullptr;  // fills `source` for every redraw
     QCPItemText* group1Label_ = nullptr;
     QCPItemText* group2Label_ = nullptr;
+    ExcludedBands excluded_{plot_};
 };
 
 }  // namespace mirel::app

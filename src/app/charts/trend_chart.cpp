@@ -47,6 +47,7 @@ void TrendChart::ApplyLook(const config::TrendLook& look) {
 
 void TrendChart::Draw(const statistics::TrendRun& run, const config::TrendView& view) {
     const model::RangeInfo& range = run.range;
+    excluded_.Show(range.exclusions.listed);
     const auto fixed = [](double v) { return QString::fromStdString(format::FormatFixed(v, 2)); };
     const auto values = timediagram::DiagramValueRange(rec_);
     plot_.yAxis->setRange(values.lower, values.upper);

@@ -3,6 +3,7 @@
 // analysis range and every time segment, and the segment lines. The window draws it on
 // screen and the report on paper, both from the run and a view.
 
+#include "app/widgets/excluded_bands.h"
 #include "core/config/settings.h"
 #include "core/model/recording.h"
 #include "core/statistics/runs.h"
@@ -34,6 +35,7 @@ private:
     QCustomPlot& plot_;
     QCPTextElement& title_;
     const model::Recording& rec_;
+    ExcludedBands excluded_{plot_};
 };
 
 }  // namespace mirel::app

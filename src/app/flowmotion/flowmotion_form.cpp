@@ -49,7 +49,8 @@ TFlowmotionForm::TFlowmotionForm(WindowContext& context, QWidget* parent)
     readout_ = new ValuePanel(format::ValueSheet()
                                   .Add("time", "Time", "s", "")
                                   .Add("frequency", "Frequency", "Hz", "")
-                                  .Add("power", "Power", "", ""),
+                                  .Add("power", "Power", "", "")
+                                  .Add("signal", "Signal", "", ""),
                               readoutStyle, cursorBox);
     cursorLayout->addWidget(readout_);
     layout->addWidget(cursorBox);
@@ -129,11 +130,18 @@ void TFlowmotionForm::FlowmotionSettingsClick() {
 void TFlowmotionForm::ChartMouseMove(QMouseEvent* event) {
     const auto probe = plot_->ProbeAt(event->position());
     if (!probe) return;
+    // What the plot under the mouse does not show stays empty.
+    const auto shown = [](double v, const std::string& text) {
+        return std::isnan(v) ? std::string() : text;
+    };
     readout_->Show(
         format::ValueSheet()
-            .Add("time", "Time", "s", format::FormatFixed(probe->time, 2))
-            .Add("frequency", "Frequency", "Hz", format::FormatFixed(probe->frequency, 4))
-            .Add("power", "Power", "", flowmotion::PowerText(probe->power)));
+            .Add("time", "Time", "s", shown(probe->time, format::FormatFixed(probe->time, 2)))
+            .Add("frequency", "Frequency", "Hz",
+                 shown(probe->frequency, format::FormatFixed(probe->frequency, 4)))
+            .Add("power", "Power", "", shown(probe->frequency, flowmotion::PowerText(probe->power)))
+            .Add("signal", "Signal", "",
+                 shown(probe->signal, format::FormatGeneral(probe->signal))));
 }
 
 QString TFlowmotionForm::Value(const QString& caption) const {

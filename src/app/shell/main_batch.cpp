@@ -42,7 +42,7 @@ void TMainForm::BatchAnalysis1Click() {
                              int(paths.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    int failed = 0;
+    QStringList failed;  // "name (reason)"
     for (size_t i = 0; i < paths.size(); ++i) {
         progress.setValue(int(i));
         progress.setLabelText(QStringLiteral("Analysing %1")
@@ -56,7 +56,11 @@ void TMainForm::BatchAnalysis1Click() {
                 return files::LoadRecording(s.recording, s.staging, paths[i]);
             },
             std::nullopt, error));
-        if (!error.empty()) ++failed;
+        if (!error.empty()) {
+            failed << QStringLiteral("%1 (%2)").arg(
+                QFileInfo(QString::fromStdString(paths[i])).fileName(),
+                QString::fromStdString(error));
+        }
     }
     progress.setValue(int(paths.size()));
     try {
@@ -66,13 +70,23 @@ void TMainForm::BatchAnalysis1Click() {
         prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
         return;
     }
-    if (failed > 0) {
-        prompts_.Message(this, MessageKind::Warning,
-                         QStringLiteral("%1 of %2 recordings could not be analysed; the table "
-                                        "names them with the reason.")
-                             .arg(failed)
-                             .arg(paths.size()));
+    // The end names the table and, when some failed, their rows.
+    const QString written =
+        QStringLiteral("The table %1 is written: %2 recordings.").arg(output).arg(paths.size());
+    if (failed.isEmpty()) {
+        prompts_.Message(this, MessageKind::Information, written);
+        return;
     }
+    constexpr int kNamed = 5;
+    QString names = failed.mid(0, kNamed).join(QStringLiteral("\n"));
+    if (failed.size() > kNamed)
+        names += QStringLiteral("\n... and %1 more").arg(failed.size() - kNamed);
+    prompts_.Message(this, MessageKind::Warning,
+                     QStringLiteral("%1 of %2 recordings could not be analysed; their rows in "
+                                    "the table give the reason:\n%3\n\n%4")
+                         .arg(failed.size())
+                         .arg(paths.size())
+                         .arg(names, written));
 }
 
 }  // namespace mirel::app

@@ -26,6 +26,7 @@
 #include "app/timediagram/diagram_dialogs.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/chart_export.h"
+#include "app/widgets/tool_bar_rows.h"
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/analysis/analyses.h"
@@ -47,6 +48,7 @@ TMainForm::TMainForm(session::Session& session, UserPrompts& prompts, ProgramReg
     resize(1100, 720);
     restoreGeometry(registry_.WindowGeometry());
     BuildMainActions(*this, actions_);
+    toolRows_ = new ToolBarRows(*this, *actions_.ToolBar);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -181,7 +183,7 @@ void TMainForm::UpdateActionStates() {
     const QList<QAction*> always = {a.FileOpenItem,   a.SbOpen,        a.FilePrintSetupItem,
                                     a.BatchAnalysis1, a.FileExitItem,  a.SbExit,
                                     a.System1,        a.HelpContents1, a.About2};
-    for (QAction* action : a.ToolBar->actions()) action->setEnabled(loaded_);
+    for (QAction* action : toolRows_->Actions()) action->setEnabled(loaded_);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator() && !action->menu()) action->setEnabled(loaded_);
@@ -322,8 +324,7 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
     analysis_ = window;
     pages_->addWidget(window);
     pages_->setCurrentWidget(window);
-    actions_.ToolBar->hide();
-    actions_.ToolBar->setEnabled(false);
+    toolRows_->SetShown(false);
     menuBar()->hide();  // the analysis window brings its own menus
     UpdateCaption();
 }
@@ -337,12 +338,11 @@ void TMainForm::Timedomainplot1Click() {
     if (analysis_ && analysis_->Kind() == AnalysisKind::kSegmented) memory_.ttest.shown = false;
     ReleaseAnalysis();
     menuBar()->show();
-    actions_.ToolBar->setEnabled(true);
     ReadOptions();
     pages_->setCurrentWidget(diagram_);
     diagram_->setVisible(loaded_);
     UpdateCaption();
-    actions_.ToolBar->show();
+    toolRows_->SetShown(true);
     UpdateActionStates();
 }
 

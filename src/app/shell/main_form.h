@@ -37,6 +37,7 @@ class TimeDiagramView;
 class UserPrompts;
 
 class TAnalysisForm;
+class ToolBarRows;
 
 class TMainForm : public QMainWindow, public AnalysisHost {
     Q_OBJECT
@@ -181,6 +182,7 @@ private:
     UserPrompts& prompts_;
     ProgramRegistry& registry_;
     MainActions actions_;
+    ToolBarRows* toolRows_ = nullptr;  // the tool bar in as many rows as the width needs
     QStackedWidget* pages_ = nullptr;
     TimeDiagramView* diagram_ = nullptr;
     StartPanel* startPanel_ = nullptr;

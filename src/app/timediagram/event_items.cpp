@@ -2,6 +2,11 @@
 
 #include <qcustomplot.h>
 
+#include <QFontMetrics>
+#include <algorithm>
+
+#include "app/widgets/excluded_bands.h"
+
 namespace mirel::app {
 
 namespace {
@@ -10,19 +15,29 @@ namespace {
 const QColor kPhaseTints[] = {QColor(70, 130, 220, 40), QColor(240, 160, 40, 45),
                               QColor(60, 170, 90, 40), QColor(190, 80, 190, 40)};
 
-// A label at the top of the plot at time t (left-aligned from t).
-QCPItemText* Label(QCustomPlot& chart, double t, const QString& text, const QColor& colour) {
+// Labels stand in rows at the top of the plot: one that would overlap the label before it
+// moves a row down, and beyond the last row it is left out (its band or line stays).
+constexpr int kLabelRows = 3;
+
+struct LabelSpec {
+    double t;
+    QString text;
+    QColor colour;
+};
+
+// A label at time t, `row` lines below the top of the plot (left-aligned from t).
+QCPItemText* Label(QCustomPlot& chart, const LabelSpec& spec, double row, const QFont& font) {
     auto* label = new QCPItemText(&chart);
     label->setLayer(QStringLiteral("main"));
     label->setClipToAxisRect(true);
     label->position->setTypeX(QCPItemPosition::ptPlotCoords);
     label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    label->position->setCoords(t, 0.0);
+    label->position->setCoords(spec.t, row);
     label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setPadding(QMargins(3, 2, 3, 2));
-    label->setColor(colour);
-    label->setFont(QFont(chart.font().family(), 8));
-    label->setText(text);
+    label->setColor(spec.colour);
+    label->setFont(font);
+    label->setText(spec.text);
     return label;
 }
 
@@ -34,6 +49,7 @@ void EventItems::Show(const std::vector<model::Event>& events) {
     for (QCPAbstractItem* item : items_) chart_.removeItem(item);
     items_.clear();
     size_t phase = 0;
+    std::vector<LabelSpec> labels;
     for (const model::Event& e : events) {
         if (e.kind == model::EventKind::kMark) {
             auto* line = new QCPItemStraightLine(&chart_);
@@ -42,21 +58,13 @@ void EventItems::Show(const std::vector<model::Event>& events) {
             line->point2->setCoords(e.start, 1);
             line->setPen(QPen(QColor(80, 80, 80), 1, Qt::DashDotLine));
             items_.push_back(line);
-            items_.push_back(Label(chart_, e.start, QString::fromStdString(e.label), Qt::darkGray));
+            labels.push_back({e.start, QString::fromStdString(e.label), Qt::darkGray});
             continue;
         }
-        auto* band = new QCPItemRect(&chart_);
-        band->setLayer(QStringLiteral("background"));
-        band->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        band->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-        band->topLeft->setCoords(e.start, 0);
-        band->bottomRight->setCoords(e.end.value_or(e.start), 1);
-        band->setPen(Qt::NoPen);
+        QCPItemRect* band = AddExcludedBand(chart_, e.start, e.end.value_or(e.start));
         QColor labelColour(60, 60, 60);
-        if (e.kind == model::EventKind::kExcluded) {
-            band->setBrush(QBrush(QColor(120, 120, 120, 150), Qt::BDiagPattern));
-            band->setPen(QPen(QColor(120, 120, 120, 150)));
-        } else {
+        if (e.kind == model::EventKind::kPhase) {
+            band->setPen(Qt::NoPen);
             const QColor tint = kPhaseTints[phase++ % std::size(kPhaseTints)];
             band->setBrush(tint);
             labelColour = QColor(tint.red() / 2, tint.green() / 2, tint.blue() / 2);
@@ -65,7 +73,28 @@ void EventItems::Show(const std::vector<model::Event>& events) {
         const QString text = e.kind == model::EventKind::kExcluded && e.label.empty()
                                  ? QStringLiteral("excluded")
                                  : QString::fromStdString(e.label);
-        items_.push_back(Label(chart_, e.start, text, labelColour));
+        labels.push_back({e.start, text, labelColour});
+    }
+    // Stacked by their extent in pixels at the axis's present range.
+    const QFont font(chart_.font().family(), 8);
+    const QFontMetrics metrics(font);
+    const double rectHeight = std::max(1, chart_.axisRect()->height());
+    const double lineRatio = std::min(0.3, (metrics.height() + 4) / rectHeight);
+    std::vector<double> rowEnds;  // the right edge of the last label of each row
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const LabelSpec& a, const LabelSpec& b) { return a.t < b.t; });
+    for (const LabelSpec& spec : labels) {
+        const double left = chart_.xAxis->coordToPixel(spec.t);
+        const double right = left + metrics.horizontalAdvance(spec.text) + 6;
+        size_t row = 0;
+        while (row < rowEnds.size() && rowEnds[row] > left) ++row;
+        if (row == rowEnds.size()) {
+            if (rowEnds.size() == size_t(kLabelRows)) continue;
+            rowEnds.push_back(right);
+        } else {
+            rowEnds[row] = right;
+        }
+        items_.push_back(Label(chart_, spec, double(row) * lineRatio, font));
     }
 }
 

@@ -19,7 +19,7 @@ public:
 
     // Replaces the drawn events by `events` (the caller replots).
     void Show(const std::vector<model::Event>& events);
-    // The items drawn, two per event.
+    // The items drawn: a line or band per event, and the labels that found a row.
     int Count() const { return int(items_.size()); }
 
 private:

@@ -26,9 +26,22 @@ int ToolBarRows::WidthOf(QAction* action) const {
     return 0;
 }
 
-void ToolBarRows::Arrange() {
+QList<QAction*> ToolBarRows::Actions() const {
     QList<QAction*> actions;
     for (QToolBar* row : rows_) actions += row->actions();
+    return actions;
+}
+
+void ToolBarRows::SetShown(bool shown) {
+    shown_ = shown;
+    for (QToolBar* row : rows_) {
+        row->setEnabled(shown);
+        row->setVisible(shown && !row->actions().isEmpty());
+    }
+}
+
+void ToolBarRows::Arrange() {
+    const QList<QAction*> actions = Actions();
     if (actions.isEmpty()) return;
     QToolBar& first = *rows_.front();
     const int spacing = first.style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, &first);
@@ -74,7 +87,7 @@ void ToolBarRows::Arrange() {
     }
     for (qsizetype i = 0; i < actions.size(); ++i)
         rows_[size_t(rowOf[size_t(i)])]->addAction(actions[i]);
-    for (size_t r = 0; r < rows_.size(); ++r) rows_[r]->setVisible(!rows_[r]->actions().isEmpty());
+    SetShown(shown_);
 }
 
 }  // namespace mirel::app

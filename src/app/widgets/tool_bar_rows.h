@@ -3,6 +3,7 @@
 // hides behind the tool bar's extension arrow. The actions keep their order; the rows are
 // rearranged whenever the window is resized or shown.
 
+#include <QList>
 #include <QObject>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
 
     // Puts the actions into rows that fit the window's width.
     void Arrange();
+    // Shows and enables every row, or hides and disables them all.
+    void SetShown(bool shown);
+    // The actions of all rows, in order.
+    QList<QAction*> Actions() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +34,7 @@ private:
 
     QMainWindow& window_;
     std::vector<QToolBar*> rows_;  // rows_[0] is the first tool bar
+    bool shown_ = true;
 };
 
 }  // namespace mirel::app
