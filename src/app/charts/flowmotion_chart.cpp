@@ -90,6 +90,9 @@ FlowmotionChart::FlowmotionChart(QCustomPlot& plot, QCPTextElement& title)
     grid->addElement(1, 1, scale_);
     grid->addElement(1, 2, spectrumRect_);
     grid->addElement(2, 0, bandRect_);
+    // Behind the items of the background layer (the excluded stretches), as the first rect.
+    for (QCPAxisRect* r : {signalRect_, mapRect_, spectrumRect_, bandRect_})
+        r->setLayer(QStringLiteral("background"));
     grid->setColumnStretchFactors({4.0, 0.01, 1.3});
     grid->setRowStretchFactors({1.0, 2.6, 1.5});
     // The time plots share their left and right edges, the frequency plots their top and
@@ -153,6 +156,9 @@ FlowmotionChart::FlowmotionChart(QCustomPlot& plot, QCPTextElement& title)
         bandNames_[b]->position->setTypeY(QCPItemPosition::ptPlotCoords);
         bandNames_[b]->setPositionAlignment(Qt::AlignRight | Qt::AlignVCenter);
         bandNames_[b]->setColor(Qt::white);
+        // On a dark box: over the white of the cone a white name would vanish.
+        bandNames_[b]->setBrush(QColor(0, 0, 40, 150));
+        bandNames_[b]->setPadding(QMargins(2, 0, 2, 0));
         bandNames_[b]->setFont(QFont(plot.font().family(), 8, QFont::Bold));
         bandNames_[b]->setText(QString::fromLatin1(flowmotion::BandName(b)));
     }

@@ -141,7 +141,7 @@ void TFlowmotionForm::ChartMouseMove(QMouseEvent* event) {
                  shown(probe->frequency, format::FormatFixed(probe->frequency, 4)))
             .Add("power", "Power", "", shown(probe->frequency, flowmotion::PowerText(probe->power)))
             .Add("signal", "Signal", "",
-                 shown(probe->signal, format::FormatGeneral(probe->signal))));
+                 shown(probe->signal, flowmotion::PowerText(probe->signal))));
 }
 
 QString TFlowmotionForm::Value(const QString& caption) const {

@@ -21,7 +21,14 @@ bool ToolBarRows::eventFilter(QObject* watched, QEvent* event) {
 
 int ToolBarRows::WidthOf(QAction* action) const {
     for (QToolBar* row : rows_) {
-        if (QWidget* w = row->widgetForAction(action)) return w->sizeHint().width();
+        QWidget* w = row->widgetForAction(action);
+        if (!w) continue;
+        // A button's size hint can be one taken before its text was set: its text decides.
+        const int text = action->isSeparator()
+                             ? 0
+                             : w->fontMetrics().horizontalAdvance(action->iconText()) +
+                                   2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
+        return std::max(w->sizeHint().width(), text);
     }
     return 0;
 }
@@ -49,7 +56,10 @@ void ToolBarRows::Arrange() {
         2 * (first.style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, &first) +
              first.style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, &first)) +
         first.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &first);
-    const int available = std::max(1, window_.width() - frame);
+    // Room for the extension arrow is kept free, so that no row ever needs it.
+    const int arrow =
+        first.style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, &first);
+    const int available = std::max(1, window_.width() - frame - arrow - spacing);
 
     // Which row each action goes to: as many as fit, in order, never splitting before a
     // separator (it would start the row).

@@ -28,7 +28,8 @@ FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored);
 FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,
                             int threads = 0);
 
-// A power as the results show it: six significant digits, "n.c." when not measured.
+// A power (or another value of the analysis) as the results show it: six significant
+// digits, "n.c." when not measured.
 std::string PowerText(double v);
 
 // The result file: title and range, the settings, the artefact share, the band table and
