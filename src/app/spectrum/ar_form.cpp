@@ -39,11 +39,10 @@ TARAnForm::TARAnForm(WindowContext& context, QWidget* parent)
                                QStringLiteral("Y Scale"))}) {
         connect(y, &QAction::triggered, this, &TARAnForm::YAxisScaleClick);
     }
-    for (QAction* x : {graph->addAction(QStringLiteral("&X Axis Scale")),
-                       AddTool(QStringLiteral("sbXscale"), QStringLiteral("X Scale"),
-                               QStringLiteral("X Scale"))}) {
-        connect(x, &QAction::triggered, this, &TARAnForm::XAxisScaleClick);
-    }
+    AddXAxisScale(graph, axes_, [this] {
+        plot_->SetAxes(run_, axes_);
+        chart_->replot();
+    });
 
     orderSpin_ = new QSpinBox(panel_);
     orderSpin_->setObjectName(QStringLiteral("SpinEdit1"));
@@ -101,15 +100,6 @@ void TARAnForm::DrawSpectrum() {
     ShowResults(r.bands, view_.showResults);
     ShowRatios(r.ratios);
     ShowExclusions(r.range, true);
-    chart_->replot();
-}
-
-void TARAnForm::XAxisScaleClick() {
-    if (EditXAxis(axes_.xAuto, axes_.xMin, axes_.xMax)) {
-        config::WriteSettings(session_.config, axes_);
-        axes_ = config::ReadSettings<config::ArAxes>(session_.config);  // as stored
-    }
-    plot_->SetAxes(run_, axes_);
     chart_->replot();
 }
 

@@ -23,7 +23,6 @@ public:
     void ReadOptions() override;
     reports::Report BuildReport() const override;
     void DrawSpectrum() override;
-    void XAxisScaleClick();
     void YAxisScaleClick();
     void SetOrderClick();  // the model order dialog
     void CheckYAutoClick(bool automatic);

@@ -143,11 +143,7 @@ void TFFTAnForm::BuildControls() {
     connect(graph->addAction(QStringLiteral("Set &Index")), &QAction::triggered, this,
             &TFFTAnForm::SetIndexClick);
     graph->addSeparator();
-    for (QAction* x : {graph->addAction(QStringLiteral("&X Axis Scale")),
-                       AddTool(QStringLiteral("sbXscale"), QStringLiteral("X Scale"),
-                               QStringLiteral("X Axis Scale"))}) {
-        connect(x, &QAction::triggered, this, &TFFTAnForm::XAxisScaleClick);
-    }
+    AddXAxisScale(graph, axes_, [this] { DrawSpectrum(); });
     yScaleItem_ = graph->addAction(QStringLiteral("&Y Axis Scale"));
     yScaleButton_ = AddTool(QStringLiteral("sbYscale"), QStringLiteral("Y Scale"),
                             QStringLiteral("Y Axis Scale"));
@@ -259,14 +255,6 @@ void TFFTAnForm::DrawSpectrum() {
     ShowRatios(r.ratios);
     ShowExclusions(r.range, true);
     chart_->replot();
-}
-
-void TFFTAnForm::XAxisScaleClick() {
-    if (EditXAxis(axes_.xAuto, axes_.xMin, axes_.xMax)) {
-        config::WriteSettings(session_.config, axes_);
-        axes_ = config::ReadSettings<config::FftAxes>(session_.config);  // as stored
-    }
-    DrawSpectrum();
 }
 
 void TFFTAnForm::YAxisScaleClick() {

@@ -26,7 +26,6 @@ public:
     void ReadOptions() override;
     reports::Report BuildReport() const override;
     void DrawSpectrum() override;
-    void XAxisScaleClick();
     void YAxisScaleClick();
     void SetIndexClick();
     void ChartMouseMove(QMouseEvent* event);

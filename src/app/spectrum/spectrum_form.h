@@ -4,6 +4,9 @@
 // read-outs, the normalized-units, areas, results and grid flags, and the band limits and
 // X axis dialogs they share. Each window adds its own controls and its redraw.
 
+#include <QAction>
+#include <QMenu>
+#include <functional>
 #include <memory>
 
 #include "app/analysis/analysis_form.h"
@@ -49,9 +52,25 @@ protected:
     void ShowRatios(const spectrum::SpectrumRatios& ratios);
     // The view both spectra share: band areas and grid.
     const config::SpectrumView& SharedView() const { return shared_; }
-    // The X axis dialog on the window's own limits; true after OK.
-    bool EditXAxis(bool& automatic, double& minimum, double& maximum);
+    // "&X Axis Scale" in `graph` and the "X Scale" tool button (sbXscale): the X axis dialog
+    // on the window's `axes` (stored when it is left with OK), then `changed`.
+    template <class Axes>
+    void AddXAxisScale(QMenu* graph, Axes& axes, const std::function<void()>& changed) {
+        for (QAction* x : {graph->addAction(QStringLiteral("&X Axis Scale")),
+                           AddTool(QStringLiteral("sbXscale"), QStringLiteral("X Scale"),
+                                   QStringLiteral("X Axis Scale"))}) {
+            connect(x, &QAction::triggered, this, [this, &axes, changed] {
+                if (EditXAxis(axes.xAuto, axes.xMin, axes.xMax)) {
+                    config::WriteSettings(session_.config, axes);
+                    axes = config::ReadSettings<Axes>(session_.config);  // as stored
+                }
+                changed();
+            });
+        }
+    }
     // Writes the window's view settings, with the result file kind.
+    // The X axis dialog itself, for AddXAxisScale; true after OK.
+    bool EditXAxis(bool& automatic, double& minimum, double& maximum);
     virtual void StoreView() = 0;
     // StoreView, then the view both spectra share (areas shown, grid).
     void StoreViews();

@@ -1,4 +1,5 @@
 #include "app/statistics/seg_stat_form.h"
+#include "app/statistics/stat_toggles.h"
 
 #include <qcustomplot.h>
 
@@ -86,18 +87,8 @@ TSegStatForm::TSegStatForm(WindowContext& context, QWidget* parent)
                  {plot_->meanPlusSdBars, plot_->meanPlusSdWhiskers}},
                 {"sbLine", "Mean", "mean", "Me&an", &view_.mean, {plot_->mean}},
                 {"sbSTD", "SD", "std", "Standard &Deviation", &view_.sd, {plot_->sd}},
-                {"sbTimeDiagram",
-                 "Source",
-                 "Time Diagram",
-                 "&Time Diagram",
-                 &view_.source,
-                 {plot_->source}},
-                {"sbShowSeg",
-                 "Lines",
-                 "Show Time Segments",
-                 "Time &Segments",
-                 &view_.segmentLines,
-                 {plot_->segmentLines}}},
+                SourceToggle("sbTimeDiagram", "&Time Diagram", &view_.source, plot_->source),
+                SegmentLinesToggle("Time &Segments", &view_.segmentLines, plot_->segmentLines)},
                [this] { DrawChart(); });
     AddGridToggle(show, QStringLiteral("&Grid"), &view_.grid, *chart_, [this] { DrawChart(); });
     measureButton_ = AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),

@@ -1,4 +1,5 @@
 #include "app/statistics/trend_form.h"
+#include "app/statistics/stat_toggles.h"
 
 #include <qcustomplot.h>
 
@@ -39,34 +40,28 @@ TTrendForm::TTrendForm(WindowContext& context, QWidget* parent)
     SetPage(chart_, values_);
 
     QMenu* show = AddMenu(QStringLiteral("Show"));
-    AddToggles(
-        show,
-        {{"sbCel",
-          "Whole",
-          "Trend of Whole File",
-          "&Trend (Whole File)",
-          &view_.whole,
-          {plot_->whole}},
-         {"sbZoomed",
-          "Zoomed",
-          "Trend of Zoomed File",
-          "T&rend (Zoomed File)",
-          &view_.zoomed,
-          {plot_->zoomed}},
-         {"sbSeg",
-          "Segm.",
-          "Trend of Segments",
-          "&Segmented Trend",
-          &view_.segmented,
-          {plot_->segmented}},
-         {"sbTimeD", "Source", "Time Diagram", "Time &Diagram", &view_.source, {plot_->source}},
-         {"sbShowSeg",
-          "Lines",
-          "Show Time Segments",
-          "Time Seg&ments",
-          &view_.segmentLines,
-          {plot_->segmentLines}}},
-        [this] { DrawTrend(); });
+    AddToggles(show,
+               {{"sbCel",
+                 "Whole",
+                 "Trend of Whole File",
+                 "&Trend (Whole File)",
+                 &view_.whole,
+                 {plot_->whole}},
+                {"sbZoomed",
+                 "Zoomed",
+                 "Trend of Zoomed File",
+                 "T&rend (Zoomed File)",
+                 &view_.zoomed,
+                 {plot_->zoomed}},
+                {"sbSeg",
+                 "Segm.",
+                 "Trend of Segments",
+                 "&Segmented Trend",
+                 &view_.segmented,
+                 {plot_->segmented}},
+                SourceToggle("sbTimeD", "Time &Diagram", &view_.source, plot_->source),
+                SegmentLinesToggle("Time Seg&ments", &view_.segmentLines, plot_->segmentLines)},
+               [this] { DrawTrend(); });
     AddGridToggle(show, QStringLiteral("&Grid"), &view_.grid, *chart_, [this] { DrawTrend(); });
     connect(AddTool(QStringLiteral("sbValues"), QStringLiteral("Measure"),
                     QStringLiteral("Measurement"), true),
