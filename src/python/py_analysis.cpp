@@ -215,6 +215,15 @@ void BindAnalyses(py::module_& m) {
     m.def("_run", &Run, py::arg("analysis"), py::arg("recording"), py::arg("start"), py::arg("end"),
           py::arg("phase"), py::arg("settings"), py::arg("options"),
           "Runs one analysis; the module's analysis functions call it.");
+    m.def(
+        "_analyses",
+        [] {
+            std::vector<std::string> commands;
+            for (const analysis::AnalysisDescriptor& a : analysis::Analyses())
+                commands.push_back(a.command);
+            return commands;
+        },
+        "The batch subcommands of the table of analyses, each a function of the module.");
 }
 
 }  // namespace mirel::python

@@ -42,10 +42,15 @@ def test_runs_equal_the_batch_tools_result_files(real):
         (mirel5.ar(real, order=12), ["ar", path, "--order", "12"]),
         (mirel5.porh(real, occlusion=(2101.1, 2400.3)), ["porh", path, "--occlusion",
                                                          "2101.1,2400.3"]),
+        (mirel5.trend(real, 0, 1500), ["trend", path, "--from", "0", "--to", "1500"]),
         (mirel5.flowmotion(real, 0, 2000), ["flowmotion", path, "--from", "0", "--to", "2000"]),
     ]
     for result, args in cases:
         assert result.text() == batch(*args), args[0]
+    # Every analysis of the table has its function and its case here.
+    analyses = mirel5._core._analyses()
+    assert sorted(args[0] for _, args in cases) == sorted(analyses)
+    assert all(callable(getattr(mirel5, name, None)) for name in analyses)
 
 
 def test_values_in_full_precision(real):
