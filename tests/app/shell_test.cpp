@@ -120,10 +120,11 @@ private slots:
         prompts->fileLists.enqueue({Demo(), File("broken.ldf")});
         prompts->files.enqueue({File("summary.csv"), 1});
         // The settings dialog shows what the table depends on; a change lands in the table.
-        QString shown;
-        prompts->dialogActions << [&shown](QDialog& d) {
+        QString shown, flowmotion;
+        prompts->dialogActions << [&shown, &flowmotion](QDialog& d) {
             auto& dlg = static_cast<mirel::app::TBatchDlgForm&>(d);
             shown = dlg.BandsLabel->text() + "|" + dlg.OrderEdit->text();
+            flowmotion = dlg.FlowmotionLabel->text();
             dlg.OrderEdit->setText(QStringLiteral("0"));
             dlg.OKBtnClick();  // refused: below 1
             dlg.OrderEdit->setText(QStringLiteral("12"));
@@ -135,6 +136,8 @@ private slots:
         QCOMPARE(shown, QStringLiteral("ULF 0.0095-0.021; VLF 0.021-0.052; LF 0.052-0.145; "
                                        "HF 0.145-0.6; VHF 0.6-1.6|10"));
         QCOMPARE(prompts->messages.first(), QString::fromUtf8("Invalid AR model order! (1–100)"));
+        QVERIFY2(flowmotion.startsWith(QStringLiteral("mean; artefact filter on; 10 voices")),
+                 qPrintable(flowmotion));
         QCOMPARE(Stored("ar.order"), 12);
         const QList<QByteArray> lines = ReadText(File("summary.csv")).split('\n');
         QCOMPARE(lines.size(), 4);  // header, two rows, the end

@@ -7,10 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/flowmotion/flowmotion_dialog.h"
 #include "app/spectrum/spectrum_dialogs.h"
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
 #include "core/analysis/analyses.h"
+#include "core/config/band_limits.h"
+#include "core/flowmotion/flowmotion_run.h"
+#include "core/format/number_format.h"
 #include "core/spectrum/fft_spectrum.h"
 #include "core/summary/summary.h"
 
@@ -21,7 +25,8 @@ BatchSettings BatchSettings::Read(const config::ConfigStore& store) {
             config::ReadSettings<config::HistogramSettings>(store),
             config::ReadSettings<config::FftSettings>(store),
             config::ReadSettings<config::ArSettings>(store),
-            config::ReadSettings<config::BandSettings>(store)};
+            config::ReadSettings<config::BandSettings>(store),
+            config::ReadSettings<config::FlowmotionSettings>(store)};
 }
 
 void BatchSettings::Write(config::ConfigStore& store) const {
@@ -30,7 +35,24 @@ void BatchSettings::Write(config::ConfigStore& store) const {
     config::WriteSettings(store, fft);
     config::WriteSettings(store, ar);
     config::WriteSettings(store, bands);
+    config::WriteSettings(store, flowmotion);
 }
+
+namespace {
+
+// "mean; artefact filter on; 10 voices per octave; bands 0.0095-0.021-...-1.6 Hz".
+QString FlowmotionText(const config::FlowmotionSettings& s) {
+    QStringList limits;
+    for (const double limit : config::FlowmotionLimits(s))
+        limits << QString::fromStdString(format::FormatGeneral(limit));
+    return QStringLiteral("%1; artefact filter %2; %3 voices per octave; bands %4 Hz")
+        .arg(QString::fromLatin1(flowmotion::NormalizationName(s.normalization)),
+             s.artefacts ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(s.voices)
+        .arg(limits.join(QLatin1Char('-')));
+}
+
+}  // namespace
 
 TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
     : CheckedDialog(prompts, parent) {
@@ -54,6 +76,15 @@ TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
     BandsLabel->setWordWrap(true);
     BandsButton = new QPushButton(QStringLiteral("&Band Limits..."), this);
     areaDialog_ = new TAreaDlgForm(prompts, this);
+    FlowmotionLabel = new QLabel(this);
+    FlowmotionLabel->setWordWrap(true);
+    FlowmotionButton = new QPushButton(QStringLiteral("&Flowmotion Settings..."), this);
+    FlowmotionButton->setObjectName(QStringLiteral("FlowmotionButton"));
+    flowmotionDialog_ = new TFlowmotionDlgForm(prompts, this);
+    connect(FlowmotionButton, &QPushButton::clicked, this, [this] {
+        if (flowmotionDialog_->Edit(flowmotion_))
+            FlowmotionLabel->setText(FlowmotionText(flowmotion_));
+    });
     connect(BandsButton, &QPushButton::clicked, this, [this] {
         if (areaDialog_->Edit(bands_)) {
             BandsLabel->setText(QString::fromStdString(analysis::BandLimitsText(bands_)));
@@ -69,6 +100,8 @@ TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
     form->addRow(QStringLiteral("AR model order"), OrderEdit);
     form->addRow(QStringLiteral("Bands (Hz)"), BandsLabel);
     form->addRow(QString(), BandsButton);
+    form->addRow(QStringLiteral("Flowmotion"), FlowmotionLabel);
+    form->addRow(QString(), FlowmotionButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(what_);
     layout->addLayout(form);
@@ -93,6 +126,8 @@ bool TBatchDlgForm::Edit(BatchSettings& settings, int files, const QString& outp
     AreaCombo->setCurrentIndex(settings.fft.areaSource == config::AreaSource::kSmoothed ? 1 : 0);
     bands_ = settings.bands;
     BandsLabel->setText(QString::fromStdString(analysis::BandLimitsText(bands_)));
+    flowmotion_ = settings.flowmotion;
+    FlowmotionLabel->setText(FlowmotionText(flowmotion_));
     if (Prompts().Exec(*this) != QDialog::Accepted) return false;
     settings.segments.length = SegmentEdit->TextAsInteger();
     settings.histogram.classInterval = ClassEdit->Value();
@@ -102,6 +137,7 @@ bool TBatchDlgForm::Edit(BatchSettings& settings, int files, const QString& outp
     settings.fft.areaSource = AreaCombo->currentIndex() == 1 ? config::AreaSource::kSmoothed
                                                              : config::AreaSource::kOriginal;
     settings.bands = bands_;
+    settings.flowmotion = flowmotion_;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "Batch Analysis Settings": the settings that shape the summary table (segment length,
-// class interval, FFT window, kind and area source, AR order, band limits), shown before
+// class interval, FFT window, kind and area source, AR order, band limits, the flowmotion
+// settings), shown before
 // the batch analysis runs so the table never depends on a window state the user cannot
 // see. OK keeps what was entered; the table writes the same values as columns.
 
@@ -14,6 +15,7 @@ class QPushButton;
 namespace mirel::app {
 
 class TAreaDlgForm;
+class TFlowmotionDlgForm;
 
 // The settings the dialog edits, read and written through their named structs.
 struct BatchSettings {
@@ -22,6 +24,7 @@ struct BatchSettings {
     config::FftSettings fft;
     config::ArSettings ar;
     config::BandSettings bands;
+    config::FlowmotionSettings flowmotion;
 
     static BatchSettings Read(const config::ConfigStore& store);
     void Write(config::ConfigStore& store) const;
@@ -43,11 +46,15 @@ public:
     NumericEdit* OrderEdit = nullptr;
     QLabel* BandsLabel = nullptr;
     QPushButton* BandsButton = nullptr;
+    QLabel* FlowmotionLabel = nullptr;
+    QPushButton* FlowmotionButton = nullptr;
 
 private:
     QLabel* what_ = nullptr;
     TAreaDlgForm* areaDialog_ = nullptr;
+    TFlowmotionDlgForm* flowmotionDialog_ = nullptr;
     config::BandSettings bands_;
+    config::FlowmotionSettings flowmotion_;
 };
 
 }  // namespace mirel::app
