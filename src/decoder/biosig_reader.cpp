@@ -352,6 +352,7 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
             : ReadThroughLibrary(hdr.get(), records, perRecord, repeat, total, progress);
     if (values.empty()) throw DecodeError("the signal holds no samples.");
     out.channelName = catalogue.channels[channel].name;
+    out.channelUnit = catalogue.channels[channel].unit;
     StageSeries(values, nullptr, rate, out);
     if (const std::string note = UnitNote(out.channelName, catalogue.channels[channel].unit);
         !note.empty()) {

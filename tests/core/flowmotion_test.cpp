@@ -222,11 +222,11 @@ TEST(Reperfusion, APoorFitOrAParameterOnABoundIsRefused) {
         bool usable;
     };
     const Case cases[] = {
-        {{50, 60, 1.5, 20, 0.9, 10, ""}, 0.5, true},
-        {{50, 60, 1.5, 20, 0.4, 10, ""}, 0.5, false},
-        {{50, 60, 1.5, 20, 0.4, 10, ""}, 0.3, true},
-        {{50, 600, 1.5, 20, 0.9, 10, "b = 600 s (its upper bound)"}, 0.5, false},
-        {{50, 60, 1.5, -2, 0.9, 10, ""}, 0.5, false},
+        {{50, 60, 1.5, 20, 0.9, 10}, 0.5, true},
+        {{50, 60, 1.5, 20, 0.4, 10}, 0.5, false},
+        {{50, 60, 1.5, 20, 0.4, 10}, 0.3, true},
+        {{50, 600, 1.5, 20, 0.9, 10, 1, true}, 0.5, false},  // b on its upper bound
+        {{50, 60, 1.5, -2, 0.9, 10}, 0.5, false},
     };
     for (const Case& c : cases) {
         bool usable = true;

@@ -92,6 +92,7 @@ TEST_F(ImportTest, BiosignalFilesListTheirSignalsAndLoadEachAtItsOwnRate) {
         EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.1f);
         for (int i : {0, 1, 57, 99}) EXPECT_FLOAT_EQ(rec_.Samples[size_t(i)], 100.0f + i / 8.0f);
         EXPECT_EQ(rec_.DisplayName, std::string(name) + " (ch.=Perfusion)");
+        EXPECT_EQ(rec_.Unit, "PU");
         EXPECT_TRUE(staging_.notes.empty()) << Joined(staging_.notes);
 
         Load(Fixture(name), Channel(1));
@@ -99,6 +100,7 @@ TEST_F(ImportTest, BiosignalFilesListTheirSignalsAndLoadEachAtItsOwnRate) {
         EXPECT_FLOAT_EQ(rec_.SamplePeriod, 0.05f);
         for (int i : {0, 19, 20, 199}) EXPECT_FLOAT_EQ(rec_.Samples[size_t(i)], 80.0f + i % 20);
         EXPECT_TRUE(Contains(Joined(staging_.notes), "\"Pressure\" is in mmHg"));
+        EXPECT_EQ(rec_.Unit, "mmHg");  // the channel's unit, which results name
     }
 }
 

@@ -240,7 +240,8 @@ void FlowmotionChart::Draw(const flowmotion::FlowmotionRun& run, bool courses) {
                           bandRect_);
     Bottom(signalRect_)->setRange(time);
     Left(signalRect_)
-        ->setLabel(QString::fromStdString(flowmotion::SignalAxisLabel(run.settings.normalization)));
+        ->setLabel(QString::fromStdString(
+            flowmotion::SignalAxisLabel(run.settings.normalization, run.range.unit)));
     signal_->rescaleValueAxis(false, true);
 
     Bottom(mapRect_)->setRange(time);

@@ -246,11 +246,8 @@ Report Flowed(const Report& report, const QPagedPaintDevice& device) {
     return out;
 }
 
-}  // namespace
-
-void PaintReport(const Report& report, QPagedPaintDevice& device, const QDateTime& printed) {
-    SetA4(device);
-    const Report flowed = Flowed(report, device);
+// Paints pages already flowed on a device whose page is set.
+void PaintPages(const Report& flowed, QPagedPaintDevice& device, const QDateTime& printed) {
     QCPPainter painter(&device);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
@@ -262,6 +259,13 @@ void PaintReport(const Report& report, QPagedPaintDevice& device, const QDateTim
     }
 }
 
+}  // namespace
+
+void PaintReport(const Report& report, QPagedPaintDevice& device, const QDateTime& printed) {
+    SetA4(device);
+    PaintPages(Flowed(report, device), device, printed);
+}
+
 Report FlowReport(const Report& report, QPagedPaintDevice& device) {
     SetA4(device);
     return Flowed(report, device);
@@ -271,9 +275,9 @@ void PrintReport(const Report& report, QPrinter& printer, const QDateTime& print
     const bool range = printer.printRange() == QPrinter::PageRange;
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     // The dialog's page numbers are those of the pages as they flow.
-    PaintReport(PrintedPages(FlowReport(report, printer), range ? printer.fromPage() : 0,
-                             range ? printer.toPage() : 0, copies),
-                printer, printed);
+    PaintPages(PrintedPages(FlowReport(report, printer), range ? printer.fromPage() : 0,
+                            range ? printer.toPage() : 0, copies),
+               printer, printed);
 }
 
 QByteArray ReportPdf(const Report& report, const QDateTime& printed) {

@@ -61,10 +61,12 @@ void EventItems::Show(const std::vector<model::Event>& events) {
             labels.push_back({e.start, QString::fromStdString(e.label), Qt::darkGray});
             continue;
         }
-        QCPItemRect* band = AddExcludedBand(chart_, e.start, e.end.value_or(e.start));
+        const double end = e.end.value_or(e.start);
+        const bool excluded = e.kind == model::EventKind::kExcluded;
+        QCPItemRect* band =
+            excluded ? AddExcludedBand(chart_, e.start, end) : AddTimeBand(chart_, e.start, end);
         QColor labelColour(60, 60, 60);
-        if (e.kind == model::EventKind::kPhase) {
-            band->setPen(Qt::NoPen);
+        if (!excluded) {
             const QColor tint = kPhaseTints[phase++ % std::size(kPhaseTints)];
             band->setBrush(tint);
             labelColour = QColor(tint.red() / 2, tint.green() / 2, tint.blue() / 2);

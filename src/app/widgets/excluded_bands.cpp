@@ -4,7 +4,7 @@
 
 namespace mirel::app {
 
-QCPItemRect* AddExcludedBand(QCustomPlot& chart, double from, double to, QCPAxisRect* rect) {
+QCPItemRect* AddTimeBand(QCustomPlot& chart, double from, double to, QCPAxisRect* rect) {
     auto* band = new QCPItemRect(&chart);
     band->setLayer(QStringLiteral("background"));
     if (rect) {
@@ -18,6 +18,12 @@ QCPItemRect* AddExcludedBand(QCustomPlot& chart, double from, double to, QCPAxis
     }
     band->topLeft->setCoords(from, 0);
     band->bottomRight->setCoords(to, 1);
+    band->setPen(Qt::NoPen);
+    return band;
+}
+
+QCPItemRect* AddExcludedBand(QCustomPlot& chart, double from, double to, QCPAxisRect* rect) {
+    QCPItemRect* band = AddTimeBand(chart, from, to, rect);
     band->setBrush(QBrush(QColor(120, 120, 120, 150), Qt::BDiagPattern));
     band->setPen(QPen(QColor(120, 120, 120, 150)));
     return band;

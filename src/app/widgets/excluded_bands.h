@@ -12,8 +12,10 @@ class QCPItemRect;
 
 namespace mirel::app {
 
-// One hatched band from `from` to `to` (s) over the full height of `rect` (the chart's first
-// axis rect when null), on the background layer.
+// A band from `from` to `to` (s) over the full height of `rect` (the chart's first axis rect
+// when null), on the background layer, without pen or brush.
+QCPItemRect* AddTimeBand(QCustomPlot& chart, double from, double to, QCPAxisRect* rect = nullptr);
+// The same band hatched as an excluded stretch.
 QCPItemRect* AddExcludedBand(QCustomPlot& chart, double from, double to,
                              QCPAxisRect* rect = nullptr);
 

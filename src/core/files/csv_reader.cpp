@@ -191,6 +191,7 @@ void DecodeCsv(ByteSource& in, const ChannelSelection& selection, StagedRecordin
     ReadColumns(in, channel, timeColumn, layout, values, times, progress);
     if (values.empty()) throw DecodeError("the table holds no data rows.");
     out.channelName = layout.names[size_t(channel)];
+    out.channelUnit = layout.units[size_t(channel)];
     StageSeries(values, timeColumn >= 0 ? &times : nullptr, chosen.rate.value_or(0.0), out);
     if (const std::string note = UnitNote(out.channelName, layout.units[size_t(channel)]);
         !note.empty()) {

@@ -109,6 +109,7 @@ void MessageWriter::Staged(const StagedRecording& staged) {
     Put(buffer_, staged.defaultSamplePeriod.value_or(0.0));
     Put(buffer_, staged.ldfHeaderValue);
     PutText(buffer_, staged.channelName);
+    PutText(buffer_, staged.channelUnit);
     Put(buffer_, uint32_t(staged.notes.size()));
     for (const std::string& note : staged.notes) PutText(buffer_, note);
     Put(buffer_, uint32_t(staged.events.size()));
@@ -192,6 +193,7 @@ void ReadStaged(const ByteReader& in, StagedRecording& out) {
     if (hasDefault) out.defaultSamplePeriod = defaultPeriod;
     out.ldfHeaderValue = Get<float>(in);
     out.channelName = GetText(in);
+    out.channelUnit = GetText(in);
     out.notes.resize(GetCount(in, kMostItems));
     for (std::string& note : out.notes) note = GetText(in);
     out.events.resize(GetCount(in, kMostItems));

@@ -238,6 +238,7 @@ void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRec
                             std::to_string(firstLine) + " to " + std::to_string(lastLine) + ").");
     }
     out.channelName = header.titles[size_t(channel)];
+    out.channelUnit = header.units[size_t(channel)];
     StageSeries(values, nullptr, 1.0 / header.interval, out);
     if (const std::string note = UnitNote(out.channelName, header.units[size_t(channel)]);
         !note.empty()) {

@@ -342,6 +342,7 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     rec.FileName = file.string();
     rec.MoorLoaded = moor;
     if (!moor) columnName = staging.channelName;
+    rec.Unit = staging.channelUnit.empty() ? "PU" : staging.channelUnit;
     rec.DisplayName = columnName.empty() ? file.filename().string()
                                          : file.filename().string() + " (ch.=" + columnName + ")";
     rec.FileSizeText = std::to_string(in.Size());

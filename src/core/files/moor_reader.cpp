@@ -1,6 +1,5 @@
 #include "core/files/moor_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -16,18 +15,6 @@ namespace mirel::files {
 namespace {
 
 constexpr int kFirstDataField = 5;  // "Column 1"
-
-// "nan", "inf", "-Infinity", "1e999": a number, but none a sample can hold.
-bool IsNonFiniteNumber(std::string_view cell) {
-    const size_t begin = cell.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return false;
-    cell = cell.substr(begin, cell.find_last_not_of(" \t") + 1 - begin);
-    if (cell.front() == '+') cell.remove_prefix(1);
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    return ptr == cell.data() + cell.size() &&
-           (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(value)));
-}
 
 // Reads lines up to the "Trace" line; returns the sampling rate of the "Rate:" line.
 long long ReadHeaderLines(LineReader& reader, std::vector<std::string>* lines) {

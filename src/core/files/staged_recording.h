@@ -22,6 +22,7 @@ struct StagedRecording {
     std::optional<double> defaultSamplePeriod;  // set by readers that establish it
     float ldfHeaderValue = 1.0f;
     std::string channelName;           // multi-channel files: the channel read
+    std::string channelUnit;           // its unit as the file writes it; empty: none given
     std::vector<std::string> notes;    // what the user should know about the import
     std::vector<model::Event> events;  // events the file carries
 
@@ -35,6 +36,7 @@ struct StagedRecording {
         defaultSamplePeriod.reset();
         ldfHeaderValue = 1.0f;
         channelName.clear();
+        channelUnit.clear();
         notes.clear();
         events.clear();
     }

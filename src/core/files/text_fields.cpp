@@ -57,18 +57,33 @@ long long DigitsOf(std::string_view line) {
     return value;
 }
 
-bool ParseNumber(std::string_view text, double& value) {
+namespace {
+
+// The number filling `text` (blanks around it and a leading "+" allowed), as from_chars
+// reads it; the result tells whether it was one and whether it overflowed.
+std::errc ReadNumber(std::string_view text, double& value) {
     size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return false;
-    size_t end = text.find_last_not_of(" \t") + 1;
+    if (begin == std::string_view::npos) return std::errc::invalid_argument;
+    const size_t end = text.find_last_not_of(" \t") + 1;
     if (text[begin] == '+') ++begin;
-    const char* first = text.data() + begin;
     const char* last = text.data() + end;
+    const auto [ptr, ec] = std::from_chars(text.data() + begin, last, value);
+    return ptr == last ? ec : std::errc::invalid_argument;
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view text, double& value) {
     double parsed = 0;
-    auto [ptr, ec] = std::from_chars(first, last, parsed);
-    if (ec != std::errc() || ptr != last || !std::isfinite(parsed)) return false;
+    if (ReadNumber(text, parsed) != std::errc() || !std::isfinite(parsed)) return false;
     value = parsed;
     return true;
+}
+
+bool IsNonFiniteNumber(std::string_view text) {
+    double parsed = 0;
+    const std::errc ec = ReadNumber(text, parsed);
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(parsed));
 }
 
 bool ParseCell(std::string_view text, bool decimalComma, double& value) {

@@ -24,6 +24,8 @@ long long DigitsOf(std::string_view line);
 
 // A decimal number filling the whole text (blanks around it allowed). Point as separator.
 bool ParseNumber(std::string_view text, double& value);
+// "nan", "inf", "-Infinity", "1e999": a number, but none a sample can hold.
+bool IsNonFiniteNumber(std::string_view text);
 
 // A table cell: a number (with a decimal comma when `decimalComma`), or NaN for an empty
 // cell or "NaN" in any case. False for any other text.

@@ -34,7 +34,7 @@ const char* BandName(size_t k) {
 
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                                    const FlowmotionSettings& settings, int32_t maxColumns,
-                                   int threads) {
+                                   int threads, const std::string& unit) {
     const auto n = int64_t(samples.size());
     if (n < 32 || double(n) * dt < 2.0) {
         throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
@@ -67,8 +67,8 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         for (const double v : r.signal) sum += v;
         const double mean = sum / double(n);
         if (!(mean > 0)) {
-            throw Error("The mean of the range (" + format::FormatGeneral(mean) +
-                        " PU) is not positive: the mean normalisation needs it; choose none.");
+            throw Error("The mean of the range (" + format::FormatGeneral(mean) + " " + unit +
+                        ") is not positive: the mean normalisation needs it; choose none.");
         }
         for (double& v : r.signal) v = v / mean - 1.0;
     } else if (settings.normalization == Normalization::kReperfusion) {
@@ -76,8 +76,8 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         // as the analysed signal.
         std::vector<double> kept = r.signal;
         if (settings.removeArtifacts) RemoveArtifacts(kept, dt, settings.hampel);
-        const ReperfusionFit fit = FitReperfusion(kept, dt);
-        RequireUsableFit(fit, settings.minR2);
+        const ReperfusionFit fit = FitReperfusion(kept, dt, unit);
+        RequireUsableFit(fit, settings.minR2, unit);
         for (size_t i = 0; i < r.signal.size(); ++i) {
             r.signal[i] = (r.signal[i] - ReperfusionModel(fit, double(i) * dt)) / fit.d;
         }

@@ -70,8 +70,10 @@ struct FlowmotionResult {
 // the reperfusion model cannot be fitted, fits with R² below minR2 or with a parameter at
 // a bound, or its d is not positive. The picture
 // has at most `maxColumns` columns (one per sample for shorter ranges).
+// `unit` is the samples' unit, as messages give values.
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                                    const FlowmotionSettings& settings,
-                                   int32_t maxColumns = kMaxColumns, int threads = 0);
+                                   int32_t maxColumns = kMaxColumns, int threads = 0,
+                                   const std::string& unit = "PU");
 
 }  // namespace mirel::flowmotion

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "core/config/band_limits.h"
 #include "core/format/number_format.h"
@@ -46,8 +47,9 @@ FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::Flowmotio
     run.settings = settings;
     // Excluded stretches are bridged: the transform needs an even series.
     const model::EvenSeries series = model::RangeSeries(rec);
-    run.result = AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod),
-                                   AnalysisSettings(settings), kMaxColumns, threads);
+    run.result =
+        AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), AnalysisSettings(settings),
+                          kMaxColumns, threads, run.range.unit);
     return run;
 }
 
@@ -80,10 +82,12 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     if (r.model) {
         const ReperfusionFit& m = *r.model;
         text += std::string("  Reperfusion model = a exp(-(t/b)^c) + d") + eol;
-        text += "  a = " + PowerText(m.a) + " PU" + eol;
-        text += "  b = " + PowerText(m.b) + " s" + eol;
-        text += "  c = " + PowerText(m.c) + eol;
-        text += "  d = " + PowerText(m.d) + " PU" + eol;
+        const double values[] = {m.a, m.b, m.c, m.d};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            const std::string unit = ReperfusionParameterUnit(k, run.range.unit);
+            text += std::string("  ") + ReperfusionParameterName(k) + " = " + PowerText(values[k]) +
+                    (unit.empty() ? "" : " " + unit) + eol;
+        }
         text += "  R2 = " + format::FormatFixed(m.r2, 4) + eol;
     }
     text += std::string("  ") + eol;
@@ -128,10 +132,12 @@ format::ValueSheet FlowmotionSheet(const FlowmotionRun& run) {
     }
     if (f.model) {
         const ReperfusionFit& m = *f.model;
-        sheet.Add("model_a", "Model a", "PU", PowerText(m.a), 2);
-        sheet.Add("model_b", "Model b", "s", PowerText(m.b), 2);
-        sheet.Add("model_c", "Model c", "", PowerText(m.c), 2);
-        sheet.Add("model_d", "Model d", "PU", PowerText(m.d), 2);
+        const double values[] = {m.a, m.b, m.c, m.d};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            const std::string name = ReperfusionParameterName(k);
+            sheet.Add("model_" + name, "Model " + name, ReperfusionParameterUnit(k, run.range.unit),
+                      PowerText(values[k]), 2);
+        }
         sheet.Add("model_r2", "Model R²", "", format::FormatFixed(m.r2, 4), 2);
     }
     return sheet;
@@ -152,12 +158,12 @@ std::vector<std::vector<std::string>> FlowmotionBandRows(const FlowmotionResult&
     return rows;
 }
 
-std::string SignalAxisLabel(config::FlowNormalization normalization) {
+std::string SignalAxisLabel(config::FlowNormalization normalization, const std::string& unit) {
     switch (normalization) {
         case config::FlowNormalization::kReperfusion:
             return "(x - model) / d";
         case config::FlowNormalization::kNone:
-            return "Flux (PU)";
+            return "Flux (" + unit + ")";
         default:
             return "x / mean - 1";
     }

@@ -47,7 +47,7 @@ std::vector<std::vector<std::string>> FlowmotionBandRows(const FlowmotionResult&
 // "mean", "reperfusion model" or "none", as the result file names the normalisation.
 const char* NormalizationName(config::FlowNormalization n);
 
-// The label of the analysed signal's axis for the normalisation.
-std::string SignalAxisLabel(config::FlowNormalization normalization);
+// The label of the analysed signal's axis for the normalisation, in the signal's unit.
+std::string SignalAxisLabel(config::FlowNormalization normalization, const std::string& unit);
 
 }  // namespace mirel::flowmotion

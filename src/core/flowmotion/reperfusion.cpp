@@ -121,14 +121,23 @@ double ReperfusionModel(const ReperfusionFit& fit, double t) {
     return fit.a * g + fit.d;
 }
 
-ReperfusionFit FitReperfusion(std::span<const double> x, double dt) {
+const char* ReperfusionParameterName(size_t k) {
+    static constexpr const char* kNames[kParameters] = {"a", "b", "c", "d"};
+    return kNames[std::min(k, kParameters - 1)];
+}
+
+std::string ReperfusionParameterUnit(size_t k, const std::string& unit) {
+    return k == 1 ? "s" : k == 2 ? "" : unit;
+}
+
+ReperfusionFit FitReperfusion(std::span<const double> x, double dt, const std::string& unit) {
     if (x.size() < kParameters * 2) {
         throw Error("The range is too short for the reperfusion model.");
     }
     const double x0 = x.front();
     if (!(x0 > 0)) {
-        throw Error("The first sample of the range (" + format::FormatGeneral(x0) +
-                    " PU) is not positive: the reperfusion model is bounded by it; choose "
+        throw Error("The first sample of the range (" + format::FormatGeneral(x0) + " " + unit +
+                    ") is not positive: the reperfusion model is bounded by it; choose "
                     "the mean or none.");
     }
     // GSL's default handler aborts the program; its errors come back as status values.
@@ -162,7 +171,7 @@ ReperfusionFit FitReperfusion(std::span<const double> x, double dt) {
     }
     const gsl_vector* at = gsl_multilarge_nlinear_position(w.get());
     const auto [a, b, c, d] = problem.Values(at);
-    ReperfusionFit fit{a, b, c, d, 0.0, int(gsl_multilarge_nlinear_niter(w.get())), {}};
+    ReperfusionFit fit{a, b, c, d, 0.0, int(gsl_multilarge_nlinear_niter(w.get()))};
     if (status != GSL_SUCCESS || !std::isfinite(a + b + c + d)) {
         throw Error(std::string("The reperfusion model fit did not converge (") +
                     gsl_strerror(status) + " after " + std::to_string(fit.iterations) +
@@ -178,32 +187,37 @@ ReperfusionFit FitReperfusion(std::span<const double> x, double dt) {
         total += (x[i] - mean) * (x[i] - mean);
     }
     fit.r2 = total > 0 ? 1.0 - residual / total : 0.0;
-    static constexpr const char* kNames[kParameters] = {"a", "b", "c", "d"};
-    static constexpr const char* kUnits[kParameters] = {" PU", " s", "", " PU"};
     const std::array<double, kParameters> values = {a, b, c, d};
-    for (size_t j = 0; j < kParameters && fit.atBound.empty(); ++j) {
+    for (size_t j = 0; j < kParameters && fit.atBound < 0; ++j) {
         const Bound& bound = problem.bounds[j];
         const double tolerance = 1e-6 * (bound.hi - bound.lo);
         const bool low = values[j] - bound.lo <= tolerance;
         if (low || bound.hi - values[j] <= tolerance) {
-            fit.atBound = std::string(kNames[j]) + " = " + format::FormatGeneral(values[j]) +
-                          kUnits[j] + (low ? " (its lower bound)" : " (its upper bound)");
+            fit.atBound = int(j);
+            fit.atUpperBound = !low;
         }
     }
     return fit;
 }
 
-void RequireUsableFit(const ReperfusionFit& fit, double minR2) {
-    const std::string numbers =
-        "R² = " + format::FormatFixed(fit.r2, 3) + ", a = " + format::FormatGeneral(fit.a) +
-        " PU, b = " + format::FormatGeneral(fit.b) + " s, c = " + format::FormatGeneral(fit.c) +
-        ", d = " + format::FormatGeneral(fit.d) + " PU";
+void RequireUsableFit(const ReperfusionFit& fit, double minR2, const std::string& unit) {
+    const std::array<double, kParameters> values = {fit.a, fit.b, fit.c, fit.d};
+    // "a = 50 PU": a parameter with its unit.
+    const auto parameter = [&](size_t k) {
+        const std::string u = ReperfusionParameterUnit(k, unit);
+        return std::string(ReperfusionParameterName(k)) + " = " + format::FormatGeneral(values[k]) +
+               (u.empty() ? "" : " " + u);
+    };
+    std::string numbers = "R² = " + format::FormatFixed(fit.r2, 3);
+    for (size_t k = 0; k < kParameters; ++k) numbers += ", " + parameter(k);
     std::string why;
     if (fit.r2 < minR2) {
         why = "fits too poorly (" + numbers + "; the least R² is " + format::FormatGeneral(minR2) +
               ")";
-    } else if (!fit.atBound.empty()) {
-        why = "ends on a bound, " + fit.atBound + " (" + numbers + ")";
+    } else if (fit.atBound >= 0) {
+        why = "ends on a bound, " + parameter(size_t(fit.atBound)) +
+              (fit.atUpperBound ? " (its upper bound)" : " (its lower bound)") + " (" + numbers +
+              ")";
     } else if (!(fit.d > 0)) {
         why =
             "has a level d that is not positive (" + numbers + "); the normalisation divides by it";

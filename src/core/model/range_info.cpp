@@ -18,6 +18,7 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.fileName = std::filesystem::path(rec.FileName).filename().string();
     r.moor = rec.MoorLoaded;
     r.filter = FilterText(rec);
+    r.unit = rec.Unit;
     r.fileSizeText = rec.FileSizeText;
     r.fileDateText = rec.FileDateText;
     r.fileTimeText = rec.FileTimeText;
@@ -30,8 +31,8 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.rangeLast = rec.RangeLast;
     r.segmentLength = rec.SegmentLength;
     r.zoomed = rec.Zoomed;
-    const int64_t first = std::max(rec.RangeFirst, 0);
-    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    const SampleSpan span = AnalysisSpan(rec);
+    const int64_t first = span.first, last = span.last;
     r.exclusions = SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
     const double from = rec.SampleTime(first), to = rec.SampleTime(last);
     for (const Event& e : rec.Events) {

@@ -16,6 +16,7 @@ struct RangeInfo {
     std::string fileName;  // the file name without its folder
     bool moor = false;     // loaded through the Moor import
     std::string filter;    // the filter in force ("low pass 0.5 Hz"), or empty
+    std::string unit;      // the samples' unit
     std::string fileSizeText, fileDateText, fileTimeText;
     float samplePeriod = 0;
     double recordDuration = 0;

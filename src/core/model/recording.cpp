@@ -194,13 +194,17 @@ std::string MissingPhase(const Recording& rec, std::string_view label) {
     return MissingPhase(rec.Events, label);
 }
 
+SampleSpan AnalysisSpan(const Recording& rec) {
+    return {std::max<int64_t>(rec.RangeFirst, 0),
+            std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1)};
+}
+
 std::optional<std::string> AllExcludedRefusal(const Recording& rec) {
-    const int64_t first = std::max(rec.RangeFirst, 0);
-    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
-    if (last < first) return std::nullopt;
+    const SampleSpan span = AnalysisSpan(rec);
+    if (span.Count() <= 0) return std::nullopt;
     const ExclusionSummary s =
-        SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
-    if (s.samples < last - first + 1) return std::nullopt;
+        SummarizeExclusions(rec.Events, double(rec.SamplePeriod), span.first, span.last);
+    if (s.samples < span.Count()) return std::nullopt;
     return "every sample of the range is excluded (" + ExclusionLine(s) + "); nothing to analyse.";
 }
 

@@ -46,6 +46,9 @@ struct RecordingSignal {
     double MeanValue = 0.0;
     double DataMinY = 0.0;  // extent of the working signal
     double DataMaxY = 0.0;
+    // The unit of the samples: the channel's as its file writes it, "PU" for the perfusion
+    // formats and channels that name none.
+    std::string Unit = "PU";
 
     bool FilterOn = false;
     FilterKind FilterType = FilterKind::kLowPass;
@@ -176,6 +179,9 @@ struct EvenSeries {
     EvenSeries& operator=(const EvenSeries&) = delete;
 };
 EvenSeries RangeSeries(const Recording& rec);
+
+// The samples of the analysis range, kept within the recording.
+SampleSpan AnalysisSpan(const Recording& rec);
 
 // Why the recording has no phase `label`, after "the recording ": its phases, or the events
 // sidecar that could not be read.

@@ -84,15 +84,14 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     const model::Recording& rec = session.recording;
     using analysis::Cell;
     // What the analyses used of the range: its samples less the excluded ones.
-    const int64_t first = std::max(rec.RangeFirst, 0);
-    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    const model::SampleSpan span = model::AnalysisSpan(rec);
     const model::ExclusionSummary excluded =
-        model::SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
+        model::SummarizeExclusions(rec.Events, double(rec.SamplePeriod), span.first, span.last);
     std::vector<std::string> c = {
         file,
         std::to_string(format),
         std::to_string(rec.SampleCount),
-        std::to_string(std::max<int64_t>(0, last - first + 1) - excluded.samples),
+        std::to_string(std::max<int64_t>(0, span.Count()) - excluded.samples),
         Cell(excluded.seconds),
         Cell(double(rec.SamplePeriod)),
         Cell(rec.RangeTmin),
