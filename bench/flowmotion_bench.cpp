@@ -40,8 +40,8 @@ BENCHMARK(BM_MirroredFftBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_WaveletBands31700(benchmark::State& state) {
     const auto x = Range(31700);
-    flowmotion::FlowmotionSettings s;
-    s.removeArtifacts = false;
+    config::FlowmotionSettings s;
+    s.artefacts = false;
     for (auto _ : state) {
         const auto r = flowmotion::AnalyzeFlowmotion(x, 0.1, s);
         benchmark::DoNotOptimize(r.bands[0].power);
@@ -53,7 +53,7 @@ void BM_HampelFilter31700(benchmark::State& state) {
     const auto x = Range(31700);
     for (auto _ : state) {
         std::vector<double> y(x.begin(), x.end());
-        const auto r = flowmotion::RemoveArtifacts(y, 0.1, flowmotion::HampelSettings{});
+        const auto r = flowmotion::RemoveArtefacts(y, 0.1, flowmotion::HampelSettings{});
         benchmark::DoNotOptimize(r.replacedCount);
     }
 }

@@ -221,7 +221,7 @@ struct Fields {
         const flowmotion::FlowmotionResult& f = r.result;
         d["frequencies"] = Array(f.frequencies);
         d["spectrum"] = Array(f.spectrum);
-        d["artefact_share"] = f.artifactShare;
+        d["artefact_share"] = f.artefactShare;
         py::list bands;
         for (size_t k = 0; k < f.bands.size(); ++k) {
             py::dict b;

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <set>
 
+#include "core/analysis/ar_row.h"
+#include "core/analysis/fft_row.h"
+#include "core/analysis/occlusion_row.h"
 #include "core/config/config_files.h"
 #include "core/model/errors.h"
 #include "core/timediagram/markers.h"
@@ -53,7 +56,7 @@ TEST(Analyses, EveryRowRunsWritesAndFillsItsColumnsThroughTheTable) {
     RunRequest request;
     request.settings = RunSettings::Read(config::FactorySettings());
     request.source = "protocol.ldf";
-    request.occlusion = std::pair{600.0, 700.0};
+    request.options.Edit<OcclusionOptions>().times = std::pair{600.0, 700.0};
     for (const AnalysisDescriptor& a : Analyses()) {
         SCOPED_TRACE(a.command);
         std::vector<std::string> notes;
@@ -84,8 +87,9 @@ TEST(Analyses, OptionsReachTheRunOrRefuseWithTheirFlag) {
     find(AnalysisKind::kHistogram, "--class-interval")->apply({"0.123"}, r);
     find(AnalysisKind::kPorh, "--baseline")->apply({"5"}, r);  // the run says it is too short
     EXPECT_EQ(r.settings.fft.spectrumKind, config::SpectrumKind::kPower);
-    EXPECT_EQ(r.fileKind, 3);
-    EXPECT_EQ(r.settings.histogram.classInterval, 0.123);  // not rounded to a slot
+    EXPECT_EQ(r.options.Get<FftOptions>().file.fileKind, 3);
+    EXPECT_EQ(r.options.Get<ArOptions>().file.fileKind, 0);  // another analysis's options
+    EXPECT_EQ(r.settings.histogram.classInterval, 0.123);    // not rounded to a slot
     EXPECT_EQ(r.settings.response.baseline, 5.0);
     const std::pair<AnalysisKind, std::vector<std::string>> refused[] = {
         {AnalysisKind::kFFT, {"--window", "square"}},

@@ -30,9 +30,9 @@ std::vector<float> Sine(double amplitude, double hz, double seconds, double dt, 
 TEST(Flowmotion, ASinusoidPeaksAtItsFrequencyWithItsSquaredAmplitude) {
     const double dt = 0.1, amplitude = 3.0;
     const auto x = Sine(amplitude, 0.1, 600.0, dt, 0.0);
-    FlowmotionSettings s;
-    s.normalization = Normalization::kNone;
-    s.removeArtifacts = false;
+    config::FlowmotionSettings s;
+    s.normalization = config::FlowNormalization::kNone;
+    s.artefacts = false;
     const FlowmotionResult r = AnalyzeFlowmotion(x, dt, s);
     ASSERT_FALSE(r.spectrum.empty());
     size_t peak = 0;
@@ -58,7 +58,7 @@ TEST(Flowmotion, TheSpikeIsReplacedAndTheStepIsNot) {
     std::vector<double> y(2000);
     for (size_t i = 0; i < y.size(); ++i) y[i] = 100.0 + noise(random) + (i >= 1500 ? 30.0 : 0.0);
     y[700] += 50.0;  // 50 times the noise
-    const HampelResult r = RemoveArtifacts(y, 0.1, HampelSettings{});
+    const HampelResult r = RemoveArtefacts(y, 0.1, HampelSettings{});
     EXPECT_EQ(r.replacedCount, 5);  // the spike and two samples on either side
     for (size_t i = 698; i <= 702; ++i) EXPECT_EQ(r.replaced[i], 1) << i;
     EXPECT_NEAR(r.Share(), 5.0 / 2000.0, 1e-15);
@@ -115,13 +115,13 @@ TEST(Flowmotion, TheSlidingMedianAndMadMarkWhatSortingMarks) {
         expected[i] = std::abs(y[i] - m) > 3.0 * 1.4826 * mad ? 1 : 0;
     }
     std::vector<double> copy = y;
-    const HampelResult r = RemoveArtifacts(copy, 0.1, settings);
+    const HampelResult r = RemoveArtefacts(copy, 0.1, settings);
     EXPECT_EQ(r.replaced, expected);
     EXPECT_EQ(r.replaced[1400], 1);
 }
 
 TEST(Flowmotion, ShortRangesAreRefusedOrLeaveTheSlowBandsUnmeasured) {
-    FlowmotionSettings s;
+    config::FlowmotionSettings s;
     EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 3, 0.1, 10), 0.1, s), Error);      // 30 samples
     EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 1.5, 0.01, 10), 0.01, s), Error);  // 1.5 s
     EXPECT_THROW(AnalyzeFlowmotion(Sine(1, 1, 60, 0.1, -5), 0.1, s), Error);     // mean < 0
@@ -178,9 +178,9 @@ TEST(Reperfusion, TheNormalisedSignalIsTheResidualOverTheLevel) {
     const double dt = 0.1;
     const std::vector<double> x = Reperfusion({50, 60, 1.5, 20}, 0.5, dt);
     const std::vector<float> samples(x.begin(), x.end());
-    FlowmotionSettings s;
-    s.normalization = Normalization::kReperfusion;
-    s.removeArtifacts = false;
+    config::FlowmotionSettings s;
+    s.normalization = config::FlowNormalization::kReperfusion;
+    s.artefacts = false;
     const FlowmotionResult r = AnalyzeFlowmotion(samples, dt, s);
     ASSERT_TRUE(r.model.has_value());
     const size_t i = 1234;
@@ -204,8 +204,8 @@ TEST(Reperfusion, APoorFitOrAParameterOnABoundIsRefused) {
     std::normal_distribution<double> e(0.0, 5.0);
     std::vector<float> flat(3000);
     for (float& v : flat) v = float(40.0 + e(gen));  // noise only: R² near 0
-    FlowmotionSettings s;
-    s.normalization = Normalization::kReperfusion;
+    config::FlowmotionSettings s;
+    s.normalization = config::FlowNormalization::kReperfusion;
     try {
         AnalyzeFlowmotion(flat, dt, s);
         ADD_FAILURE() << "a fit of noise was used";
@@ -244,13 +244,13 @@ TEST(Reperfusion, APoorFitOrAParameterOnABoundIsRefused) {
 TEST(Flowmotion, OneHugeSampleLeavesTheBandsAsTheyWere) {
     const double dt = 0.1;
     std::vector<float> x = Sine(3.0, 0.1, 1200.0, dt, 50.0);
-    FlowmotionSettings s;
+    config::FlowmotionSettings s;
     const FlowmotionResult clean = AnalyzeFlowmotion(x, dt, s);
     for (const float huge : {1e30f, 1e5f}) {
         std::vector<float> spiked = x;
         spiked[6000] = huge;
         const FlowmotionResult r = AnalyzeFlowmotion(spiked, dt, s);
-        EXPECT_GT(r.artifactShare, 0.0);
+        EXPECT_GT(r.artefactShare, 0.0);
         for (size_t b = 0; b < kBandCount; ++b) {
             EXPECT_NEAR(r.bands[b].power, clean.bands[b].power, 0.02 * clean.bands[b].power + 1e-9)
                 << huge << " " << BandName(b);

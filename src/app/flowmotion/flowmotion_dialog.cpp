@@ -24,18 +24,18 @@ TFlowmotionDlgForm::TFlowmotionDlgForm(UserPrompts& prompts, QWidget* parent)
     NormalizationCombo->addItems({QStringLiteral("Mean: x / mean - 1"),
                                   QStringLiteral("Reperfusion model: (x - model) / d"),
                                   QStringLiteral("None")});
-    ArtifactsCheck = new QCheckBox(QStringLiteral("&Replace artefacts (Hampel filter)"), this);
-    ArtifactsCheck->setObjectName(QStringLiteral("ArtifactsCheck"));
+    ArtefactsCheck = new QCheckBox(QStringLiteral("&Replace artefacts (Hampel filter)"), this);
+    ArtefactsCheck->setObjectName(QStringLiteral("ArtefactsCheck"));
     WindowEdit = NumericEdit::ForSetting("flowmotion.hampel_window", 1, 10, this);
     ThresholdEdit = NumericEdit::ForSetting("flowmotion.hampel_threshold", 2, 10, this);
     WidenEdit = NumericEdit::ForSetting("flowmotion.widen", 0, 10, this);
     VoicesEdit = NumericEdit::ForSetting("flowmotion.voices", 0, 10, this);
-    connect(ArtifactsCheck, &QCheckBox::toggled, this, [this] { EnableFilterFields(); });
+    connect(ArtefactsCheck, &QCheckBox::toggled, this, [this] { EnableFilterFields(); });
 
     auto* signal = new QGroupBox(QStringLiteral("Signal"), this);
     auto* signalForm = new QFormLayout(signal);
     signalForm->addRow(QStringLiteral("Normalisation"), NormalizationCombo);
-    signalForm->addRow(ArtifactsCheck);
+    signalForm->addRow(ArtefactsCheck);
     signalForm->addRow(QStringLiteral("Window (s)"), WindowEdit);
     signalForm->addRow(QStringLiteral("Threshold (x scaled MAD)"), ThresholdEdit);
     signalForm->addRow(QStringLiteral("Widening (samples)"), WidenEdit);
@@ -60,7 +60,7 @@ TFlowmotionDlgForm::TFlowmotionDlgForm(UserPrompts& prompts, QWidget* parent)
     recent->setObjectName(QStringLiteral("RecentBands"));
     recent->setToolTip(QStringLiteral("0.0095, 0.02, 0.06, 0.15, 0.4, 1.6"));
     connect(factory, &QPushButton::clicked, this,
-            [this] { ShowLimits(flowmotion::FlowmotionSettings{}.limits); });
+            [this] { ShowLimits(config::FlowmotionLimits(config::FlowmotionSettings{})); });
     connect(recent, &QPushButton::clicked, this,
             [this] { ShowLimits(config::kRecentFlowmotionLimits); });
     presets->addWidget(factory);
@@ -94,12 +94,12 @@ void TFlowmotionDlgForm::ShowLimits(const std::array<double, 6>& limits) {
 
 void TFlowmotionDlgForm::EnableFilterFields() {
     for (NumericEdit* e : {WindowEdit, ThresholdEdit, WidenEdit})
-        e->setEnabled(ArtifactsCheck->isChecked());
+        e->setEnabled(ArtefactsCheck->isChecked());
 }
 
 void TFlowmotionDlgForm::Show(const config::FlowmotionSettings& s) {
     NormalizationCombo->setCurrentIndex(int(s.normalization) - 1);
-    ArtifactsCheck->setChecked(s.artefacts);
+    ArtefactsCheck->setChecked(s.artefacts);
     WindowEdit->SetValue(s.hampelWindow);
     ThresholdEdit->SetValue(s.hampelThreshold);
     WidenEdit->SetValue(s.widen);
@@ -111,7 +111,7 @@ void TFlowmotionDlgForm::Show(const config::FlowmotionSettings& s) {
 config::FlowmotionSettings TFlowmotionDlgForm::Entered() const {
     config::FlowmotionSettings s;
     s.normalization = config::FlowNormalization(NormalizationCombo->currentIndex() + 1);
-    s.artefacts = ArtifactsCheck->isChecked();
+    s.artefacts = ArtefactsCheck->isChecked();
     s.hampelWindow = WindowEdit->Value();
     s.hampelThreshold = ThresholdEdit->Value();
     s.widen = int(WidenEdit->Value());

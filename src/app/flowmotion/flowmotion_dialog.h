@@ -28,7 +28,7 @@ public:
     config::FlowmotionSettings Entered() const;
 
     QComboBox* NormalizationCombo = nullptr;
-    QCheckBox* ArtifactsCheck = nullptr;
+    QCheckBox* ArtefactsCheck = nullptr;
     NumericEdit* WindowEdit = nullptr;
     NumericEdit* ThresholdEdit = nullptr;
     NumericEdit* WidenEdit = nullptr;

@@ -99,9 +99,12 @@ void TMainForm::FindArtefacts1Click() {
     if (!loaded_) return;
     model::Recording& rec = state_.recording;
     std::vector<model::Event> proposals;
+    // The rule the flowmotion analysis applies.
+    const flowmotion::HampelSettings rule =
+        flowmotion::HampelRule(config::ReadSettings<config::FlowmotionSettings>(state_.config));
     {
         const WaitCursor wait;
-        proposals = flowmotion::FindArtefactStretches(rec, rec.RangeFirst, rec.RangeLast);
+        proposals = flowmotion::FindArtefactStretches(rec, rec.RangeFirst, rec.RangeLast, rule);
     }
     if (proposals.empty()) {
         prompts_.Message(this, MessageKind::Information,
@@ -113,8 +116,8 @@ void TMainForm::FindArtefacts1Click() {
     bool moved = false;
     std::vector<model::Event> accepted;
     TArtefactsDlgForm dialog(prompts_, this);
-    const bool ok =
-        dialog.Choose(proposals, double(rec.SamplePeriod), accepted, [&](double t1, double t2) {
+    const bool ok = dialog.Choose(
+        proposals, rule, double(rec.SamplePeriod), accepted, [&](double t1, double t2) {
             const double margin = std::max(5.0, 2.0 * (t2 - t1));
             ShowView(std::max(0.0, t1 - margin), std::min(rec.RecordDuration, t2 + margin), false);
             moved = true;

@@ -72,7 +72,8 @@ void TArtefactsDlgForm::TickAll(bool tick) {
         Table->item(r, 0)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
 }
 
-bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals, double samplePeriod,
+bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals,
+                               const flowmotion::HampelSettings& rule, double samplePeriod,
                                std::vector<model::Event>& accepted,
                                const std::function<void(double, double)>& show) {
     double seconds = 0.0;
@@ -88,7 +89,6 @@ bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals, doubl
         Table->setItem(int(i), 1, Cell(TimeText(end, samplePeriod)));
         Table->setItem(int(i), 2, Cell(TimeText(end - e.start, samplePeriod)));
     }
-    const flowmotion::HampelSettings rule;
     Summary->setText(
         QStringLiteral("The Hampel rule (window %1 s, %2 scaled MADs, %3 neighbours on either "
                        "side) proposes %4 stretches, %5 s in all, in the shown range. Tick the "

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/flowmotion/hampel.h"
 #include "core/model/events.h"
 
 class QLabel;
@@ -21,11 +22,11 @@ class TArtefactsDlgForm : public QDialog {
 public:
     TArtefactsDlgForm(UserPrompts& prompts, QWidget* parent = nullptr);
 
-    // Lists `proposals` (all ticked) with times to the resolution of `samplePeriod`; true
-    // with the ticked ones in `accepted` on OK. `show` is called with a row's stretch when
-    // the user selects the row.
-    bool Choose(const std::vector<model::Event>& proposals, double samplePeriod,
-                std::vector<model::Event>& accepted,
+    // Lists `proposals` of the Hampel `rule` (all ticked) with times to the resolution of
+    // `samplePeriod`; true with the ticked ones in `accepted` on OK. `show` is called with a
+    // row's stretch when the user selects the row.
+    bool Choose(const std::vector<model::Event>& proposals, const flowmotion::HampelSettings& rule,
+                double samplePeriod, std::vector<model::Event>& accepted,
                 const std::function<void(double from, double to)>& show);
 
     // Ticks every row, or none.

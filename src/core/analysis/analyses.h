@@ -2,8 +2,10 @@
 // The table of analyses: one row per analysis with everything that is not a window. The
 // batch tool builds its subcommands from it, the study table its columns, the desktop
 // program its Analyse menu and switch buttons (the window factory is the app's half), and
-// the help its pages. A new analysis is its run, its window and one row here.
+// the help its pages. Each row is a file of its own (`<name>_row.*`) with its options
+// struct; a new analysis is its run, its window and its row file, listed in `Analyses`.
 
+#include <any>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,22 +48,48 @@ struct RunSettings {
     static RunSettings Read(const config::ConfigStore& store);
 };
 
-// What a run is asked: the settings and what is not a setting (the batch tool's options,
-// the study table's occlusion times).
+// The options of the analyses besides their settings (their batch flags), one struct per
+// analysis, declared in its row file (`FftOptions`, `OcclusionOptions`, ...): a new
+// analysis brings its own struct and adds nothing here.
+class RowOptions {
+public:
+    // The options of type `Options`, or their defaults when none were given.
+    template <class Options>
+    Options Get() const {
+        for (const std::any& held : held_) {
+            if (const auto* o = std::any_cast<Options>(&held)) return *o;
+        }
+        return Options{};
+    }
+    // The options of type `Options` to change, made with their defaults on first use.
+    template <class Options>
+    Options& Edit() {
+        for (std::any& held : held_) {
+            if (auto* o = std::any_cast<Options>(&held)) return *o;
+        }
+        return std::any_cast<Options&>(held_.emplace_back(Options{}));
+    }
+
+private:
+    std::vector<std::any> held_;
+};
+
+// What a run is asked: the settings, the analysis's own options and what every run takes.
 struct RunRequest {
     RunSettings settings;
-    std::string source;                                  // the file, as messages name it
-    std::optional<std::pair<int, int>> ttest;            // segments compared, from 0
-    std::optional<std::pair<double, double>> occlusion;  // T1, T2 (s)
-    bool findOcclusion = false;                          // propose T1, T2 from the signal
-    bool logarithmic = false;                            // FFT on the logarithmic scale
-    int fileKind = 0;                                    // spectrum file kind; 0: stored
-    bool flowmotionSpectrum = false;                     // the time-averaged spectrum too
-    std::optional<double> rangeMedian;                   // known already: no second sort
-    int threads = 0;  // threads of a run that can use several; 0: one per core
+    RowOptions options;
+    std::string source;                 // the file, as messages name it
+    std::optional<double> rangeMedian;  // the range's median, known already: no second sort
+    int threads = 0;                    // threads of a run that can use several; 0: one per core
     // Statistics and trend of a range with more segments than samples: refused (windows,
     // subcommands) or computed without segments (the study table).
     statistics::TooManySegmentsPolicy segments = statistics::TooManySegmentsPolicy::kRefuse;
+};
+
+// What the study table knows of a recording besides the file: its row of the occlusion
+// table (`--occlusions`).
+struct StudyInputs {
+    std::optional<std::pair<double, double>> occlusion;  // T1, T2 (s)
 };
 
 // An option of an analysis's batch subcommand. Its values arrive as texts; `Apply` moves
@@ -97,9 +125,10 @@ struct SettingColumn {
 struct SummaryColumns {
     std::vector<std::string> (*names)(const RunSettings& settings);
     std::vector<std::string> (*cells)(const AnalysisRun* run, const RunSettings& settings);
-    // The row runs this analysis only for recordings with occlusion times, and a failed
-    // run's message goes to the row's error column.
-    bool needsOcclusion = false;
+    // Moves what the study table knows of the recording into the request; false when the
+    // analysis cannot run without more (its cells stay empty). nullptr: it always runs.
+    bool (*takeInputs)(const StudyInputs& inputs, const model::Recording& rec,
+                       RunRequest& request) = nullptr;
     std::span<const SettingColumn> settings;
 };
 

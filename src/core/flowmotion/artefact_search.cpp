@@ -12,7 +12,7 @@ std::vector<model::Event> FindArtefactStretches(const model::Recording& rec, int
     if (last < first || !(rec.SamplePeriod > 0.0f)) return stretches;
     std::vector<double> y(rec.Samples.begin() + first, rec.Samples.begin() + last + 1);
     const double dt = double(rec.SamplePeriod);
-    const HampelResult marked = RemoveArtifacts(y, dt, settings);
+    const HampelResult marked = RemoveArtefacts(y, dt, settings);
     const auto n = int64_t(marked.replaced.size());
     for (int64_t i = 0; i < n; ++i) {
         if (!marked.replaced[size_t(i)]) continue;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <thread>
 
+#include "core/config/band_limits.h"
 #include "core/flowmotion/wavelet.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
@@ -33,7 +34,7 @@ const char* BandName(size_t k) {
 }
 
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
-                                   const FlowmotionSettings& settings, int32_t maxColumns,
+                                   const config::FlowmotionSettings& settings, int32_t maxColumns,
                                    int threads, const std::string& unit) {
     const auto n = int64_t(samples.size());
     if (n < 32 || double(n) * dt < 2.0) {
@@ -50,9 +51,10 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     FlowmotionResult r;
     r.dt = dt;
     r.signal.assign(samples.begin(), samples.end());
+    const HampelSettings rule = HampelRule(settings);
     const auto removeArtefacts = [&](std::vector<double>& y) {
-        HampelResult artefacts = RemoveArtifacts(y, dt, settings.hampel);
-        r.artifactShare = artefacts.Share();
+        HampelResult artefacts = RemoveArtefacts(y, dt, rule);
+        r.artefactShare = artefacts.Share();
         r.replaced = std::move(artefacts.replaced);
     };
     r.replaced.assign(size_t(n), 0);
@@ -60,9 +62,9 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     // so the mean normalisation filters first and divides by the mean of what is kept: one
     // huge sample must not set the scale of every band.
     const bool filterFirst =
-        settings.removeArtifacts && settings.normalization != Normalization::kReperfusion;
+        settings.artefacts && settings.normalization != config::FlowNormalization::kReperfusion;
     if (filterFirst) removeArtefacts(r.signal);
-    if (settings.normalization == Normalization::kMean) {
+    if (settings.normalization == config::FlowNormalization::kMean) {
         double sum = 0;
         for (const double v : r.signal) sum += v;
         const double mean = sum / double(n);
@@ -71,18 +73,18 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                         ") is not positive: the mean normalisation needs it; choose none.");
         }
         for (double& v : r.signal) v = v / mean - 1.0;
-    } else if (settings.normalization == Normalization::kReperfusion) {
+    } else if (settings.normalization == config::FlowNormalization::kReperfusion) {
         // The model is fitted to the signal freed of artefacts; the residual is then filtered
         // as the analysed signal.
         std::vector<double> kept = r.signal;
-        if (settings.removeArtifacts) RemoveArtifacts(kept, dt, settings.hampel);
+        if (settings.artefacts) RemoveArtefacts(kept, dt, rule);
         const ReperfusionFit fit = FitReperfusion(kept, dt, unit);
         RequireUsableFit(fit, settings.minR2, unit);
         for (size_t i = 0; i < r.signal.size(); ++i) {
             r.signal[i] = (r.signal[i] - ReperfusionModel(fit, double(i) * dt)) / fit.d;
         }
         r.model = fit;
-        if (settings.removeArtifacts) removeArtefacts(r.signal);
+        if (settings.artefacts) removeArtefacts(r.signal);
     }
 
     r.scales = MorletScales(size_t(n), settings.voices);
@@ -133,10 +135,11 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     }
     double total = 0;
     bool allMeasured = true;
+    const std::array<double, kBandCount + 1> limits = config::FlowmotionLimits(settings);
     for (size_t b = 0; b < kBandCount; ++b) {
         WaveletBand& band = r.bands[b];
-        band.lowHz = settings.limits[b];
-        band.highHz = settings.limits[b + 1];
+        band.lowHz = limits[b];
+        band.highHz = limits[b + 1];
         double sum = 0;
         std::vector<double> columnSums(size_t(r.columns), 0.0);
         std::vector<int64_t> columnCounts(size_t(r.columns), 0);

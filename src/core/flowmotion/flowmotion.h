@@ -18,9 +18,6 @@
 
 namespace mirel::flowmotion {
 
-// mean: x / mean - 1; reperfusion: (x - model) / d of the fitted reperfusion model.
-using Normalization = config::FlowNormalization;
-
 inline constexpr size_t kBandCount = 5;
 // The longest range analysed: 16 M samples (46 hours at 0.01 s, 18 days at 0.1 s).
 inline constexpr int64_t kMaxSamples = 16'000'000;
@@ -28,15 +25,6 @@ inline constexpr int64_t kMaxSamples = 16'000'000;
 inline constexpr int32_t kMaxColumns = 2048;
 // Endothelial, neurogenic, myogenic, respiratory, cardiac.
 const char* BandName(size_t k);
-
-struct FlowmotionSettings {
-    Normalization normalization = Normalization::kMean;
-    bool removeArtifacts = true;
-    HampelSettings hampel;
-    int voices = 10;
-    double minR2 = 0.5;  // the reperfusion model's least R² to be used
-    std::array<double, kBandCount + 1> limits = {0.0095, 0.021, 0.052, 0.145, 0.6, 1.6};  // Hz
-};
 
 struct WaveletBand {
     double lowHz = 0, highHz = 0;
@@ -49,7 +37,7 @@ struct FlowmotionResult {
     double dt = 0;
     std::vector<double> signal;           // the signal analysed (normalised, artefacts replaced)
     std::vector<uint8_t> replaced;        // 1 where an artefact was replaced
-    double artifactShare = 0;             // replaced / n
+    double artefactShare = 0;             // replaced / n
     std::optional<ReperfusionFit> model;  // the reperfusion normalisation's fit
     std::vector<double> scales;           // samples, smallest first
     std::vector<double> frequencies;      // Hz, per scale
@@ -63,6 +51,9 @@ struct FlowmotionResult {
     std::vector<std::string> notes;
 };
 
+// The analysis with the stored settings: the normalisation (mean: x / mean - 1; reperfusion:
+// (x - model) / d of the fitted reperfusion model), the Hampel rule, voices, least R² and
+// the six band limits.
 // Artefacts are replaced before the mean normalisation (so the mean is that of the signal
 // kept) and the reperfusion model is fitted to the signal freed of them.
 // The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, longer
@@ -72,7 +63,7 @@ struct FlowmotionResult {
 // has at most `maxColumns` columns (one per sample for shorter ranges).
 // `unit` is the samples' unit, as messages give values.
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
-                                   const FlowmotionSettings& settings,
+                                   const config::FlowmotionSettings& settings,
                                    int32_t maxColumns = kMaxColumns, int threads = 0,
                                    const std::string& unit = "PU");
 

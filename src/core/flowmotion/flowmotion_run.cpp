@@ -29,17 +29,6 @@ std::string PowerText(double v) {
     return text;
 }
 
-FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored) {
-    FlowmotionSettings s;
-    s.normalization = stored.normalization;
-    s.removeArtifacts = stored.artefacts;
-    s.hampel = {stored.hampelWindow, stored.hampelThreshold, stored.widen};
-    s.voices = stored.voices;
-    s.minR2 = stored.minR2;
-    s.limits = config::FlowmotionLimits(stored);
-    return s;
-}
-
 FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,
                             int threads) {
     FlowmotionRun run;
@@ -47,9 +36,8 @@ FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::Flowmotio
     run.settings = settings;
     // Excluded stretches are bridged: the transform needs an even series.
     const model::EvenSeries series = model::RangeSeries(rec);
-    run.result =
-        AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), AnalysisSettings(settings),
-                          kMaxColumns, threads, run.range.unit);
+    run.result = AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), settings, kMaxColumns,
+                                   threads, run.range.unit);
     return run;
 }
 
@@ -78,7 +66,7 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     text += "  Scales = " + std::to_string(r.scales.size()) + eol;
     text += std::string("  ") + eol;
     text +=
-        "  Artefacts replaced = " + format::FormatFixed(100.0 * r.artifactShare, 2) + " %" + eol;
+        "  Artefacts replaced = " + format::FormatFixed(100.0 * r.artefactShare, 2) + " %" + eol;
     if (r.model) {
         const ReperfusionFit& m = *r.model;
         text += std::string("  Reperfusion model = a exp(-(t/b)^c) + d") + eol;
@@ -122,7 +110,7 @@ format::ValueSheet FlowmotionSheet(const FlowmotionRun& run) {
     const FlowmotionResult& f = run.result;
     format::ValueSheet sheet;
     sheet.Add("artefacts", "Artefacts replaced", "%",
-              format::FormatFixed(100 * f.artifactShare, 2));
+              format::FormatFixed(100 * f.artefactShare, 2));
     for (size_t b = 0; b < kBandCount; ++b) {
         const std::string name = BandName(b);
         const WaveletBand& band = f.bands[b];

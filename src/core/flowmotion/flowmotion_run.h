@@ -20,9 +20,6 @@ struct FlowmotionRun {
     FlowmotionResult result;
 };
 
-// The analysis settings of the stored ones (the band limits in order, the Hampel filter's).
-FlowmotionSettings AnalysisSettings(const config::FlowmotionSettings& stored);
-
 // Throws mirel::Error with the user's message when the range cannot be analysed. The
 // transform runs on `threads` threads (0: one per core).
 FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,

@@ -29,7 +29,11 @@ double KthOfTwo(A a, size_t na, B b, size_t nb, size_t k) {
 
 }  // namespace
 
-HampelResult RemoveArtifacts(std::vector<double>& y, double dt, const HampelSettings& settings) {
+HampelSettings HampelRule(const config::FlowmotionSettings& settings) {
+    return {settings.hampelWindow, settings.hampelThreshold, settings.widen};
+}
+
+HampelResult RemoveArtefacts(std::vector<double>& y, double dt, const HampelSettings& settings) {
     const auto n = int64_t(y.size());
     HampelResult result;
     result.replaced.assign(size_t(n), 0);

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "core/config/settings.h"
+
 namespace mirel::flowmotion {
 
 struct HampelSettings {
@@ -14,6 +16,9 @@ struct HampelSettings {
     double threshold = 5.0;       // K, in scaled MADs (1.4826 MAD)
     int widen = 2;                // N samples marked on either side of an artefact
 };
+
+// The rule of the stored flowmotion settings.
+HampelSettings HampelRule(const config::FlowmotionSettings& settings);
 
 struct HampelResult {
     std::vector<uint8_t> replaced;  // 1 where a sample was replaced
@@ -24,6 +29,6 @@ struct HampelResult {
 };
 
 // Marks and replaces the artefacts of `y` (sampled every `dt` s) in place.
-HampelResult RemoveArtifacts(std::vector<double>& y, double dt, const HampelSettings& settings);
+HampelResult RemoveArtefacts(std::vector<double>& y, double dt, const HampelSettings& settings);
 
 }  // namespace mirel::flowmotion

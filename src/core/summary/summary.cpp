@@ -102,17 +102,16 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     for (const analysis::SettingColumn& setting : analysis::SettingColumns())
         c.push_back(setting.cell(request.settings, rec));
     request.source = file;
-    request.occlusion = occlusion;
     request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
     request.threads = threads;
     std::string error;
-    const bool occlusionKnown = occlusion || model::FindPhase(rec.Events, "occlusion");
+    const analysis::StudyInputs inputs{occlusion};
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
         if (!a.summary) continue;
         // An analysis that cannot run on the recording leaves its cells empty, and the last
         // column says why ("fft: ...").
         std::optional<analysis::AnalysisRun> run;
-        if (!a.summary->needsOcclusion || occlusionKnown) {
+        if (!a.summary->takeInputs || a.summary->takeInputs(inputs, rec, request)) {
             try {
                 std::vector<std::string> notes;
                 run = analysis::RunAnalysis(a, rec, request, notes);
