@@ -333,8 +333,10 @@ S ReadSettings(const ConfigStore& store) {
         ReadFields<ChartLook>(store, Fields<S>::prefix, s);
     }
     ReadFields(store, "", s);
-    if constexpr (std::is_same_v<S, FlowmotionSettings>) {
-        if (!s.saved) ReadFields(FactorySettings(), "", s);  // a file from before them
+    // A struct added after settings files were first written has a `saved` flag: files
+    // from before it hold 0 there, and reading them gives the factory values.
+    if constexpr (requires { s.saved; }) {
+        if (!s.saved) ReadFields(FactorySettings(), "", s);
     }
     return s;
 }
