@@ -1,7 +1,7 @@
-// The flowmotion analysis of a 31,700-sample range (the size of the real 15 Hz MATLAB
-// recordings resampled at 0.1 s would be smaller; this is 53 minutes at 0.1 s): the
-// wavelet transform over its ~110 scales, the cone, the bands and the picture, without the
-// artefact filter (its own figure beside it). Baseline: one forward FFT of the mirrored range.
+// The flowmotion analysis of a 31,700-sample range (53 minutes at 0.1 s): the wavelet
+// transform of the bands' scales alone and of every scale with the spectrum and the picture,
+// without the artefact filter (its own figure beside it). Baseline: one forward FFT of the
+// mirrored range.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,22 @@ void BM_MirroredFftBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MirroredFftBaseline)->Unit(benchmark::kMillisecond);
 
+// The bands alone, as the study table and a result file without the spectrum need them.
 void BM_WaveletBands31700(benchmark::State& state) {
+    const auto x = Range(31700);
+    config::FlowmotionSettings s;
+    s.artefacts = false;
+    flowmotion::TransformOptions bandsOnly;
+    bandsOnly.allScales = false;
+    for (auto _ : state) {
+        const auto r = flowmotion::AnalyzeFlowmotion(x, 0.1, s, bandsOnly);
+        benchmark::DoNotOptimize(r.bands[0].power);
+    }
+}
+BENCHMARK(BM_WaveletBands31700)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every scale with the spectrum and the picture, as the window shows them.
+void BM_WaveletPicture31700(benchmark::State& state) {
     const auto x = Range(31700);
     config::FlowmotionSettings s;
     s.artefacts = false;
@@ -47,7 +62,7 @@ void BM_WaveletBands31700(benchmark::State& state) {
         benchmark::DoNotOptimize(r.bands[0].power);
     }
 }
-BENCHMARK(BM_WaveletBands31700)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaveletPicture31700)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HampelFilter31700(benchmark::State& state) {
     const auto x = Range(31700);

@@ -153,39 +153,50 @@ def main(out_path):
         return smoothed, table
     results["BM_FftRun16M"] = median_time(fft_run, repeat=3)
 
-    # The flowmotion wavelet bands of 31,700 samples at 0.1 s: the mirrored range's FFT,
-    # per scale the analytic Morlet product and an inverse FFT, the cone, the band means,
-    # the time-averaged spectrum and the picture's column means (2048 columns).
+    # The flowmotion wavelet transform of 31,700 samples at 0.1 s, plain: the mirrored
+    # range's real FFT, per scale the analytic Morlet wavelet's non-zero lines and an inverse
+    # FFT, the cone and the means. The bands alone (the scales inside 0.0095-1.6 Hz, as a
+    # study table needs them) and with every scale, the time-averaged spectrum and the
+    # picture's column means (2048 columns), as the window needs them.
     n, dt = 31700, 0.1
     tt = np.arange(n) * dt
     fm = (12.0 + 2.0 * np.sin(0.6 * tt) + np.sin(0.06 * tt) + (np.arange(n) % 7) * 0.1)
     fm = fm.astype(np.float32).astype(np.float64)
+    limits = [0.0095, 0.021, 0.052, 0.145, 0.6, 1.6]
 
-    def wavelet_bands():
+    def wavelet(every_scale):
         y = fm / fm.mean() - 1.0
         m = scipy_fft.next_fast_len(3 * n)  # zero-padded to a fast length, as Mirel5 does
-        spectrum = np.fft.fft(np.concatenate([y[::-1], y, y[::-1]]), m)
-        omega = 2 * np.pi * np.fft.fftfreq(m)
+        spectrum = scipy_fft.rfft(np.concatenate([y[::-1], y, y[::-1]]), m)
+        step = 2 * np.pi / m
         smin, smax = (6 + np.sqrt(2 * np.log(2))) / np.pi, n / (2 * np.sqrt(2))
         scales = smin * 2 ** (np.arange(int(np.log2(smax / smin) * 10) + 1) / 10)
         distance = np.minimum(np.arange(n) + 1, n - np.arange(n)) * dt
         columns = np.arange(n) * 2048 // n
-        limits = [0.0095, 0.021, 0.052, 0.145, 0.6, 1.6]
         sums, counts = np.zeros(5), np.zeros(5)
         averaged, picture = [], []
+        line = np.zeros(m, dtype=complex)
         for s in scales:
-            psi = np.where(omega > 0, 2 * np.exp(-0.5 * (s * omega - 6) ** 2), 0.0)
-            power = np.abs(np.fft.ifft(spectrum * psi)[n:2 * n]) ** 2
             f = 6 / (2 * np.pi * s * dt)
+            if not every_scale and not limits[0] < f < limits[5]:
+                continue
+            lo = max(1, int(np.floor((6 - 9) / s / step)))
+            hi = min(len(spectrum) - 1, int(np.ceil((6 + 9) / s / step)))
+            j = np.arange(lo, hi + 1)
+            line[:] = 0
+            line[lo:hi + 1] = spectrum[lo:hi + 1] * 2 * np.exp(-0.5 * (s * step * j - 6) ** 2)
+            power = np.abs(scipy_fft.ifft(line)[n:2 * n]) ** 2
             inside = f >= 6 * np.sqrt(2) / (2 * np.pi * distance)
-            averaged.append(power[inside].mean() if inside.any() else np.nan)
-            picture.append(np.bincount(columns[inside], power[inside], minlength=2048))
+            if every_scale:
+                averaged.append(power[inside].mean() if inside.any() else np.nan)
+                picture.append(np.bincount(columns[inside], power[inside], minlength=2048))
             for b in range(5):
                 if limits[b] < f < limits[b + 1]:
                     sums[b] += power[inside].sum()
                     counts[b] += inside.sum()
         return sums / np.maximum(counts, 1), averaged, picture
-    results["BM_WaveletBands31700/real_time"] = median_time(wavelet_bands, repeat=3)
+    results["BM_WaveletBands31700/real_time"] = median_time(lambda: wavelet(False), repeat=3)
+    results["BM_WaveletPicture31700/real_time"] = median_time(lambda: wavelet(True), repeat=3)
 
     with open(out_path, "w") as out:
         json.dump(results, out, indent=1)

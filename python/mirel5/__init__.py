@@ -122,11 +122,24 @@ def read_summary(source):
     return frame
 
 
-def summary(paths, jobs=1, occlusions=None, *, by_phase=False, **settings):
+def _analyses_text(analyses):
+    """The analyses of a table as the batch tool's --analyses takes them: "" for every one,
+    else "stats,fft" from that text or from a list of names."""
+    if analyses is None:
+        return ""
+    if isinstance(analyses, str):
+        return analyses
+    return ",".join(str(name) for name in analyses)
+
+
+def summary(paths, jobs=1, occlusions=None, *, by_phase=False, analyses=None, **settings):
     """The study table of mirel5-batch summary as a pandas DataFrame: one row per recording
     (or per phase with by_phase=True), sorted by path as the batch tool sorts them (so that
-    tables of parts merge), with the same columns and values. jobs: recordings analysed at once. occlusions: a table file "name,T1,T2" or a
-    dict of file name to (T1, T2); a recording's "occlusion" phase serves otherwise. A
-    recording that fails is a row with its message in the column "error"."""
-    text, _failed = _core._summary_csv(paths, int(jobs), occlusions, bool(by_phase), settings)
+    tables of parts merge), with the same columns and values. jobs: recordings analysed at
+    once. occlusions: a table file "name,T1,T2" or a dict of file name to (T1, T2); a
+    recording's "occlusion" phase serves otherwise. analyses: the analyses whose columns
+    the table holds ("stats,fft" or ["stats", "fft"]; None: every one). A recording that
+    fails is a row with its message in the column "error"."""
+    text, _failed = _core._summary_csv(paths, int(jobs), occlusions, bool(by_phase), settings,
+                                       _analyses_text(analyses))
     return read_summary(text)

@@ -13,14 +13,14 @@ import os as _os
 
 import dask.bag as _bag
 
-from . import _core, read_summary
+from . import _analyses_text, _core, read_summary
 
 
-def _rows(path, occlusions, by_phase, settings):
+def _rows(path, occlusions, by_phase, settings, analyses):
     # Workers trim freed memory at once by default, which makes each buffer of a run a
     # fresh mapping: a file takes five times as long. They keep it for the next file.
     _core._keep_heap()
-    return _core._summary_rows(path, occlusions, by_phase, settings, _worker_threads())
+    return _core._summary_rows(path, occlusions, by_phase, settings, _worker_threads(), analyses)
 
 
 def _worker_threads():
@@ -33,19 +33,21 @@ def _worker_threads():
 
 
 def summary(paths, client=None, partition_size=8, occlusions=None, *, by_phase=False,
-            **settings):
+            analyses=None, **settings):
     """The DataFrame of mirel5.summary, its rows computed as a dask.bag of the files.
     client: a distributed.Client (any scheduler: a LocalCluster, Slurm, PBS, Kubernetes);
-    None runs on the local processes. partition_size: files per task. A file that fails is
+    None runs on the local processes. partition_size: files per task. analyses: as in
+    mirel5.summary. A file that fails is
     a row with its message, as in the batch tool."""
     ordered = _core._study_order(paths)
-    header = _core._summary_header(bool(by_phase), settings)
+    analyses = _analyses_text(analyses)
+    header = _core._summary_header(bool(by_phase), settings, analyses)
     if not ordered:
         return read_summary(_core._csv(header, []))
     if isinstance(occlusions, dict):
         occlusions = dict(occlusions)
     bag = _bag.from_sequence(ordered, partition_size=max(1, int(partition_size)))
-    rows_of_files = bag.map(_rows, occlusions, bool(by_phase), dict(settings))
+    rows_of_files = bag.map(_rows, occlusions, bool(by_phase), dict(settings), analyses)
     if client is not None:
         result = client.compute(rows_of_files).result()
     else:

@@ -6,4 +6,5 @@ import pandas as pd
 
 def summary(paths: Iterable[str | PathLike[str]], client: Any = ..., partition_size: int = ...,
             occlusions: str | PathLike[str] | Mapping[str, tuple[float, float]] | None = ..., *,
-            by_phase: bool = ..., **settings: bool | int | float | str) -> pd.DataFrame: ...
+            by_phase: bool = ..., analyses: str | Iterable[str] | None = ...,
+            **settings: bool | int | float | str) -> pd.DataFrame: ...

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "batch/common_options.h"
 #include "batch/pdf_report.h"
 #include "core/analysis/analyses.h"
@@ -59,6 +61,19 @@ void RunCommand(const AnalysisDescriptor& row, const AnalysisOptions& o) {
     analysis::RunRequest request;
     request.settings = analysis::RunSettings::Read(state->config);
     request.source = o.file;
+    request.numbersOnly = o.common.pdf.empty();
+    // A long run tells a person at a terminal how far it is.
+    if (isatty(STDERR_FILENO)) {
+        request.progress = [&row, shown = -1](double share) mutable {
+            const auto percent = int(100 * share);
+            if (percent != shown) {
+                shown = percent;
+                std::cerr << "\rmirel5-batch " << row.command << ": " << percent << " %"
+                          << (percent == 100 ? "\n" : "") << std::flush;
+            }
+            return true;
+        };
+    }
     for (size_t i = 0; i < row.options.size(); ++i) {
         if (o.flags[i] > 0 || !o.values[i].empty()) row.options[i].apply(o.values[i], request);
     }

@@ -25,6 +25,7 @@ struct SummaryOptions {
     std::string shard;       // "I/N"
     std::string occlusions;  // CSV of file name, T1, T2
     bool byPhase = false;    // one row per phase of each recording
+    std::string analyses;    // "stats,fft,...": the analyses of the table; empty: every one
 };
 
 std::pair<int, int> ParseShard(const std::string& text) {
@@ -68,6 +69,13 @@ int Summarize(const SummaryOptions& o) {
     }
     request.byPhase = o.byPhase;
     request.jobs = o.jobs;
+    if (!o.analyses.empty()) {
+        try {
+            request.analyses = summary::ParseAnalysisList(o.analyses);
+        } catch (const Error& e) {
+            throw Error("--analyses " + o.analyses + ": " + e.what());
+        }
+    }
     const summary::StudyTable table = summary::SummarizeStudy(
         base->config, request,
         [&o](session::Session& s, const std::string& file) {
@@ -197,6 +205,9 @@ void AddSummaryCommands(CLI::App& app, int& exitCode) {
                         "a recording's \"occlusion\" phase");
     summary->add_flag("--by-phase", o->byPhase,
                       "One row per phase of each recording, computed over the phase");
+    summary->add_option(
+        "--analyses", o->analyses,
+        "Only these analyses' columns: stats,trend,histogram,fft,ar,porh,flowmotion");
     summary->callback([o, &exitCode] { exitCode = std::min(Summarize(*o), kMostFailedStatus); });
 
     auto parts = std::make_shared<std::vector<std::string>>();

@@ -64,9 +64,20 @@ config::ConfigStore Store(const py::dict& settings) {
     return StoreWith(config::FactorySettings(), settings);
 }
 
+// The analyses of "stats,fft,..." ("": every one); a ValueError names what is wrong.
+summary::AnalysisList Analyses(const std::string& text) {
+    if (text.empty()) return {};
+    try {
+        return summary::ParseAnalysisList(text);
+    } catch (const Error& e) {
+        throw py::value_error(std::string("analyses: ") + e.what());
+    }
+}
+
 py::tuple SummaryCsv(py::handle paths, int jobs, py::handle occlusions, bool byPhase,
-                     const py::dict& settings) {
+                     const py::dict& settings, const std::string& analyses) {
     summary::StudyRequest request;
+    request.analyses = Analyses(analyses);
     request.files = Paths(paths);
     request.jobs = jobs;
     request.occlusions = Occlusions(occlusions);
@@ -80,19 +91,22 @@ py::tuple SummaryCsv(py::handle paths, int jobs, py::handle occlusions, bool byP
     return py::make_tuple(summary::StudyCsv(table), table.failed);
 }
 
-std::vector<std::string> Header(bool byPhase, const py::dict& settings) {
-    return summary::SummaryHeader(Store(settings), byPhase);
+std::vector<std::string> Header(bool byPhase, const py::dict& settings,
+                                const std::string& analyses) {
+    return summary::SummaryHeader(Store(settings), byPhase, Analyses(analyses));
 }
 
 std::vector<std::vector<std::string>> FileRows(py::handle path, py::handle occlusions, bool byPhase,
-                                               const py::dict& settings, int threads) {
+                                               const py::dict& settings, int threads,
+                                               const std::string& analyses) {
     const std::string file = PathText(path, "path");
+    const summary::AnalysisList list = Analyses(analyses);
     const summary::OcclusionTimes times = Occlusions(occlusions);
     const config::ConfigStore store = Store(settings);
     py::gil_scoped_release free;
     std::string error;
     return summary::SummarizeStudyFile(store, file, times, byPhase, &LoadPlain, error,
-                                       std::max(0, threads));
+                                       std::max(0, threads), list);
 }
 
 // A Dask worker starts with a low malloc trim threshold (MALLOC_TRIM_THRESHOLD_), which
@@ -113,12 +127,12 @@ std::string Csv(const std::vector<std::string>& header,
 
 void BindStudy(py::module_& m) {
     m.def("_summary_csv", &SummaryCsv, py::arg("paths"), py::arg("jobs"), py::arg("occlusions"),
-          py::arg("by_phase"), py::arg("settings"),
+          py::arg("by_phase"), py::arg("settings"), py::arg("analyses") = "",
           "The study table of `paths` as the batch tool writes it, and the failed count.");
     m.def("_summary_header", &Header, py::arg("by_phase"), py::arg("settings"),
-          "The study table's column names.");
+          py::arg("analyses") = "", "The study table's column names.");
     m.def("_summary_rows", &FileRows, py::arg("path"), py::arg("occlusions"), py::arg("by_phase"),
-          py::arg("settings"), py::arg("threads") = 0,
+          py::arg("settings"), py::arg("threads") = 0, py::arg("analyses") = "",
           "The study table's rows of one file (a failure is a row with its message); its "
           "runs take `threads` threads (0: one per core).");
     m.def(

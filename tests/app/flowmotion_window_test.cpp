@@ -1,11 +1,14 @@
 // The Flowmotion (Wavelet) window on the real flowmotion recording: its run, table and
 // read-outs, the two result files, the bars/courses view, the settings dialog with its
-// checks and Retry, the reperfusion model and the refusal of a short range.
+// checks and Retry, the reperfusion model, the refusal of a short range and Cancel.
 
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/flowmotion/flowmotion_dialog.h"
@@ -160,6 +163,37 @@ private slots:
         form->Timedomainplot1Click();
         QVERIFY(!Open(100, 101));
         QVERIFY(prompts->messages.last().contains(QStringLiteral("too short")));
+    }
+
+    // Cancel in the progress of the transform: opening, the diagram stays; from the
+    // settings, the window keeps its run and the stored settings.
+    void cancelLeavesEverythingAsItWas() {
+        const auto cancelProgress = [] {
+            QTimer::singleShot(0, [] {
+                for (QWidget* widget : QApplication::allWidgets()) {
+                    if (auto* p = qobject_cast<QProgressDialog*>(widget);
+                        p && p->objectName() == QStringLiteral("FlowmotionProgress"))
+                        p->cancel();
+                }
+            });
+        };
+        const int messages = int(prompts->messages.size());
+        cancelProgress();
+        QVERIFY(!Open(0, 2000));
+        QCOMPARE(int(prompts->messages.size()), messages);  // no message for a cancel
+        QVERIFY(!form->Analysis());
+
+        TFlowmotionForm* w = Open(0, 2000);
+        QVERIFY(w);
+        const double before = w->Run().result.bands[2].power;
+        const int voices = Stored("flowmotion.voices");
+        Answer([&cancelProgress](TFlowmotionDlgForm& d) {
+            d.VoicesEdit->setText(QStringLiteral("16"));
+            cancelProgress();
+        });
+        w->FlowmotionSettingsClick();
+        QCOMPARE(w->Run().result.bands[2].power, before);
+        QCOMPARE(Stored("flowmotion.voices"), voices);
     }
 };
 

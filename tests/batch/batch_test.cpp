@@ -724,6 +724,29 @@ TEST(BatchSummary, SparseRecordingsAndNamesOfOtherCodePages) {
 }
 
 // Merge takes only whole summary tables of this tool, each once, and keeps any file name.
+// Only the analyses asked run and have columns; the table names them in table order.
+TEST(BatchSummary, AnalysesAskedAreTheOnlyOnesRun) {
+    const std::string file = std::string(MIREL5_FIXTURES) + "/labchart_bp_0.1s.ldf";
+    const BatchRun some = Batch("summary " + file + " --analyses 'fft, stats'");
+    ASSERT_EQ(some.status, 0) << some.err;
+    const std::string header = some.out.substr(0, some.out.find('\r'));
+    for (const char* column :
+         {",analyses,", ",segment_s,", ",fft_window,", ",mean_PU,", ",lf_hf_fft,"})
+        EXPECT_NE(header.find(column), std::string::npos) << column;
+    for (const char* column :
+         {"trend_a_PU", "hist_class_PU", "ar_order", "porh_t1_s", "_power_pct"})
+        EXPECT_EQ(header.find(column), std::string::npos) << column;
+    EXPECT_NE(some.out.find(",\"stats,fft\","), std::string::npos) << some.out;
+    const BatchRun all = Batch("summary " + file);
+    EXPECT_NE(all.out.find(",\"stats,trend,histogram,fft,ar,porh,flowmotion\","),
+              std::string::npos);
+    for (const char* wrong : {"fft,spectrum", "segstats", ","}) {
+        const BatchRun run = Batch("summary " + file + " --analyses '" + wrong + "'");
+        EXPECT_NE(run.status, 0) << wrong;
+        EXPECT_NE(run.err.find("--analyses"), std::string::npos) << run.err;
+    }
+}
+
 TEST(BatchMerge, RefusesWhatIsNoWholeTableAndRoundTripsNames) {
     mirel::test::TempDir dir;
     const std::string fixtures = MIREL5_FIXTURES;
@@ -754,6 +777,10 @@ TEST(BatchMerge, RefusesWhatIsNoWholeTableAndRoundTripsNames) {
         EXPECT_NE(mixed.err.find("other settings"), std::string::npos) << mixed.err;
         EXPECT_NE(mixed.err.find(std::string("(") + column + " "), std::string::npos) << mixed.err;
     }
+
+    // A table of other analyses holds other columns and does not join either.
+    Batch("summary " + files + " --shard 2/2 --analyses fft,stats -o " + other);
+    EXPECT_NE(Batch("merge " + p1 + " " + other).err.find("has other columns"), std::string::npos);
 
     const std::string table = mirel::test::ReadBytes(p1);
     mirel::test::WriteBytes(dir / "cut.csv", table.substr(0, table.rfind(',')) + "\r\n");

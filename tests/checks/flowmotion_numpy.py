@@ -67,13 +67,18 @@ def main(batch, folder):
     ours = np.array(spectrum)[::-1]  # the file lists the highest frequency first
     assert len(ours) == len(frequencies), (len(ours), len(frequencies))
     assert np.allclose(ours[:, 0], frequencies, rtol=0, atol=2e-6), "frequencies differ"
-    floor = 1e-6 * np.nanmax(averaged)
+    # The program computes each scale's coefficients exactly at every step-th sample (the
+    # step up to a 16th of the scale) and interpolates the power between them: each scale's
+    # mean agrees to 5e-4 of itself (the trapezoid rule's error on the beats of two tones),
+    # or to 5e-7 of the peak for the scales that hold only the leakage of the range's ends
+    # (a millionth of the peak here); so does each band's.
+    floor = 1e-3 * np.nanmax(averaged)
     for (f, p), q in zip(ours, averaged):
-        assert abs(p - q) <= 2e-5 * max(q, floor), f"spectrum at {f} Hz: {p} against {q}"
+        assert abs(p - q) <= 5e-4 * max(q, floor), f"spectrum at {f} Hz: {p} against {q}"
     for name, q in zip(("endothelial", "neurogenic", "myogenic", "respiratory", "cardiac"),
                        band_powers):
         p = bands[name]
-        assert abs(p - q) <= 2e-5 * q, f"{name}: {p} against {q}"
+        assert abs(p - q) <= 5e-4 * max(q, 1e-3 * np.nanmax(band_powers)), f"{name}: {p} against {q}"
     print(f"flowmotion agrees with numpy on {len(ours)} scales and 5 bands")
 
 

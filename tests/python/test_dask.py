@@ -25,3 +25,5 @@ def test_cluster_table_equals_the_local_one(study, client):
     assert by_phase.equals(mirel5.summary(study, by_phase=True,
                                           occlusions={"e.ldf": (2100, 2401)}))
     assert len(mirel5.dask.summary([], client=client)) == 0
+    assert mirel5.dask.summary(study, client=client, analyses="trend,ar").equals(
+        mirel5.summary(study, analyses=["trend", "ar"]))

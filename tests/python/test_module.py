@@ -160,6 +160,13 @@ def test_summary_is_the_batch_tools_table(study, tmp_path):
     assert by_dict.equals(mirel5.summary(study, occlusions=str(occlusions)))
     assert mirel5.summary(study, by_phase=True).equals(
         mirel5.read_summary(batch("summary", "--by-phase", *study)))
+    # The analyses asked, as text or list, as the batch tool's --analyses.
+    some = mirel5.summary(study, analyses=["stats", "fft"])
+    assert some.equals(mirel5.read_summary(batch("summary", "--analyses", "stats,fft", *study)))
+    assert some.equals(mirel5.summary(study, analyses="fft,stats"))
+    assert "trend_a_PU" not in some.columns and set(some["analyses"].dropna()) == {"stats,fft"}
+    with pytest.raises(ValueError, match="spectrum"):
+        mirel5.summary(study, analyses="spectrum")
 
 
 def test_threads_run_at_once(real):

@@ -57,10 +57,11 @@ double SampleTime(const flowmotion::FlowmotionRun& run, double i) {
     return (double(run.range.rangeFirst) + i + 1.0) * run.result.dt;
 }
 
-// The time at the centre of picture column c.
+// The time at the centre of picture column c (columns divide the transform's series).
 double ColumnTime(const flowmotion::FlowmotionRun& run, int32_t c) {
-    const double n = double(run.result.signal.size());
-    return SampleTime(run, (double(c) + 0.5) * n / double(run.result.columns) - 0.5);
+    const flowmotion::FlowmotionResult& r = run.result;
+    const double n = double(r.transformSamples);
+    return SampleTime(run, ((double(c) + 0.5) * n / double(r.columns) - 0.5) * r.decimation);
 }
 
 // The frequency range of the picture: half a voice beyond the outermost scales.

@@ -2,8 +2,10 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -75,12 +77,26 @@ TFlowmotionForm::TFlowmotionForm(WindowContext& context, QWidget* parent)
     }
 
     ReadOptions();
-    {
-        WaitCursor wait;
-        run_ = flowmotion::RunFlowmotion(
-            session_.recording, config::ReadSettings<config::FlowmotionSettings>(session_.config));
-    }
+    run_ = Compute(config::ReadSettings<config::FlowmotionSettings>(session_.config));
     Draw();
+}
+
+flowmotion::FlowmotionRun TFlowmotionForm::Compute(const config::FlowmotionSettings& settings) {
+    WaitCursor wait;
+    QProgressDialog progress(QStringLiteral("Computing the wavelet transform..."),
+                             QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("FlowmotionProgress"));
+    // The whole program waits for it: the recording must not change under the transform.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    flowmotion::TransformOptions options;
+    options.progress = [&progress](double share) {
+        progress.setValue(int(std::lround(1000 * share)));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    return flowmotion::RunFlowmotion(session_.recording, settings, options);
 }
 
 TFlowmotionForm::~TFlowmotionForm() = default;
@@ -109,8 +125,9 @@ void TFlowmotionForm::FlowmotionSettingsClick() {
     const auto before = settings;
     while (dialog_->Edit(settings)) {
         try {
-            WaitCursor wait;
-            run_ = flowmotion::RunFlowmotion(session_.recording, settings);
+            run_ = Compute(settings);
+        } catch (const Cancelled&) {  // the window keeps its run and settings
+            return;
         } catch (const Error& e) {
             // The range cannot be analysed so: the settings stay as they were.
             settings = before;

@@ -48,6 +48,9 @@ protected:
 
 private:
     void Draw();
+    // The analysis of the range with `settings`, its progress shown with Cancel while the
+    // transform runs on other threads (mirel::Cancelled when the user cancels).
+    flowmotion::FlowmotionRun Compute(const config::FlowmotionSettings& settings);
 
     flowmotion::FlowmotionRun run_;
     QCustomPlot* chart_ = nullptr;

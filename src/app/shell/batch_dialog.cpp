@@ -1,8 +1,10 @@
 #include "app/shell/batch_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,7 +28,8 @@ BatchSettings BatchSettings::Read(const config::ConfigStore& store) {
             config::ReadSettings<config::FftSettings>(store),
             config::ReadSettings<config::ArSettings>(store),
             config::ReadSettings<config::BandSettings>(store),
-            config::ReadSettings<config::FlowmotionSettings>(store)};
+            config::ReadSettings<config::FlowmotionSettings>(store),
+            summary::AnalysisList{}};
 }
 
 void BatchSettings::Write(config::ConfigStore& store) const {
@@ -102,6 +105,17 @@ TBatchDlgForm::TBatchDlgForm(UserPrompts& prompts, QWidget* parent)
     form->addRow(QString(), BandsButton);
     form->addRow(QStringLiteral("Flowmotion"), FlowmotionLabel);
     form->addRow(QString(), FlowmotionButton);
+    auto* analyses = new QGridLayout;
+    for (const analysis::AnalysisDescriptor& row : analysis::Analyses()) {
+        if (!row.summary) continue;
+        auto* check = new QCheckBox(QString::fromLatin1(row.caption), this);
+        check->setObjectName(QStringLiteral("Analyse_%1").arg(QString::fromLatin1(row.command)));
+        check->setProperty("command", QString::fromLatin1(row.command));
+        const auto at = int(AnalysisChecks.size());
+        analyses->addWidget(check, at / 2, at % 2);
+        AnalysisChecks.push_back(check);
+    }
+    form->addRow(QStringLiteral("Analyses"), analyses);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(what_);
     layout->addLayout(form);
@@ -128,7 +142,26 @@ bool TBatchDlgForm::Edit(BatchSettings& settings, int files, const QString& outp
     BandsLabel->setText(QString::fromStdString(analysis::BandLimitsText(bands_)));
     flowmotion_ = settings.flowmotion;
     FlowmotionLabel->setText(FlowmotionText(flowmotion_));
-    if (Prompts().Exec(*this) != QDialog::Accepted) return false;
+    for (QCheckBox* check : AnalysisChecks) {
+        const std::string command = check->property("command").toString().toStdString();
+        check->setChecked(settings.analyses.empty() ||
+                          std::find(settings.analyses.begin(), settings.analyses.end(), command) !=
+                              settings.analyses.end());
+    }
+    summary::AnalysisList ticked;
+    while (ticked.empty()) {
+        if (Prompts().Exec(*this) != QDialog::Accepted) return false;
+        for (QCheckBox* check : AnalysisChecks) {
+            if (check->isChecked())
+                ticked.push_back(check->property("command").toString().toStdString());
+        }
+        if (ticked.empty()) {
+            Prompts().Message(this, MessageKind::Error,
+                              QStringLiteral("Tick at least one analysis for the table."));
+        }
+    }
+    // Every analysis ticked is the table of every analysis.
+    settings.analyses = ticked.size() == AnalysisChecks.size() ? summary::AnalysisList{} : ticked;
     settings.segments.length = SegmentEdit->TextAsInteger();
     settings.histogram.classInterval = ClassEdit->Value();
     settings.ar.order = OrderEdit->TextAsInteger();

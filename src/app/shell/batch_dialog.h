@@ -1,13 +1,17 @@
 #pragma once
 // "Batch Analysis Settings": the settings that shape the summary table (segment length,
 // class interval, FFT window, kind and area source, AR order, band limits, the flowmotion
-// settings), shown before
+// settings) and the analyses it holds, shown before
 // the batch analysis runs so the table never depends on a window state the user cannot
 // see. OK keeps what was entered; the table writes the same values as columns.
 
+#include <vector>
 #include "app/widgets/checked_dialog.h"
-#include "core/config/settings.h"
 
+#include "core/config/settings.h"
+#include "core/summary/summary.h"
+
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -25,6 +29,7 @@ struct BatchSettings {
     config::ArSettings ar;
     config::BandSettings bands;
     config::FlowmotionSettings flowmotion;
+    summary::AnalysisList analyses;  // the table's analyses (not stored); empty: every one
 
     static BatchSettings Read(const config::ConfigStore& store);
     void Write(config::ConfigStore& store) const;
@@ -48,6 +53,7 @@ public:
     QPushButton* BandsButton = nullptr;
     QLabel* FlowmotionLabel = nullptr;
     QPushButton* FlowmotionButton = nullptr;
+    std::vector<QCheckBox*> AnalysisChecks;  // one per analysis of the table, in table order
 
 private:
     QLabel* what_ = nullptr;

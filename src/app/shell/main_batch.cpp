@@ -36,7 +36,7 @@ void TMainForm::BatchAnalysis1Click() {
     std::vector<std::string> paths;
     for (const QString& f : chosen) paths.push_back(f.toStdString());
     paths = summary::Shard(paths, 1, 1);  // in the order of their paths
-    const auto header = summary::SummaryHeader(state_.config);
+    const auto header = summary::SummaryHeader(state_.config, false, settings.analyses);
     std::string table = summary::CsvLine(header);
     QProgressDialog progress(QStringLiteral("Analysing recordings..."), QStringLiteral("Cancel"), 0,
                              int(paths.size()), this);
@@ -55,7 +55,7 @@ void TMainForm::BatchAnalysis1Click() {
             [&](session::Session& s) {
                 return files::LoadRecording(s.recording, s.staging, paths[i]);
             },
-            std::nullopt, error));
+            std::nullopt, error, 0, settings.analyses));
         if (!error.empty()) {
             failed << QStringLiteral("%1 (%2)").arg(
                 QFileInfo(QString::fromStdString(paths[i])).fileName(),

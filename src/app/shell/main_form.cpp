@@ -314,6 +314,8 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
         WindowContext context{state_, memory_, prompts_, *this};
         try {
             window = row->create(context, pages_);
+        } catch (const Cancelled&) {  // the user stopped a long run: the diagram stays
+            return;
         } catch (const Error& e) {  // an analysis the range cannot carry
             prompts_.Beep();
             prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));

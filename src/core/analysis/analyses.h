@@ -6,6 +6,7 @@
 // struct; a new analysis is its run, its window and its row file, listed in `Analyses`.
 
 #include <any>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,6 +82,12 @@ struct RunRequest {
     std::string source;                 // the file, as messages name it
     std::optional<double> rangeMedian;  // the range's median, known already: no second sort
     int threads = 0;                    // threads of a run that can use several; 0: one per core
+    // Only the numbers of the result file and the study table are asked, no window or
+    // report: a run may leave out what only its pictures show.
+    bool numbersOnly = false;
+    // Long runs report the share done (0 to 1) now and then; answering false cancels them
+    // (mirel::Cancelled).
+    std::function<bool(double)> progress;
     // Statistics and trend of a range with more segments than samples: refused (windows,
     // subcommands) or computed without segments (the study table).
     statistics::TooManySegmentsPolicy segments = statistics::TooManySegmentsPolicy::kRefuse;

@@ -15,7 +15,12 @@ using Shape = BatchOption::Shape;
 AnalysisRun Run(const model::Recording& rec, const RunRequest& r, Notes& notes) {
     flowmotion::FlowmotionRun run;
     try {
-        run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion, r.threads);
+        flowmotion::TransformOptions transform;
+        transform.threads = r.threads;
+        transform.progress = r.progress;
+        // The spectrum and the picture need every scale; the band powers only theirs.
+        transform.allScales = !r.numbersOnly || r.options.Get<FlowmotionOptions>().spectrum;
+        run = flowmotion::RunFlowmotion(rec, r.settings.flowmotion, transform);
     } catch (const Error& e) {  // the range or the settings: named with the file
         throw Error(r.source + ": " + e.what());
     }

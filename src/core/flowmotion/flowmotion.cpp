@@ -1,12 +1,19 @@
 #include "core/flowmotion/flowmotion.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
 #include "core/config/band_limits.h"
+#include "core/flowmotion/decimation.h"
 #include "core/flowmotion/wavelet.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
@@ -25,6 +32,53 @@ struct ScaleSums {
     std::vector<int32_t> columnCounts;
 };
 
+// The transform on worker threads; with `progress`, this thread reports the share of
+// scales done every 50 ms and stops the workers when it answers false (mirel::Cancelled).
+void RunTransform(size_t n, const Extension& extend, std::span<const double> scales,
+                  std::span<const int32_t> steps, int workers,
+                  const std::function<void(size_t, const ScaleCoefficients&)>& take,
+                  const std::function<bool(double)>& progress) {
+    if (!progress) {
+        MorletTransform(n, extend, scales, steps, workers, take);
+        return;
+    }
+    if (!progress(0.0)) throw Cancelled();
+    std::atomic<size_t> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool ended = false;
+    std::exception_ptr failure;
+    std::thread transform([&] {
+        try {
+            MorletTransform(n, extend, scales, steps, workers, take, &done, &stop);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        ended = true;
+        finished.notify_one();
+    });
+    bool cancelled = false;
+    {
+        std::unique_lock lock(mutex);
+        while (!ended) {
+            lock.unlock();
+            const double share = scales.empty() ? 1.0 : double(done.load()) / double(scales.size());
+            if (!cancelled && !progress(share)) {
+                cancelled = true;
+                stop = true;
+            }
+            lock.lock();
+            finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return ended; });
+        }
+    }
+    transform.join();
+    if (failure) std::rethrow_exception(failure);
+    if (cancelled) throw Cancelled();
+    progress(1.0);
+}
+
 }  // namespace
 
 const char* BandName(size_t k) {
@@ -34,8 +88,8 @@ const char* BandName(size_t k) {
 }
 
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
-                                   const config::FlowmotionSettings& settings, int32_t maxColumns,
-                                   int threads, const std::string& unit) {
+                                   const config::FlowmotionSettings& settings,
+                                   const TransformOptions& options, const std::string& unit) {
     const auto n = int64_t(samples.size());
     if (n < 32 || double(n) * dt < 2.0) {
         throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
@@ -87,38 +141,97 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         if (settings.artefacts) removeArtefacts(r.signal);
     }
 
-    r.scales = MorletScales(size_t(n), settings.voices);
-    for (const double s : r.scales) r.frequencies.push_back(ScaleFrequency(s, dt));
-    r.columns = int32_t(std::min<int64_t>(n, std::max(maxColumns, 1)));
-    const auto columnOf = [&](int64_t i) { return int32_t(i * r.columns / n); };
-    // The cone: sample i is outside it for frequencies of at least 6 sqrt 2 / (2 pi d_i).
-    std::vector<double> coneLimit(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) {
-        const double d = double(std::min(i + 1, n - i)) * dt;
-        coneLimit[size_t(i)] = kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d);
+    // The transform's series: thinned when the sampling is much faster than the bands need.
+    const std::array<double, kBandCount + 1> limits = config::FlowmotionLimits(settings);
+    int q = DecimationFactor(dt, limits[kBandCount]);
+    if (n / q < 64) q = 1;
+    const auto tn = (n + q - 1) / q;
+    const Extension extend = q > 1 ? DecimatedExtension(r.signal, q, dt, limits[kBandCount])
+                                   : MirroredExtension(r.signal);
+    r.decimation = q;
+    r.transformSamples = tn;
+
+    // The scales of every frequency the thinned series holds, or of the bands only.
+    const std::vector<double> grid = MorletScales(size_t(n), settings.voices);
+    std::vector<double> transformScales;
+    for (const double s : grid) {
+        const double f = ScaleFrequency(s, dt);
+        if (s / q < grid.front()) continue;
+        ++r.gridScales;
+        if (!options.allScales && !(f > limits[0] && f < limits[kBandCount])) continue;
+        r.scales.push_back(s);
+        r.frequencies.push_back(f);
+        transformScales.push_back(s / q);
+    }
+    r.columns = int32_t(std::min<int64_t>(tn, std::max(options.maxColumns, 1)));
+    const int64_t columns = r.columns;
+    // The cone: sample i is outside it for frequencies of at least 6 sqrt 2 / (2 pi d_i),
+    // d_i = min(i + 1, n - i) dt; the samples outside it form [first, n - 1 - first], and
+    // transformed sample j stands at sample j q.
+    const auto firstOutside = [&](double f) {
+        int64_t lo = 0, hi = n;  // the first i with f >= the limit at distance (i + 1) dt
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            const double d = double(mid + 1) * dt;
+            if (f >= kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d)) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    };
+    // Per scale the transformed samples outside the cone, [inside, last], and the step of
+    // its coefficients: at least 128 of them across that stretch, so that its mean holds.
+    std::vector<int64_t> insides, lasts;
+    std::vector<int32_t> steps;
+    for (size_t k = 0; k < r.scales.size(); ++k) {
+        const int64_t outside = firstOutside(r.frequencies[k]);
+        insides.push_back((outside + q - 1) / q);
+        lasts.push_back((n - 1 - outside) / q);
+        int32_t step = 1;
+        while (2 * step <= CoefficientStep(transformScales[k]) &&
+               2 * step * 128 <= lasts.back() - insides.back() + 1) {
+            step *= 2;
+        }
+        steps.push_back(step);
     }
     std::vector<ScaleSums> sums(r.scales.size());
-    // Each worker holds a transform of three times the range: at most 1 GB of them.
-    const int64_t perWorker = 3 * n * 16;
+    // Each worker holds an inverse transform of up to three times the series: at most 1 GB.
+    const int64_t perWorker = 3 * tn * 16;
     const int workers =
-        std::clamp(threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency())),
+        std::clamp(options.threads > 0 ? options.threads
+                                       : int(std::max(1u, std::thread::hardware_concurrency())),
                    1, int(std::max<int64_t>(1, (int64_t(1) << 30) / perWorker)));
-    MorletTransform(r.signal, r.scales, workers,
-                    [&](size_t k, std::span<const std::complex<double>> w) {
-                        ScaleSums& s = sums[k];
-                        s.columnSums.assign(size_t(r.columns), 0.0);
-                        s.columnCounts.assign(size_t(r.columns), 0);
-                        const double f = r.frequencies[k];
-                        for (int64_t i = 0; i < n; ++i) {
-                            if (f < coneLimit[size_t(i)]) continue;
-                            const double p = std::norm(w[size_t(i)]);
-                            s.sum += p;
-                            ++s.count;
-                            const auto c = size_t(columnOf(i));
-                            s.columnSums[c] += p;
-                            ++s.columnCounts[c];
-                        }
-                    });
+    const auto take = [&](size_t k, const ScaleCoefficients& w) {
+        ScaleSums& s = sums[k];
+        s.columnSums.assign(size_t(columns), 0.0);
+        s.columnCounts.assign(size_t(columns), 0);
+        const int64_t inside = insides[k], last = lasts[k];
+        // Each sample takes the power interpolated linearly between the coefficients on
+        // either side of it (the trapezoid rule over the stretch outside the cone).
+        double next = std::norm(w.values[0]);
+        for (size_t j = 0; j + 1 < w.values.size(); ++j) {
+            const double here = next;
+            next = std::norm(w.values[j + 1]);
+            const int64_t p = w.first + int64_t(j) * w.step;
+            int64_t a = std::max(p, inside);
+            const int64_t b = std::min(p + w.step - 1, last);
+            for (int64_t c = a * columns / tn; a <= b; ++c) {
+                const int64_t end = std::min(b, ((c + 1) * tn - 1) / columns);
+                const auto count = double(end - a + 1);
+                // The sum of the samples' distances from p, in steps.
+                const double along = count * (double(a + end) / 2.0 - double(p)) / w.step;
+                const double power = here * (count - along) + next * along;
+                s.sum += power;
+                s.count += end - a + 1;
+                s.columnSums[size_t(c)] += power;
+                s.columnCounts[size_t(c)] += int32_t(end - a + 1);
+                a = end + 1;
+            }
+        }
+    };
+    RunTransform(size_t(tn), extend, transformScales, steps, workers, take, options.progress);
 
     const size_t scaleCount = r.scales.size();
     r.spectrum.resize(scaleCount);
@@ -135,7 +248,6 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     }
     double total = 0;
     bool allMeasured = true;
-    const std::array<double, kBandCount + 1> limits = config::FlowmotionLimits(settings);
     for (size_t b = 0; b < kBandCount; ++b) {
         WaveletBand& band = r.bands[b];
         band.lowHz = limits[b];

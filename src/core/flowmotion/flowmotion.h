@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,18 @@ inline constexpr int32_t kMaxColumns = 2048;
 // Endothelial, neurogenic, myogenic, respiratory, cardiac.
 const char* BandName(size_t k);
 
+// How a run computes, besides the settings.
+struct TransformOptions {
+    // Every scale, for the spectrum and the picture; false: only the scales inside the band
+    // limits (the band powers and their courses are the same).
+    bool allScales = true;
+    int32_t maxColumns = kMaxColumns;  // the picture's columns at most
+    int threads = 0;                   // 0: one per core
+    // Called every 50 ms on the calling thread with the share of the transform done (0 to
+    // 1); answering false cancels the run (mirel::Cancelled).
+    std::function<bool(double)> progress;
+};
+
 struct WaveletBand {
     double lowHz = 0, highHz = 0;
     double power = 0;    // mean power of its pixels; NaN when it has none ("n.c.")
@@ -39,7 +52,10 @@ struct FlowmotionResult {
     std::vector<uint8_t> replaced;        // 1 where an artefact was replaced
     double artefactShare = 0;             // replaced / n
     std::optional<ReperfusionFit> model;  // the reperfusion normalisation's fit
-    std::vector<double> scales;           // samples, smallest first
+    int decimation = 1;                   // the transform took every q-th sample, low-passed
+    int64_t transformSamples = 0;         // the samples of the transform's series
+    int32_t gridScales = 0;               // the scales the series holds, transformed or not
+    std::vector<double> scales;           // samples of the signal, smallest first
     std::vector<double> frequencies;      // Hz, per scale
     std::vector<double> spectrum;         // time-averaged power per scale; NaN: no pixel
     std::array<WaveletBand, kBandCount> bands;
@@ -59,12 +75,13 @@ struct FlowmotionResult {
 // The range is refused (mirel::Error) when it is shorter than 2 s or 32 samples, longer
 // than kMaxSamples, when the mean normalisation meets a mean that is not positive, or when
 // the reperfusion model cannot be fitted, fits with R² below minR2 or with a parameter at
-// a bound, or its d is not positive. The picture
-// has at most `maxColumns` columns (one per sample for shorter ranges).
-// `unit` is the samples' unit, as messages give values.
+// a bound, or its d is not positive. The transform runs on the signal thinned to the
+// lowest rate of at least 4 times the highest band limit (`decimation`), for the scales of
+// `options`; the picture has at most `options.maxColumns` columns (one per transformed
+// sample for shorter ranges). `unit` is the samples' unit, as messages give values.
 FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
                                    const config::FlowmotionSettings& settings,
-                                   int32_t maxColumns = kMaxColumns, int threads = 0,
+                                   const TransformOptions& options = {},
                                    const std::string& unit = "PU");
 
 }  // namespace mirel::flowmotion

@@ -30,14 +30,14 @@ std::string PowerText(double v) {
 }
 
 FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,
-                            int threads) {
+                            const TransformOptions& options) {
     FlowmotionRun run;
     run.range = model::TakeRangeInfo(rec);
     run.settings = settings;
     // Excluded stretches are bridged: the transform needs an even series.
     const model::EvenSeries series = model::RangeSeries(rec);
-    run.result = AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), settings, kMaxColumns,
-                                   threads, run.range.unit);
+    run.result = AnalyzeFlowmotion(series.samples, double(rec.SamplePeriod), settings, options,
+                                   run.range.unit);
     return run;
 }
 
@@ -54,6 +54,10 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
     text += std::string("  ") + eol;
     text += std::string("  Samples = ") + std::to_string(r.signal.size()) + eol;
     text += "  Sampling interval = " + format::FormatMicro(r.dt) + " s" + eol;
+    if (r.decimation > 1) {
+        text += "  Transform rate = " + PowerText(1.0 / (r.dt * r.decimation)) + " Hz (every " +
+                std::to_string(r.decimation) + "th sample, low-passed)" + eol;
+    }
     text += std::string("  Normalisation = ") + NormalizationName(s.normalization) + eol;
     text += std::string("  Artefact filter = ") + (s.artefacts ? "on" : "off") + eol;
     if (s.artefacts) {
@@ -63,7 +67,7 @@ std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum) {
         text += "  Widening = " + std::to_string(s.widen) + " samples" + eol;
     }
     text += "  Voices per octave = " + std::to_string(s.voices) + eol;
-    text += "  Scales = " + std::to_string(r.scales.size()) + eol;
+    text += "  Scales = " + std::to_string(r.gridScales) + eol;
     text += std::string("  ") + eol;
     text +=
         "  Artefacts replaced = " + format::FormatFixed(100.0 * r.artefactShare, 2) + " %" + eol;

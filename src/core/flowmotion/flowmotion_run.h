@@ -20,10 +20,10 @@ struct FlowmotionRun {
     FlowmotionResult result;
 };
 
-// Throws mirel::Error with the user's message when the range cannot be analysed. The
-// transform runs on `threads` threads (0: one per core).
+// Throws mirel::Error with the user's message when the range cannot be analysed, and
+// mirel::Cancelled when the options' progress cancels it.
 FlowmotionRun RunFlowmotion(const model::Recording& rec, const config::FlowmotionSettings& settings,
-                            int threads = 0);
+                            const TransformOptions& options = {});
 
 // A power (or another value of the analysis) as the results show it: six significant
 // digits, "n.c." when not measured.

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <numbers>
 #include <thread>
 
 #include "core/spectral/fft_plans.h"
 
 namespace mirel::flowmotion {
+
+namespace {
+
+// The largest step of any scale: the extended length is a multiple of it.
+constexpr int32_t kMaxStep = 4096;
+
+}  // namespace
 
 std::vector<double> MorletScales(size_t n, int voices) {
     const double smallest = (kOmega0 + std::sqrt(2.0 * std::log(2.0))) / std::numbers::pi;
@@ -26,50 +34,79 @@ double ScaleFrequency(double scale, double dt) {
     return kOmega0 / (2.0 * std::numbers::pi * scale * dt);
 }
 
-void MorletTransform(
-    std::span<const double> y, std::span<const double> scales, int threads,
-    const std::function<void(size_t, std::span<const std::complex<double>>)>& take) {
-    const auto n = int32_t(y.size());
-    if (n == 0 || scales.empty()) return;
-    const int32_t m = spectral::FastFftLength(3 * n);
-    // The spectrum of y between its mirror images.
-    std::vector<std::complex<double>> spectrum;
-    {
-        spectral::RealFftBuffers forward(m);
-        std::span<double> ext = forward.In();
-        std::fill(ext.begin(), ext.end(), 0.0);
-        for (int32_t j = 0; j < n; ++j) {
-            const double v = y[size_t(j)];
-            ext[size_t(n - 1 - j)] = v;
-            ext[size_t(n + j)] = v;
-            ext[size_t(3 * n - 1 - j)] = v;
+int32_t CoefficientStep(double s) {
+    int32_t step = 1;
+    while (step < kMaxStep && 2.0 * step <= s / 16.0) step *= 2;
+    return step;
+}
+
+Extension MirroredExtension(std::span<const double> y) {
+    return [y](std::span<double> ext) {
+        const size_t n = y.size();
+        for (size_t j = 0; j < n; ++j) {
+            const double v = y[j];
+            ext[n - 1 - j] = v;
+            ext[n + j] = v;
+            ext[3 * n - 1 - j] = v;
         }
+    };
+}
+
+void MorletTransform(size_t size, const Extension& extend, std::span<const double> scales,
+                     std::span<const int32_t> steps, int threads,
+                     const std::function<void(size_t, const ScaleCoefficients&)>& take,
+                     std::atomic<size_t>* done, const std::atomic<bool>* stop) {
+    const auto n = int32_t(size);
+    if (n == 0 || scales.empty()) return;
+    // Every step divides the extended length, so each scale's positions fall on samples. The
+    // step of the largest scale the range can have sets it, whichever scales are asked, so
+    // that a scale's coefficients do not depend on the others asked with it.
+    const int32_t maxStep = CoefficientStep(double(n) / (2.0 * std::numbers::sqrt2));
+    const int32_t m = maxStep * spectral::FastFftLength((3 * n + maxStep - 1) / maxStep);
+    // The spectrum of the extension, zero-padded to m.
+    spectral::RealFftBuffers forward(m);
+    {
+        std::span<double> ext = forward.In();
+        std::fill(ext.begin() + 3 * n, ext.end(), 0.0);
+        extend(ext.first(size_t(3 * n)));
         forward.Run();
-        const auto out = forward.Out();
-        spectrum.assign(out.begin(), out.end());
+        forward.ReleaseIn();
     }
+    const std::span<const std::complex<double>> spectrum = forward.Out();
     const auto lines = int32_t(spectrum.size());  // m / 2 + 1: the non-negative frequencies
-    const double step = 2.0 * std::numbers::pi / m;
+    const double angle = 2.0 * std::numbers::pi / m;
     const int workers = std::clamp(threads, 1, int(scales.size()));
-    const auto work = [&](int first) {
-        spectral::ComplexFftBuffers inverse(m, true);
-        std::vector<std::complex<double>> w(static_cast<size_t>(n));
-        for (size_t k = size_t(first); k < scales.size(); k += size_t(workers)) {
+    const auto work = [&](int firstScale) {
+        // One inverse transform at a time: a worker's scales grow, and so do their steps.
+        std::unique_ptr<spectral::ComplexFftBuffers> inverse;
+        int32_t length = 0;
+        for (size_t k = size_t(firstScale); k < scales.size(); k += size_t(workers)) {
+            if (stop && stop->load(std::memory_order_relaxed)) return;
             const double s = scales[k];
-            std::span<std::complex<double>> in = inverse.In();
+            const int32_t step = std::clamp(steps[k], 1, CoefficientStep(s));
+            if (m / step != length) {
+                inverse.reset();
+                length = m / step;
+                inverse = std::make_unique<spectral::ComplexFftBuffers>(length, true);
+            }
+            std::span<std::complex<double>> in = inverse->In();
             std::fill(in.begin(), in.end(), std::complex<double>());
             // The wavelet's spectrum is below 1e-17 of its peak more than 9 from omega0.
-            const auto lo = std::max<int32_t>(1, int32_t(std::floor((kOmega0 - 9.0) / s / step)));
-            const auto hi =
-                std::min<int32_t>(lines - 1, int32_t(std::ceil((kOmega0 + 9.0) / s / step)));
+            const auto lo = std::max<int32_t>(1, int32_t(std::floor((kOmega0 - 9.0) / s / angle)));
+            const auto hi = std::min<int32_t>(
+                {lines - 1, length - 1, int32_t(std::ceil((kOmega0 + 9.0) / s / angle))});
             for (int32_t j = lo; j <= hi; ++j) {
-                const double d = s * step * j - kOmega0;
-                in[size_t(j)] = spectrum[size_t(j)] * (2.0 * std::exp(-0.5 * d * d));
+                const double d = s * angle * j - kOmega0;
+                in[size_t(j)] = spectrum[size_t(j)] * (2.0 * std::exp(-0.5 * d * d) / m);
             }
-            inverse.Run();
-            const auto out = inverse.Out();
-            for (int32_t i = 0; i < n; ++i) w[size_t(i)] = out[size_t(n + i)] / double(m);
-            take(k, w);
+            inverse->Run();
+            // Positions from one step before the range to one step after it.
+            const int32_t from = n / step - 1;
+            const int32_t to = (2 * n + step - 1) / step + 1;
+            const auto out = inverse->Out();
+            take(k, ScaleCoefficients{int64_t(from) * step - n, step,
+                                      out.subspan(size_t(from), size_t(to - from + 1))});
+            if (done) done->fetch_add(1, std::memory_order_relaxed);
         }
     };
     // A failure on a worker (no memory) reaches the caller after every worker has ended.

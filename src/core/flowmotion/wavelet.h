@@ -3,12 +3,18 @@
 // wavelet (omega0 = 6) normalised so that a sinusoid of amplitude A shows |W| = A at its
 // scale:
 //   psi^(w) = 2 exp(-(w - 6)^2 / 2) for w > 0, else 0;  W_s = IFFT(FFT(y_ext) psi^(s w)),
-// y_ext being y between its two mirror images (zero-padded to a fast length); the
-// coefficients of the n samples are cut back out. Scales s_k = s_min 2^(k / V) samples up
-// to n / (2 sqrt 2), with s_min = (6 + sqrt(2 ln 2)) / pi; frequency f_k = 6 / (2 pi s_k dt).
+// y_ext being y between its two mirror images (zero-padded to a fast length). Scales s_k =
+// s_min 2^(k / V) samples up to n / (2 sqrt 2), with s_min = (6 + sqrt(2 ln 2)) / pi;
+// frequency f_k = 6 / (2 pi s_k dt).
+//
+// A scale's coefficients hold no line above (6 + 9) / s, so a short inverse transform gives
+// them exactly at every step-th position, step the largest power of two up to s / 16, and
+// |W|^2 between them is interpolated (the trapezoid rule's error stays below 5e-4).
 
+#include <atomic>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -22,11 +28,34 @@ std::vector<double> MorletScales(size_t n, int voices);
 // The frequency (Hz) of scale s at sampling interval dt.
 double ScaleFrequency(double scale, double dt);
 
-// Transforms `y` and hands the n coefficients of each scale to `take(k, W)`. The scales are
-// shared among `threads` threads; `take` is called once per scale, from the thread that
-// computed it, and must only touch what belongs to scale k.
-void MorletTransform(
-    std::span<const double> y, std::span<const double> scales, int threads,
-    const std::function<void(size_t, std::span<const std::complex<double>>)>& take);
+// One scale's coefficients: W at positions first + j * step of the range (0 = its first
+// sample; the positions run from before its start to after its end, so that every sample
+// has a coefficient within step / 2).
+struct ScaleCoefficients {
+    int64_t first = 0;
+    int32_t step = 1;
+    std::span<const std::complex<double>> values;
+};
+
+// The largest position step for scale `s` (samples): a power of two up to s / 16.
+int32_t CoefficientStep(double s);
+
+// Writes the 3n values of a range's extension (its mirror image, the range, its mirror
+// image) into `ext`.
+using Extension = std::function<void(std::span<double> ext)>;
+
+// y between its two mirror images (y[-1 - j] = y[j], y[n + j] = y[n - 1 - j]).
+Extension MirroredExtension(std::span<const double> y);
+
+// Transforms the range of n samples whose extension `extend` writes and hands each scale's
+// coefficients to `take(k, W)`, at positions `steps[k]` apart (powers of two, each at most
+// CoefficientStep of its scale). The scales are shared among `threads` threads; `take` is
+// called once per scale, from the thread that computed it, and must only touch what
+// belongs to scale k. `done` (when given) counts the scales finished; when `stop` turns
+// true the workers end after their current scale and the transform returns early.
+void MorletTransform(size_t n, const Extension& extend, std::span<const double> scales,
+                     std::span<const int32_t> steps, int threads,
+                     const std::function<void(size_t, const ScaleCoefficients&)>& take,
+                     std::atomic<size_t>* done = nullptr, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace mirel::flowmotion

@@ -13,6 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The user cancelled a long computation; nothing of it is kept.
+class Cancelled : public Error {
+public:
+    Cancelled() : Error("The computation was cancelled.") {}
+};
+
 // A file could not be read or written, or its contents are unusable.
 // The message names the file and the reason: "<path>: <reason>".
 class FileError : public Error {

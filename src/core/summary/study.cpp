@@ -53,17 +53,18 @@ std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigSto
                                                          const std::string& file,
                                                          const OcclusionTimes& occlusions,
                                                          bool byPhase, const StudyLoad& load,
-                                                         std::string& error, int threads) {
+                                                         std::string& error, int threads,
+                                                         const AnalysisList& analyses) {
     const auto times = OcclusionOf(occlusions, file);
     const auto loadFile = [&](session::Session& s) { return load(s, file); };
-    if (byPhase) return SummarizePhases(store, file, loadFile, times, error, threads);
-    return {SummarizeFile(store, file, loadFile, times, error, threads)};
+    if (byPhase) return SummarizePhases(store, file, loadFile, times, error, threads, analyses);
+    return {SummarizeFile(store, file, loadFile, times, error, threads, analyses)};
 }
 
 StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& request,
                           const StudyLoad& load, const StudyProgress& progress) {
     StudyTable table;
-    table.header = SummaryHeader(store, request.byPhase);
+    table.header = SummaryHeader(store, request.byPhase, request.analyses);
     const std::vector<std::string> files = Shard(request.files, 1, 1);
     std::vector<std::vector<std::vector<std::string>>> rows(files.size());
     std::atomic<size_t> next{0};
@@ -75,7 +76,7 @@ StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& 
         for (size_t i = next++; i < files.size(); i = next++) {
             std::string error;
             rows[i] = SummarizeStudyFile(store, files[i], request.occlusions, request.byPhase, load,
-                                         error, threads);
+                                         error, threads, request.analyses);
             if (!error.empty()) ++failed;
             if (progress) {
                 const std::lock_guard<std::mutex> guard(told);

@@ -13,6 +13,7 @@
 
 #include "core/config/config_store.h"
 #include "core/session/session.h"
+#include "core/summary/summary.h"
 
 namespace mirel::summary {
 
@@ -32,6 +33,7 @@ struct StudyRequest {
     int jobs = 1;                    // files summarised at once (1..64)
     OcclusionTimes occlusions;
     bool byPhase = false;
+    AnalysisList analyses;  // the analyses whose columns the table holds; empty: every one
 };
 
 struct StudyTable {
@@ -58,7 +60,8 @@ std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigSto
                                                          const std::string& file,
                                                          const OcclusionTimes& occlusions,
                                                          bool byPhase, const StudyLoad& load,
-                                                         std::string& error, int threads = 0);
+                                                         std::string& error, int threads = 0,
+                                                         const AnalysisList& analyses = {});
 
 // The table as CSV (header first) or as JSON lines.
 std::string StudyCsv(const StudyTable& table);

@@ -47,7 +47,71 @@ int LoadSession(session::Session& s, const config::ConfigStore& store,
     return load(s);
 }
 
+// Whether the table holds the analysis of `row`.
+bool Holds(const AnalysisList& analyses, const analysis::AnalysisDescriptor& row) {
+    return row.summary && (analyses.empty() || std::find(analyses.begin(), analyses.end(),
+                                                         row.command) != analyses.end());
+}
+
+// The settings columns of the analyses held, each once, in table order.
+std::vector<analysis::SettingColumn> HeldSettingColumns(const AnalysisList& analyses) {
+    std::vector<analysis::SettingColumn> columns;
+    for (const analysis::AnalysisDescriptor& row : analysis::Analyses()) {
+        if (!Holds(analyses, row)) continue;
+        for (const analysis::SettingColumn& c : row.summary->settings) {
+            const auto same = [&c](const analysis::SettingColumn& o) {
+                return std::string_view(o.name) == c.name;
+            };
+            if (std::none_of(columns.begin(), columns.end(), same)) columns.push_back(c);
+        }
+    }
+    return columns;
+}
+
+// The "analyses" cell: the subcommands held, comma-separated.
+std::string AnalysesCell(const AnalysisList& analyses) {
+    std::string text;
+    for (const analysis::AnalysisDescriptor& row : analysis::Analyses()) {
+        if (Holds(analyses, row)) text += (text.empty() ? "" : ",") + std::string(row.command);
+    }
+    return text;
+}
+
+constexpr const char* kAnalysesColumn = "analyses";
+
 }  // namespace
+
+AnalysisList ParseAnalysisList(const std::string& text) {
+    std::vector<std::string> asked;
+    std::string item;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ',') {
+            if (!std::isspace(static_cast<unsigned char>(text[i]))) item += text[i];
+            continue;
+        }
+        if (!item.empty()) asked.push_back(item);
+        item.clear();
+    }
+    std::string known;
+    for (const analysis::AnalysisDescriptor& row : analysis::Analyses())
+        if (row.summary) known += (known.empty() ? "" : ", ") + std::string(row.command);
+    if (asked.empty()) throw Error("name at least one of " + known + ".");
+    for (const std::string& name : asked) {
+        const auto rows = analysis::Analyses();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&name](const auto& r) {
+            return name == r.command && r.summary;
+        });
+        if (row == rows.end()) {
+            throw Error("\"" + name + "\" is not an analysis of the table; give " + known + ".");
+        }
+    }
+    AnalysisList list;
+    for (const analysis::AnalysisDescriptor& row : analysis::Analyses()) {
+        if (std::find(asked.begin(), asked.end(), row.command) != asked.end())
+            list.push_back(row.command);
+    }
+    return list;
+}
 
 const std::vector<std::string>& PhaseColumns() {
     static const std::vector<std::string> names = {"phase", "phase_start_s", "phase_end_s"};
@@ -55,21 +119,22 @@ const std::vector<std::string>& PhaseColumns() {
 }
 
 std::vector<std::string> SettingColumns() {
-    std::vector<std::string> names;
+    std::vector<std::string> names = {kAnalysesColumn};
     for (const analysis::SettingColumn& c : analysis::SettingColumns()) names.push_back(c.name);
     return names;
 }
 
-std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool byPhase) {
+std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool byPhase,
+                                       const AnalysisList& analyses) {
     const auto settings = analysis::RunSettings::Read(store);
     std::vector<std::string> h = {"file"};
     if (byPhase) h.insert(h.end(), PhaseColumns().begin(), PhaseColumns().end());
     h.insert(h.end(), {"format", "samples", "samples_used", "excluded_s", "interval_s", "from_s",
                        "to_s", "duration_s"});
-    const std::vector<std::string> settingNames = SettingColumns();
-    h.insert(h.end(), settingNames.begin(), settingNames.end());
+    h.push_back(kAnalysesColumn);
+    for (const analysis::SettingColumn& c : HeldSettingColumns(analyses)) h.push_back(c.name);
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
-        if (!a.summary) continue;
+        if (!Holds(analyses, a)) continue;
         const auto names = a.summary->names(settings);
         h.insert(h.end(), names.begin(), names.end());
     }
@@ -80,7 +145,7 @@ std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool by
 std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
                                       int format,
                                       const std::optional<std::pair<double, double>>& occlusion,
-                                      int threads) {
+                                      int threads, const AnalysisList& analyses) {
     const model::Recording& rec = session.recording;
     using analysis::Cell;
     // What the analyses used of the range: its samples less the excluded ones.
@@ -99,15 +164,17 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
         Cell(rec.RangeEnd - rec.RangeTmin)};
     analysis::RunRequest request;
     request.settings = analysis::RunSettings::Read(session.config);
-    for (const analysis::SettingColumn& setting : analysis::SettingColumns())
+    c.push_back(AnalysesCell(analyses));
+    for (const analysis::SettingColumn& setting : HeldSettingColumns(analyses))
         c.push_back(setting.cell(request.settings, rec));
     request.source = file;
     request.segments = statistics::TooManySegmentsPolicy::kLeaveOut;
     request.threads = threads;
+    request.numbersOnly = true;
     std::string error;
     const analysis::StudyInputs inputs{occlusion};
     for (const analysis::AnalysisDescriptor& a : analysis::Analyses()) {
-        if (!a.summary) continue;
+        if (!Holds(analyses, a)) continue;
         // An analysis that cannot run on the recording leaves its cells empty, and the last
         // column says why ("fft: ...").
         std::optional<analysis::AnalysisRun> run;
@@ -135,24 +202,26 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
                                        const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
-                                       std::string& error, int threads) {
+                                       std::string& error, int threads,
+                                       const AnalysisList& analyses) {
     error.clear();
     try {
         session::Session s;
         const int format = LoadSession(s, store, load);
-        return SummaryCells(s, file, format, occlusion, threads);
+        return SummaryCells(s, file, format, occlusion, threads, analyses);
     } catch (const std::exception& e) {
         error = e.what();
-        return ErrorCells(SummaryHeader(store).size(), file, error);
+        return ErrorCells(SummaryHeader(store, false, analyses).size(), file, error);
     }
 }
 
 std::vector<std::vector<std::string>> SummarizePhases(
     const config::ConfigStore& store, const std::string& file,
     const std::function<int(session::Session&)>& load,
-    const std::optional<std::pair<double, double>>& occlusion, std::string& error, int threads) {
+    const std::optional<std::pair<double, double>>& occlusion, std::string& error, int threads,
+    const AnalysisList& analyses) {
     error.clear();
-    const size_t columns = SummaryHeader(store, true).size();
+    const size_t columns = SummaryHeader(store, true, analyses).size();
     std::vector<std::vector<std::string>> rows;
     try {
         session::Session s;
@@ -172,7 +241,7 @@ std::vector<std::vector<std::string>> SummarizePhases(
                                  "the phase holds fewer than two samples; nothing to analyse.");
                 std::copy(head.begin(), head.end(), row.begin() + 1);
             } else {
-                row = SummaryCells(s, file, format, occlusion, threads);
+                row = SummaryCells(s, file, format, occlusion, threads, analyses);
                 row.insert(row.begin() + 1, head.begin(), head.end());
             }
             rows.push_back(std::move(row));

@@ -16,11 +16,20 @@
 
 namespace mirel::summary {
 
-// The column names, units in the names ("mean_PU", "lf_hf_fft"); the enabled bands of
-// `store` give a group of columns each for both spectra. The occlusion response's columns are
-// always there and filled where its times are known. A table by phase has the phase's
-// label, start and end after the file.
-std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool byPhase = false);
+// The analyses a table holds: subcommands of the table of analyses that have study-table
+// columns, in table order; empty: every one.
+using AnalysisList = std::vector<std::string>;
+
+// The list of "stats,fft,..." in table order, each once; throws Error naming an analysis
+// that is unknown or has no study-table columns.
+AnalysisList ParseAnalysisList(const std::string& text);
+
+// The column names, units in the names ("mean_PU", "lf_hf_fft"), of the analyses held; the
+// enabled bands of `store` give a group of columns each for both spectra. The occlusion
+// response's columns are there when it is held, filled where its times are known. A table
+// by phase has the phase's label, start and end after the file.
+std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool byPhase = false,
+                                       const AnalysisList& analyses = {});
 
 // The cells of a loaded recording over its range, in header order (without phase columns).
 // The occlusion response runs with `occlusion` when given, else with the recording's
@@ -29,7 +38,7 @@ std::vector<std::string> SummaryHeader(const config::ConfigStore& store, bool by
 std::vector<std::string> SummaryCells(const session::Session& session, const std::string& file,
                                       int format,
                                       const std::optional<std::pair<double, double>>& occlusion,
-                                      int threads = 0);
+                                      int threads = 0, const AnalysisList& analyses = {});
 
 // Loads `file` into a session of its own with the settings of `store` (`load` reads it,
 // with whatever range or filter the caller wants, and returns the input format it read)
@@ -37,7 +46,8 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
 std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const std::string& file,
                                        const std::function<int(session::Session&)>& load,
                                        const std::optional<std::pair<double, double>>& occlusion,
-                                       std::string& error, int threads = 0);
+                                       std::string& error, int threads = 0,
+                                       const AnalysisList& analyses = {});
 
 // As SummarizeFile, one row per phase of the recording (in the order of their starts), each
 // over that phase. A recording without phases gives one row saying so in its last cell; a
@@ -45,7 +55,8 @@ std::vector<std::string> SummarizeFile(const config::ConfigStore& store, const s
 std::vector<std::vector<std::string>> SummarizePhases(
     const config::ConfigStore& store, const std::string& file,
     const std::function<int(session::Session&)>& load,
-    const std::optional<std::pair<double, double>>& occlusion, std::string& error, int threads = 0);
+    const std::optional<std::pair<double, double>>& occlusion, std::string& error, int threads = 0,
+    const AnalysisList& analyses = {});
 
 // The row of a recording that failed: its name and the message in the last column.
 std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
@@ -54,9 +65,9 @@ std::vector<std::string> ErrorCells(size_t columns, const std::string& file,
 // "phase", "phase_start_s", "phase_end_s": the columns a table by phase adds after the file.
 const std::vector<std::string>& PhaseColumns();
 
-// The columns that hold the settings a row's values rest on (segment length, FFT window,
-// ...), as each analysis's row declares them: who reads the table later sees them on every
-// row, and shards of other settings do not merge.
+// The columns that hold the settings a row's values rest on: the analyses held, then the
+// segment length, FFT window, ... as each analysis's row declares them: who reads the table
+// later sees them on every row, and shards of other settings do not merge.
 std::vector<std::string> SettingColumns();
 
 // One CSV line (RFC 4180: fields with a comma, quote or line break quoted, quotes

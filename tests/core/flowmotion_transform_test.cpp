@@ -1,0 +1,186 @@
+// The flowmotion transform's economies: the band scales alone, the thinned series and the
+// short inverse transforms keep the band powers; progress and Cancel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/files/loader.h"
+#include "core/flowmotion/decimation.h"
+#include "core/flowmotion/flowmotion.h"
+#include "core/flowmotion/flowmotion_run.h"
+#include "core/model/errors.h"
+#include "core/session/session.h"
+
+namespace mirel::flowmotion {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Series {
+    std::string name;
+    std::vector<float> samples;
+    double dt = 0.1;
+};
+
+// Three synthetic series (tones and a drift; noise with a spike; a chirp at 50 Hz) and two
+// real recordings, at 10 and 100 Hz.
+std::vector<Series> SeriesToCompare() {
+    std::vector<Series> all;
+    Series tones{"tones", std::vector<float>(12000), 0.1};
+    for (size_t i = 0; i < tones.samples.size(); ++i) {
+        const double t = double(i) * tones.dt;
+        tones.samples[i] =
+            float(20 + 3 * std::sin(2 * kPi * 0.1 * t) + 0.5 * std::sin(2 * kPi * 1.1 * t) +
+                  0.8 * std::sin(2 * kPi * 0.03 * t));
+    }
+    all.push_back(tones);
+    Series noise{"noise", std::vector<float>(30000), 0.05};
+    std::mt19937 random(3);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    double v = 0;
+    for (float& x : noise.samples) x = float(50 + (v = 0.95 * v + normal(random)));
+    noise.samples[12345] += 400;
+    all.push_back(noise);
+    Series chirp{"chirp", std::vector<float>(40000), 0.02};
+    for (size_t i = 0; i < chirp.samples.size(); ++i) {
+        const double t = double(i) * chirp.dt;
+        chirp.samples[i] = float(30 + 2 * std::sin(2 * kPi * (0.01 + 0.001 * t) * t));
+    }
+    all.push_back(chirp);
+    for (const char* file : {"flowmotion_full_0.1s.ldf", "labchart_ir2_0.01s.ldf"}) {
+        session::Session s;
+        files::LoadRecording(s.recording, s.staging, std::string(MIREL5_FIXTURES) + "/" + file);
+        const model::Recording& rec = s.recording;
+        all.push_back({file,
+                       {rec.Samples.begin(), rec.Samples.begin() + rec.SampleCount},
+                       double(rec.SamplePeriod)});
+    }
+    return all;
+}
+
+void ExpectClose(double a, double b, const std::string& what) {
+    if (std::isnan(b)) {
+        EXPECT_TRUE(std::isnan(a)) << what;
+    } else {
+        EXPECT_NEAR(a, b, 1e-10 * std::abs(b)) << what;
+    }
+}
+
+TEST(FlowmotionTransform, TheBandScalesAloneGiveEveryNumberOfTheWholeTransform) {
+    config::FlowmotionSettings s;
+    s.normalization = config::FlowNormalization::kNone;
+    for (const Series& series : SeriesToCompare()) {
+        SCOPED_TRACE(series.name);
+        TransformOptions bandsOnly;
+        bandsOnly.allScales = false;
+        const FlowmotionResult whole = AnalyzeFlowmotion(series.samples, series.dt, s);
+        const FlowmotionResult part = AnalyzeFlowmotion(series.samples, series.dt, s, bandsOnly);
+        ASSERT_LT(part.scales.size(), whole.scales.size());
+        EXPECT_EQ(part.gridScales, whole.gridScales);
+        for (size_t b = 0; b < kBandCount; ++b) {
+            ExpectClose(part.bands[b].power, whole.bands[b].power, BandName(b));
+            EXPECT_EQ(part.bands[b].pixels, whole.bands[b].pixels);
+            for (size_t c = 0; c < whole.courses[b].size(); ++c)
+                ExpectClose(part.courses[b][c], whole.courses[b][c], "course");
+        }
+        // The scales transformed in both: the same spectrum and picture cells.
+        size_t k = 0;
+        while (whole.frequencies[k] != part.frequencies[0]) ++k;
+        for (size_t j = 0; j < part.scales.size(); ++j, ++k) {
+            ExpectClose(part.spectrum[j], whole.spectrum[k], "spectrum");
+            for (int32_t c = 0; c < part.columns; c += 17) {
+                ExpectClose(part.scalogram[j * size_t(part.columns) + size_t(c)],
+                            whole.scalogram[k * size_t(whole.columns) + size_t(c)], "picture");
+            }
+        }
+    }
+}
+
+// Band powers of the real recordings from the transform of every sample at full length,
+// before the transform was thinned and shortened (no normalisation; NaN: n.c.).
+TEST(FlowmotionTransform, RealRecordingsKeepTheirBandPowersWithinHalfAPercent) {
+    constexpr double nc = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* file;
+        int decimation;
+        double powers[kBandCount];
+    } cases[] = {
+        {"flowmotion_full_0.1s.ldf",
+         1,
+         {10.1607859, 2.27281598, 0.629506061, 0.242070981, 0.713485936}},
+        {"labchart_bp_0.1s.ldf", 1, {nc, nc, 33075.7434, 4186.57377, 9707.35751}},
+        {"labchart_ir2_0.01s.ldf", 15, {nc, 19.8027306, 45.3053422, 40.2585844, 790.294988}},
+    };
+    config::FlowmotionSettings settings;
+    settings.normalization = config::FlowNormalization::kNone;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        session::Session s;
+        files::LoadRecording(s.recording, s.staging, std::string(MIREL5_FIXTURES) + "/" + c.file);
+        const FlowmotionRun run = RunFlowmotion(s.recording, settings);
+        EXPECT_EQ(run.result.decimation, c.decimation);
+        for (size_t b = 0; b < kBandCount; ++b) {
+            if (std::isnan(c.powers[b])) {
+                EXPECT_TRUE(std::isnan(run.result.bands[b].power)) << BandName(b);
+            } else {
+                EXPECT_NEAR(run.result.bands[b].power, c.powers[b], 0.005 * c.powers[b])
+                    << BandName(b);
+            }
+        }
+        const std::string text = FlowmotionFileText(run, false);
+        EXPECT_EQ(text.find("Transform rate = 6.66667 Hz (every 15th sample") != std::string::npos,
+                  c.decimation == 15)
+            << text;
+    }
+}
+
+TEST(FlowmotionTransform, TheAntiAliasFilterKeepsTheBandsAndStopsWhatWouldFoldIntoThem) {
+    constexpr double dt = 0.01, top = 1.6;
+    const int q = DecimationFactor(dt, top);
+    EXPECT_EQ(q, 15);
+    EXPECT_EQ(DecimationFactor(0.1, top), 1);
+    EXPECT_EQ(DecimationFactor(0.05, top), 3);
+    // The largest difference between a thinned tone and the tone itself, ends included.
+    const auto errorAfter = [&](double hz) {
+        std::vector<double> y(60000);
+        for (size_t i = 0; i < y.size(); ++i) y[i] = std::sin(2 * kPi * hz * double(i) * dt);
+        const std::vector<double> out = Decimate(y, q, dt, top);
+        EXPECT_EQ(out.size(), (y.size() + q - 1) / q);
+        double worst = 0;
+        for (size_t j = 100; j + 100 < out.size(); ++j) {
+            const double expected = hz < 3.0 ? std::sin(2 * kPi * hz * double(j * q) * dt) : 0.0;
+            worst = std::max(worst, std::abs(out[j] - expected));
+        }
+        return worst;
+    };
+    for (const double hz : {0.01, 0.1, 1.0, 1.6, 2.4}) EXPECT_LT(errorAfter(hz), 2e-4) << hz;
+    // 4.3, 8 and 25 Hz would fold onto 2.4, 1.3 and 1.7 Hz at 6.67 Hz.
+    for (const double hz : {4.3, 8.0, 25.0}) EXPECT_LT(errorAfter(hz), 2e-4) << hz;
+}
+
+TEST(FlowmotionTransform, ProgressIsReportedAndCancelStopsTheRun) {
+    std::vector<float> x(200000);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = float(10 + std::sin(0.01 * double(i)));
+    config::FlowmotionSettings s;
+    TransformOptions options;
+    std::vector<double> shares;
+    options.progress = [&](double share) {
+        shares.push_back(share);
+        return true;
+    };
+    AnalyzeFlowmotion(x, 0.1, s, options);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GE(shares.front(), 0.0);
+    EXPECT_LE(shares.back(), 1.0);
+    options.progress = [](double) { return false; };
+    EXPECT_THROW(AnalyzeFlowmotion(x, 0.1, s, options), Cancelled);
+}
+
+}  // namespace
+}  // namespace mirel::flowmotion
