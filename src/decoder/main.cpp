@@ -4,8 +4,12 @@
 // takes only this process down.
 //
 //   mirel5-decode catalogue|decode|times biosig|matlab MEMORY_BYTES FILE [KEY=VALUE...]
+//   mirel5-decode session biosig|matlab MEMORY_BYTES FILE
 //
-// Keys: channel, time, block, index (integers) and rate (Hz, any strtod form).
+// Keys: channel, time, block, index (integers) and rate (Hz, any strtod form). A session
+// answers the requests of one load, a line each on its standard input ("catalogue",
+// "times index=2", "decode channel=1 block=0"), until that input ends: the catalogue, the
+// time descriptions and the samples of a file come from one process.
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/files/byte_source.h"
 #include "core/files/decoder_protocol.h"
@@ -58,16 +64,17 @@ int Integer(const char* text) {
     return int(value);
 }
 
-Request ParseRequest(int argc, char** argv) {
+// A request: its verb and KEY=VALUE options, for the file of the command line.
+Request ParseRequest(const std::string& verb, const char* library, const char* file,
+                     const std::vector<std::string>& options) {
     Request request;
-    request.verb = argv[1];
-    request.biosig = std::strcmp(argv[2], "biosig") == 0;
-    request.file = argv[4];
-    for (int i = 5; i < argc; ++i) {
-        const std::string option = argv[i];
+    request.verb = verb;
+    request.biosig = std::strcmp(library, "biosig") == 0;
+    request.file = file;
+    for (const std::string& option : options) {
         const size_t equals = option.find('=');
         const std::string key = option.substr(0, equals);
-        const char* value = argv[i] + equals + 1;
+        const char* value = option.c_str() + equals + 1;
         if (equals == std::string::npos) throw DecodeError("the decoder was given " + option);
         if (key == "channel") {
             request.selection.channel = Integer(value);
@@ -125,32 +132,60 @@ void Answer(const Request& request, decoder::MessageWriter& out) {
     }
 }
 
+// Answers one request: its result, or the failure that stopped it.
+void AnswerOrFail(const std::string& verb, char** argv, const std::vector<std::string>& options,
+                  decoder::MessageWriter& out) {
+    try {
+        const Request request = ParseRequest(verb, argv[2], argv[4], options);
+        // The file may have been swapped since the program looked: a pipe or device
+        // would block the libraries' open.
+        RequireRegularFile(request.file);
+        Answer(request, out);
+    } catch (const WrongFormatError& e) {
+        out.Failure(decoder::FailureKind::kWrongFormat, e.what());
+    } catch (const mirel::FileError& e) {
+        out.Failure(decoder::FailureKind::kDecode, e.reason());
+    } catch (const std::bad_alloc&) {
+        out.Failure(decoder::FailureKind::kMemory, {});
+    } catch (const std::exception& e) {
+        out.Failure(decoder::FailureKind::kDecode, e.what());
+    }
+}
+
+// The words of a request line.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: mirel5-decode catalogue|decode|times biosig|matlab MEMORY_BYTES "
-                     "FILE [KEY=VALUE...]\n");
+                     "usage: mirel5-decode catalogue|decode|times|session biosig|matlab "
+                     "MEMORY_BYTES FILE [KEY=VALUE...]\n");
         return 2;
     }
     LimitResources(argv[3]);
     decoder::MessageWriter out(STDOUT_FILENO);
     try {
-        try {
-            const Request request = ParseRequest(argc, argv);
-            // The file may have been swapped since the program looked: a pipe or device
-            // would block the libraries' open.
-            RequireRegularFile(request.file);
-            Answer(request, out);
-        } catch (const WrongFormatError& e) {
-            out.Failure(decoder::FailureKind::kWrongFormat, e.what());
-        } catch (const mirel::FileError& e) {
-            out.Failure(decoder::FailureKind::kDecode, e.reason());
-        } catch (const std::bad_alloc&) {
-            out.Failure(decoder::FailureKind::kMemory, {});
-        } catch (const std::exception& e) {
-            out.Failure(decoder::FailureKind::kDecode, e.what());
+        if (std::strcmp(argv[1], "session") != 0) {
+            AnswerOrFail(argv[1], argv, {argv + 5, argv + argc}, out);
+            return 0;
+        }
+        for (std::string line; std::getline(std::cin, line);) {
+            std::vector<std::string> words = Words(line);
+            if (words.empty()) continue;
+            const std::string verb = words.front();
+            words.erase(words.begin());
+            AnswerOrFail(verb, argv, words, out);
         }
     } catch (const std::exception&) {
         return 1;  // the program is gone or its pipe broken: nobody to answer

@@ -657,6 +657,43 @@ TEST(DecoderProcess, StallsBrokenAnswersAndMissingDecodersAreMessages) {
               "the decoder's answer is damaged (a count out of range).");
 }
 
+// One decoder process answers the catalogue, the time descriptions and the samples of one
+// load; one that crashed is started again for the next question.
+TEST(DecoderProcess, ASessionStartsOneDecoderPerLoad) {
+    test::TempDir dir;
+    const auto starts = dir / "starts";
+    const auto wrapper = dir / "counting-decoder";
+    test::WriteBytes(wrapper, "#!/bin/sh\necho started >> '" + starts.string() + "'\nexec '" +
+                                  DecoderExecutable().string() + "' \"$@\"\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    DecoderLimits limits;
+    limits.executable = wrapper;
+    {
+        DecoderSession session(DecoderLibrary::kMatlab, Fixture("signals_v5.mat"), limits);
+        EXPECT_EQ(session.Catalogue().channels.size(), 3u);
+        EXPECT_TRUE(Contains(session.DescribeTimes(0), "not uniform"));
+        EXPECT_THROW(session.DescribeTimes(7), DecodeError);  // answered: no new decoder
+        StagedRecording out;
+        ChannelSelection pressure;
+        pressure.channel = 2;
+        pressure.timeColumn = 0;
+        session.Decode(pressure, out);
+        EXPECT_EQ(out.samples.size(), 12u);
+        EXPECT_EQ(out.channelName, "pressure");
+        EXPECT_EQ(session.Starts(), 1);
+    }
+    EXPECT_EQ(test::ReadBytes(starts), "started\n");
+
+    const auto crashing = dir / "crashing-decoder";
+    test::WriteBytes(crashing, "#!/bin/sh\nkill -SEGV $$\n");
+    std::filesystem::permissions(crashing, std::filesystem::perms::owner_all);
+    limits.executable = crashing;
+    DecoderSession broken(DecoderLibrary::kMatlab, Fixture("signals_v5.mat"), limits);
+    EXPECT_THROW(broken.Catalogue(), DecodeError);
+    EXPECT_THROW(broken.Catalogue(), DecodeError);
+    EXPECT_EQ(broken.Starts(), 2);
+}
+
 // Pipes, folders and missing files are refused before any reader or library opens them: a
 // pipe would block the open for ever.
 TEST(Imports, OnlyRegularFilesAreOpened) {

@@ -105,10 +105,9 @@ TChannelDlgForm::TChannelDlgForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void TChannelDlgForm::Prepare(const QString& fileName, int format,
-                              const files::ImportCatalogue& catalogue) {
-    fileName_ = fileName;
-    format_ = format;
+void TChannelDlgForm::Prepare(const QString& fileName, const files::ChannelFile& file) {
+    file_ = &file;
+    const files::ImportCatalogue& catalogue = file.Catalogue();
     setWindowTitle(QStringLiteral("Choose Channel - ") + QDir::toNativeSeparators(fileName));
     ChannelTable->setRowCount(int(catalogue.channels.size()));
     const QSignalBlocker blockCombo(TimeColumnCombo);
@@ -199,8 +198,8 @@ void TChannelDlgForm::DescribeTimes() {
     }
     WaitCursor wait;
     try {
-        TimeNote->setText(QString::fromStdString(files::DescribeImportTimes(
-            fileName_.toStdString(), format_, TimeColumnCombo->currentIndex())));
+        TimeNote->setText(
+            QString::fromStdString(file_->DescribeTimes(TimeColumnCombo->currentIndex())));
     } catch (const FileError& e) {
         TimeNote->setText(QStringLiteral("This column cannot serve as time: ") +
                           QString::fromStdString(e.reason()));

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "core/files/channel_import.h"
+#include "core/files/loader.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -24,9 +25,9 @@ class TChannelDlgForm : public QDialog {
 public:
     explicit TChannelDlgForm(QWidget* parent = nullptr);
 
-    // Fills the dialog for `fileName` (read with input format `format`) and presets the
-    // catalogue's proposals.
-    void Prepare(const QString& fileName, int format, const files::ImportCatalogue& catalogue);
+    // Fills the dialog for `fileName`, opened as `file` (which must outlive the dialog's
+    // use), and presets its catalogue's proposals.
+    void Prepare(const QString& fileName, const files::ChannelFile& file);
     // The chosen channel and time base.
     files::ChannelSelection Selection() const;
     void SetChannel(int channel);
@@ -48,8 +49,7 @@ private:
     void DescribeTimes();
 
     QLabel* blockLabel_ = nullptr;
-    QString fileName_;
-    int format_ = 0;
+    const files::ChannelFile* file_ = nullptr;
 };
 
 }  // namespace mirel::app

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStorageInfo>
+#include <optional>
 
 #include "app/files/channel_dialog.h"
 #include "app/files/moor_dialog.h"
@@ -155,25 +156,25 @@ TMainForm::ImportOutcome TMainForm::ImportMoor(const QString& path) {
 }
 
 TMainForm::ImportOutcome TMainForm::ImportChannels(const QString& path, int format) {
-    files::ImportCatalogue catalogue;
+    // One decoder answers the catalogue, the time descriptions and the samples.
+    std::optional<files::ChannelFile> file;
     try {
         WaitCursor wait;
-        catalogue = files::ReadImportCatalogue(path.toStdString(), format);
+        file.emplace(path.toStdString(), format);
     } catch (const Error& e) {
         ShowLoadError(LoadErrorText(path, e));
         return ImportOutcome::kBack;
     }
-    files::LoadOptions options;
-    options.format = format;
+    const files::ImportCatalogue& catalogue = file->Catalogue();
     if (catalogue.channels.size() == 1 && !catalogue.timeBaseNeeded) {
-        Load(path, options);  // nothing to choose
+        Load(path, file->Load({}));  // nothing to choose
         return ImportOutcome::kDone;
     }
-    channelDialog_->Prepare(path, format, catalogue);
+    channelDialog_->Prepare(path, *file);
     for (;;) {
         if (prompts_.Exec(*channelDialog_) != QDialog::Accepted) return ImportOutcome::kBack;
-        options.channels = channelDialog_->Selection();
-        if (Load(path, options) == LoadResult::kLoaded) return ImportOutcome::kDone;
+        if (Load(path, file->Load(channelDialog_->Selection())) == LoadResult::kLoaded)
+            return ImportOutcome::kDone;
         // The message has been shown; the dialog stays for another choice.
     }
 }

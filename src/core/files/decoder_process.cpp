@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/files/byte_source.h"
@@ -51,15 +54,29 @@ std::string Gigabytes(uint64_t bytes) {
 // One run of the decoder: started with its arguments, read until it answers, reaped.
 class DecoderRun {
 public:
-    DecoderRun(const fs::path& executable, const std::vector<std::string>& args, double stall)
+    // With `requests`, the decoder reads its requests from a pipe (Ask); else its input is
+    // empty.
+    DecoderRun(const fs::path& executable, const std::vector<std::string>& args, double stall,
+               bool requests = false)
         : stallMs_(int(std::lround(stall * 1000.0))) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) throw NotStarted(executable, errno);
+        int ask[2] = {-1, -1};
+        if (requests && ::pipe2(ask, O_CLOEXEC) != 0) {
+            const int error = errno;
+            ::close(fds[0]);
+            ::close(fds[1]);
+            throw NotStarted(executable, error);
+        }
         // A larger pipe moves a long recording's samples in fewer steps.
         ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (requests) {
+            posix_spawn_file_actions_adddup2(&actions, ask[0], STDIN_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        }
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         // The libraries talk on their error stream about every file they doubt.
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -72,15 +89,19 @@ public:
             ::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
+        if (requests) ::close(ask[0]);
         if (failed != 0) {
             ::close(fds[0]);
+            if (requests) ::close(ask[1]);
             pid_ = -1;
             throw NotStarted(executable, failed);
         }
         fd_ = fds[0];
+        askFd_ = ask[1];
     }
 
     ~DecoderRun() {
+        if (askFd_ >= 0) ::close(askFd_);
         if (fd_ >= 0) ::close(fd_);
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
@@ -124,8 +145,31 @@ public:
         }
     }
 
-    // After the answer: the decoder exits by itself.
+    // Sends a request line. A decoder that has gone is found by the reading that follows:
+    // the broken pipe raises no signal here.
+    void Ask(const std::string& request) {
+        const std::string line = request + "\n";
+        sigset_t pipeSignal, before;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+        for (size_t done = 0; done < line.size();) {
+            const ssize_t n = ::write(askFd_, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const timespec none{0, 0};
+                ::sigtimedwait(&pipeSignal, nullptr, &none);  // the SIGPIPE of this write
+                break;
+            }
+            done += size_t(n);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
+    // After the answer: the decoder exits by itself (a session once its requests end).
     void Finish() {
+        if (askFd_ >= 0) ::close(askFd_);
+        askFd_ = -1;
         ::close(fd_);
         fd_ = -1;
         Reap();
@@ -197,6 +241,7 @@ private:
 
     pid_t pid_ = -1;
     int fd_ = -1;
+    int askFd_ = -1;
     int stallMs_;
 };
 
@@ -210,19 +255,27 @@ uint64_t MemoryLimit(const fs::path& file, const DecoderLimits& limits) {
     return std::max(limits.memoryFloor, ec ? 0 : size * limits.perFileByte);
 }
 
-// Runs the decoder on `file` and reads its answer, a message with the tag `answer`, with
-// `take`. Progress messages go to `progress`; a failure is thrown as the decoder's error.
-template <typename Take>
-void Converse(DecoderLibrary library, const char* verb, const fs::path& file,
-              const std::vector<std::string>& options, const DecoderLimits& limits, Tag answer,
-              const Progress& progress, Take take) {
+// The decoder started on `file` with `verb` and `options`.
+std::unique_ptr<DecoderRun> StartDecoder(DecoderLibrary library, const char* verb,
+                                         const fs::path& file,
+                                         const std::vector<std::string>& options,
+                                         const DecoderLimits& limits, uint64_t memory) {
     RequireRegularFile(file);
-    const uint64_t memory = MemoryLimit(file, limits);
     std::vector<std::string> args{verb, LibraryName(library), std::to_string(memory),
                                   file.string()};
     args.insert(args.end(), options.begin(), options.end());
-    DecoderRun run(limits.executable.empty() ? DecoderExecutable() : limits.executable, args,
-                   limits.stallSeconds);
+    return std::make_unique<DecoderRun>(
+        limits.executable.empty() ? DecoderExecutable() : limits.executable, args,
+        limits.stallSeconds, std::string_view(verb) == "session");
+}
+
+// Reads the decoder's answer, a message with the tag `answer`, with `take`. Progress
+// messages go to `progress`; a failure is thrown as the decoder's error, `fileFailure`
+// telling (when given) that the decoder answered it about the file and can be asked again.
+// `memory` is the decoder's limit, as a failure at it names it.
+template <typename Take>
+void ReadAnswer(DecoderRun& run, Tag answer, uint64_t memory, const Progress& progress, Take take,
+                bool* fileFailure = nullptr) {
     const decoder::ByteReader in = [&run](void* out, size_t size) { run.Read(out, size); };
     for (;;) {
         const Tag tag = decoder::ReadTag(in);
@@ -234,7 +287,7 @@ void Converse(DecoderLibrary library, const char* verb, const fs::path& file,
         } else if (tag == Tag::kFailure) {
             const decoder::FailureKind kind = decoder::ReadFailureKind(in);
             const std::string message = decoder::ReadText(in);
-            run.Finish();
+            if (fileFailure) *fileFailure = kind != decoder::FailureKind::kMemory;
             switch (kind) {
                 case decoder::FailureKind::kWrongFormat:
                     throw WrongFormatError(message);
@@ -247,13 +300,26 @@ void Converse(DecoderLibrary library, const char* verb, const fs::path& file,
             }
         } else if (tag == answer) {
             take(in);
-            run.Finish();
             return;
         } else {
             throw DecodeError("the decoder's answer is damaged (an unexpected message).");
         }
     }
 }
+
+// Runs the decoder once on `file` and reads its answer (see ReadAnswer).
+template <typename Take>
+void Converse(DecoderLibrary library, const char* verb, const fs::path& file,
+              const std::vector<std::string>& options, const DecoderLimits& limits, Tag answer,
+              const Progress& progress, Take take) {
+    const uint64_t memory = MemoryLimit(file, limits);
+    const auto run = StartDecoder(library, verb, file, options, limits, memory);
+    ReadAnswer(*run, answer, memory, progress, take);
+    run->Finish();
+}
+
+// The options of a decode request for `selection`.
+std::vector<std::string> DecodeOptions(const ChannelSelection& selection);
 
 std::string Hex(double value) {
     char text[64];
@@ -299,14 +365,22 @@ ImportCatalogue ReadCatalogueApart(DecoderLibrary library, const fs::path& file,
     return catalogue;
 }
 
-void DecodeApart(DecoderLibrary library, const fs::path& file, const ChannelSelection& selection,
-                 StagedRecording& out, const Progress& progress, const DecoderLimits& limits) {
+namespace {
+
+std::vector<std::string> DecodeOptions(const ChannelSelection& selection) {
     std::vector<std::string> options{"block=" + std::to_string(selection.block)};
     if (selection.channel) options.push_back("channel=" + std::to_string(*selection.channel));
     if (selection.timeColumn) options.push_back("time=" + std::to_string(*selection.timeColumn));
     if (selection.rate) options.push_back("rate=" + Hex(*selection.rate));
+    return options;
+}
+
+}  // namespace
+
+void DecodeApart(DecoderLibrary library, const fs::path& file, const ChannelSelection& selection,
+                 StagedRecording& out, const Progress& progress, const DecoderLimits& limits) {
     out.Reset();
-    Converse(library, "decode", file, options, limits, Tag::kStaged, progress,
+    Converse(library, "decode", file, DecodeOptions(selection), limits, Tag::kStaged, progress,
              [&](const decoder::ByteReader& in) { decoder::ReadStaged(in, out); });
 }
 
@@ -316,6 +390,69 @@ std::string DescribeTimesApart(DecoderLibrary library, const fs::path& file, int
     Converse(library, "times", file, {"index=" + std::to_string(timeIndex)}, limits, Tag::kText, {},
              [&](const decoder::ByteReader& in) { text = decoder::ReadText(in); });
     return text;
+}
+
+struct DecoderSession::Running {
+    std::unique_ptr<DecoderRun> run;
+};
+
+DecoderSession::DecoderSession(DecoderLibrary library, fs::path file, DecoderLimits limits)
+    : library_(library),
+      file_(std::move(file)),
+      limits_(std::move(limits)),
+      memory_(MemoryLimit(file_, limits_)),
+      running_(std::make_unique<Running>()) {}
+
+DecoderSession::~DecoderSession() {
+    if (running_->run) {
+        try {
+            running_->run->Finish();  // its requests end: it exits
+        } catch (...) {
+        }
+    }
+}
+
+template <typename Take>
+void DecoderSession::Request(const std::string& request, int answer, const Progress& progress,
+                             Take take) {
+    if (!running_->run) {
+        running_->run = StartDecoder(library_, "session", file_, {}, limits_, memory_);
+        ++starts_;
+    }
+    DecoderRun& run = *running_->run;
+    bool fileFailure = false;
+    try {
+        run.Ask(request);
+        ReadAnswer(run, Tag(answer), memory_, progress, take, &fileFailure);
+    } catch (...) {
+        // A decoder that crashed, stalled, ran out of memory or broke the protocol is not
+        // asked again; one that answered about the file waits for the next request.
+        if (!fileFailure) running_->run.reset();
+        throw;
+    }
+}
+
+ImportCatalogue DecoderSession::Catalogue() {
+    ImportCatalogue catalogue;
+    Request("catalogue", int(Tag::kCatalogue), {},
+            [&](const decoder::ByteReader& in) { catalogue = decoder::ReadCatalogue(in); });
+    return catalogue;
+}
+
+std::string DecoderSession::DescribeTimes(int timeIndex) {
+    std::string text;
+    Request("times index=" + std::to_string(timeIndex), int(Tag::kText), {},
+            [&](const decoder::ByteReader& in) { text = decoder::ReadText(in); });
+    return text;
+}
+
+void DecoderSession::Decode(const ChannelSelection& selection, StagedRecording& out,
+                            const Progress& progress) {
+    out.Reset();
+    std::string request = "decode";
+    for (const std::string& option : DecodeOptions(selection)) request += " " + option;
+    Request(request, int(Tag::kStaged), progress,
+            [&](const decoder::ByteReader& in) { decoder::ReadStaged(in, out); });
 }
 
 }  // namespace mirel::files

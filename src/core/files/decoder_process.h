@@ -6,6 +6,7 @@
 // loaded recording and the other files of a batch carry on.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/files/channel_import.h"
@@ -47,5 +48,39 @@ void DecodeApart(DecoderLibrary library, const std::filesystem::path& file,
 std::string DescribeTimesApart(DecoderLibrary library, const std::filesystem::path& file,
                                int timeIndex,
                                const DecoderLimits& limits = StandardDecoderLimits());
+
+// The questions of one load of `file` (its catalogue, the descriptions of its time vectors,
+// its samples) answered by one decoder process, started at the first question and ended
+// with the session; one that crashed or stalled is started again for the next question.
+// Each question throws DecodeError as the functions above do.
+class DecoderSession {
+public:
+    DecoderSession(DecoderLibrary library, std::filesystem::path file,
+                   DecoderLimits limits = StandardDecoderLimits());
+    ~DecoderSession();
+    DecoderSession(const DecoderSession&) = delete;
+    DecoderSession& operator=(const DecoderSession&) = delete;
+
+    ImportCatalogue Catalogue();
+    std::string DescribeTimes(int timeIndex);
+    void Decode(const ChannelSelection& selection, StagedRecording& out,
+                const Progress& progress = {});
+
+    const std::filesystem::path& File() const { return file_; }
+    // The decoder processes started so far.
+    int Starts() const { return starts_; }
+
+private:
+    template <typename Take>
+    void Request(const std::string& request, int answer, const Progress& progress, Take take);
+
+    struct Running;
+    DecoderLibrary library_;
+    std::filesystem::path file_;
+    DecoderLimits limits_;
+    uint64_t memory_;
+    std::unique_ptr<Running> running_;
+    int starts_ = 0;
+};
 
 }  // namespace mirel::files

@@ -23,18 +23,22 @@ LoadOptions ResolveLoadOptions(const std::string& file, const LoadRequest& reque
     if (IsChannelImport(format)) {
         // Names and numbers are resolved against the file's channels; without them the
         // reader takes its defaults.
-        try {
-            const ImportCatalogue catalogue = request.channel.empty() && request.timeColumn.empty()
-                                                  ? ImportCatalogue{}
-                                                  : ReadImportCatalogue(file, format);
-            if (!request.channel.empty())
-                load.channels.channel = ResolveChannel(catalogue, request.channel, "channel");
-            if (!request.timeColumn.empty()) {
-                load.channels.timeColumn =
-                    ResolveChannel(catalogue, request.timeColumn, "time column");
+        // The decoder that answers the catalogue reads the samples too.
+        if (!request.channel.empty() || !request.timeColumn.empty()) {
+            const ChannelFile opened(file, format);
+            try {
+                if (!request.channel.empty()) {
+                    load.channels.channel =
+                        ResolveChannel(opened.Catalogue(), request.channel, "channel");
+                }
+                if (!request.timeColumn.empty()) {
+                    load.channels.timeColumn =
+                        ResolveChannel(opened.Catalogue(), request.timeColumn, "time column");
+                }
+            } catch (const DecodeError& e) {
+                throw FileError(file, e.what());
             }
-        } catch (const DecodeError& e) {
-            throw FileError(file, e.what());
+            load.decoder = opened.Load({}).decoder;
         }
         load.channels.rate = request.rate;
         load.channels.block = request.block - 1;

@@ -84,12 +84,20 @@ void DecodePeriSoftFile(const DecodeInput& d) {
 void DecodeTableFile(const DecodeInput& d) {
     DecodeTable(d.in, d.staging, d.progress);
 }
-// Biosignal and MATLAB files are decoded by the decoder process.
+// Biosignal and MATLAB files are decoded by the decoder process: the one that answered
+// their catalogue, else one of their own.
+void DecodeApartFile(DecoderLibrary library, const DecodeInput& d) {
+    if (d.options.decoder && d.options.decoder->File() == d.file) {
+        d.options.decoder->Decode(d.options.channels, d.staging, d.progress);
+    } else {
+        DecodeApart(library, d.file, d.options.channels, d.staging, d.progress);
+    }
+}
 void DecodeBiosigFile(const DecodeInput& d) {
-    DecodeApart(DecoderLibrary::kBiosig, d.file, d.options.channels, d.staging, d.progress);
+    DecodeApartFile(DecoderLibrary::kBiosig, d);
 }
 void DecodeMatFile(const DecodeInput& d) {
-    DecodeApart(DecoderLibrary::kMatlab, d.file, d.options.channels, d.staging, d.progress);
+    DecodeApartFile(DecoderLibrary::kMatlab, d);
 }
 ImportCatalogue BiosigCatalogue(const fs::path& file) {
     return ReadCatalogueApart(DecoderLibrary::kBiosig, file);
@@ -132,6 +140,8 @@ struct ReaderRow {
     // Files of several channels: their catalogue and the time description of a column.
     ImportCatalogue (*catalogue)(const fs::path& file) = nullptr;
     std::string (*describeTimes)(const fs::path& file, int timeIndex) = nullptr;
+    // Decoded by the decoder process, which opens the file itself.
+    bool apart = false;
 };
 
 constexpr ReaderRow kReaders[kInputFormatCount] = {
@@ -144,8 +154,9 @@ constexpr ReaderRow kReaders[kInputFormatCount] = {
      DecodePeriSoftFile},
     {kTextTable, "Text Table Files", ".prn", nullptr, DecodeTableFile},
     {kBiosignal, "Biosignal Files (EDF, BDF, GDF)", ".edf|.bdf|.gdf", nullptr, DecodeBiosigFile,
-     BiosigCatalogue},
-    {kMatlab, "MATLAB Files", ".mat", nullptr, DecodeMatFile, MatCatalogue, DescribeMatFileTimes},
+     BiosigCatalogue, nullptr, true},
+    {kMatlab, "MATLAB Files", ".mat", nullptr, DecodeMatFile, MatCatalogue, DescribeMatFileTimes,
+     true},
     {kLabChart, "LabChart Text Files", ".txt", LooksLikeLabChartFile, DecodeLabChartFile,
      LabChartCatalogue},
     {kCsvTable, "CSV Tables", ".csv|.tsv", nullptr, DecodeCsvFile, CsvCatalogue,
@@ -244,6 +255,31 @@ std::string DescribeImportTimes(const fs::path& file, int format, int timeIndex)
     return NamingTheFile(file, [&] { return row->describeTimes(file, timeIndex); });
 }
 
+ChannelFile::ChannelFile(const fs::path& file, int format) : file_(file), format_(format) {
+    if (format == kBiosignal || format == kMatlab) {
+        RequireRegularFile(file);
+        decoder_ = std::make_shared<DecoderSession>(
+            format == kBiosignal ? DecoderLibrary::kBiosig : DecoderLibrary::kMatlab, file);
+        catalogue_ = NamingTheFile(file, [this] { return decoder_->Catalogue(); });
+    } else {
+        catalogue_ = ReadImportCatalogue(file, format);
+    }
+}
+
+std::string ChannelFile::DescribeTimes(int timeIndex) const {
+    if (!decoder_) return DescribeImportTimes(file_, format_, timeIndex);
+    if (format_ != kMatlab) throw FileError(file_, "the file has no time columns.");
+    return NamingTheFile(file_, [&] { return decoder_->DescribeTimes(timeIndex); });
+}
+
+LoadOptions ChannelFile::Load(const ChannelSelection& selection) const {
+    LoadOptions options;
+    options.format = format_;
+    options.channels = selection;
+    options.decoder = decoder_;
+    return options;
+}
+
 ReaderParams ReaderParamsOf(const model::Recording& rec) {
     return {rec.BinSampleTime, rec.BinAveraging, rec.BinScale, rec.DefaultSamplePeriod};
 }
@@ -316,11 +352,20 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
                                  " (" + InputFormatCaption(own) + ")."
                            : std::string(".")));
     }
-    FileSource in(file);
+    // The program reads the file itself unless the decoder process does.
+    const ReaderRow& row = *Reader(format);
+    std::optional<FileSource> opened;
+    if (row.apart) {
+        RequireRegularFile(file);
+    } else {
+        opened.emplace(file);
+    }
+    MemorySource none({});
+    ByteSource& in = opened ? static_cast<ByteSource&>(*opened) : none;
     std::string columnName;
     try {
         const ReaderParams params = ReaderParamsOf(rec);
-        Reader(format)->decode({file, in, params, options, staging, progress, columnName});
+        row.decode({file, in, params, options, staging, progress, columnName});
     } catch (const EmptyChannelError&) {
         throw;  // a choice in the dialog, not a fault of the file
     } catch (const DecodeError& e) {
@@ -345,7 +390,8 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     rec.Unit = staging.channelUnit.empty() ? "PU" : staging.channelUnit;
     rec.DisplayName = columnName.empty() ? file.filename().string()
                                          : file.filename().string() + " (ch.=" + columnName + ")";
-    rec.FileSizeText = std::to_string(in.Size());
+    std::error_code unknown;
+    rec.FileSizeText = std::to_string(opened ? opened->Size() : fs::file_size(file, unknown));
     FileStampTexts(file, rec.FileDateText, rec.FileTimeText);
     if (!moor) rec.LdfHeaderValue = staging.ldfHeaderValue;
     rec.BeginLoad();

@@ -4,10 +4,12 @@
 // loaded recording, its view and filter state exactly as they were.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/files/channel_import.h"
+#include "core/files/decoder_process.h"
 #include "core/files/staged_recording.h"
 #include "core/model/recording.h"
 
@@ -58,6 +60,9 @@ struct LoadOptions {
     int moorColumn = 0;         // Moor text files: 0 for "Column 1"
     int periSoftChannel = 0;    // PeriSoft files: 0 for channel "1"
     ChannelSelection channels;  // biosignal, MATLAB, LabChart and CSV files
+    // The decoder that answered the file's catalogue (ChannelFile), which reads its
+    // samples too; none: a decoder of their own.
+    std::shared_ptr<DecoderSession> decoder;
 };
 
 // The input format a file is read with: `format` when given; else by the extension, a
@@ -72,6 +77,26 @@ ImportCatalogue ReadImportCatalogue(const std::filesystem::path& file, int forma
 // For the channel dialog: how the time column `timeIndex` of a MATLAB or CSV file steps
 // ("The time steps are not uniform: resampled at ..."). Throws FileError.
 std::string DescribeImportTimes(const std::filesystem::path& file, int format, int timeIndex);
+
+// A file of several channels opened for the choice of its channel: its catalogue, the
+// descriptions of its time columns and, through Load(), the options that read its samples.
+// Biosignal and MATLAB files keep one decoder process for all of these. Throws FileError
+// naming the file.
+class ChannelFile {
+public:
+    ChannelFile(const std::filesystem::path& file, int format);
+    const ImportCatalogue& Catalogue() const { return catalogue_; }
+    // As DescribeImportTimes.
+    std::string DescribeTimes(int timeIndex) const;
+    // The options that load `selection` through this file's decoder.
+    LoadOptions Load(const ChannelSelection& selection) const;
+
+private:
+    std::filesystem::path file_;
+    int format_;
+    std::shared_ptr<DecoderSession> decoder_;
+    ImportCatalogue catalogue_;
+};
 
 // Decodes `file` into `staging` and, when it decodes, commits it to `rec`: file identity,
 // BeginLoad, the samples, CompleteLoad, cleared markers and the analysis range of the full
