@@ -1,6 +1,7 @@
 // The main window: start-up, opening recordings, option sets, help, about and exit.
 
 #include <qcustomplot.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -175,6 +176,9 @@ private slots:
             shared << SharedMnemonics(*form->Analysis());
         }
         QCOMPARE(shared.join(";"), QString());
+        // A long run's progress dialog may have taken the activation, which the offscreen
+        // platform does not give back as a desktop does.
+        QApplication::setActiveWindow(form.get());
         QTest::keyClick(form->Analysis(), Qt::Key_W, Qt::ControlModifier);  // close
         QVERIFY(!form->Analysis());
         form->SwitchTo(mirel::app::AnalysisKind::kFFT);

@@ -63,11 +63,12 @@ std::vector<Series> SeriesToCompare() {
     return all;
 }
 
-void ExpectClose(double a, double b, const std::string& what) {
+// a = b to `tolerance` of b.
+void ExpectClose(double a, double b, const std::string& what, double tolerance = 1e-10) {
     if (std::isnan(b)) {
         EXPECT_TRUE(std::isnan(a)) << what;
     } else {
-        EXPECT_NEAR(a, b, 1e-10 * std::abs(b)) << what;
+        EXPECT_NEAR(a, b, tolerance * std::abs(b)) << what;
     }
 }
 
@@ -85,8 +86,11 @@ TEST(FlowmotionTransform, TheBandScalesAloneGiveEveryNumberOfTheWholeTransform) 
         for (size_t b = 0; b < kBandCount; ++b) {
             ExpectClose(part.bands[b].power, whole.bands[b].power, BandName(b));
             EXPECT_EQ(part.bands[b].pixels, whole.bands[b].pixels);
+            // The bands alone mirror the range only as far as their widest wavelet reaches
+            // (16 scales), where the analytic wavelet's cut at 0 Hz still leaves a trace of
+            // 1e-9 in a column's power near the ends (no run shows these cells).
             for (size_t c = 0; c < whole.courses[b].size(); ++c)
-                ExpectClose(part.courses[b][c], whole.courses[b][c], "course");
+                ExpectClose(part.courses[b][c], whole.courses[b][c], "course", 1e-8);
         }
         // The scales transformed in both: the same spectrum and picture cells.
         size_t k = 0;
@@ -94,8 +98,10 @@ TEST(FlowmotionTransform, TheBandScalesAloneGiveEveryNumberOfTheWholeTransform) 
         for (size_t j = 0; j < part.scales.size(); ++j, ++k) {
             ExpectClose(part.spectrum[j], whole.spectrum[k], "spectrum");
             for (int32_t c = 0; c < part.columns; c += 17) {
+                // The picture holds single-precision values: to one or two of their steps.
                 ExpectClose(part.scalogram[j * size_t(part.columns) + size_t(c)],
-                            whole.scalogram[k * size_t(whole.columns) + size_t(c)], "picture");
+                            whole.scalogram[k * size_t(whole.columns) + size_t(c)], "picture",
+                            3e-7);
             }
         }
     }

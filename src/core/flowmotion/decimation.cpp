@@ -50,7 +50,7 @@ std::vector<double> AntiAliasKernel(int q, double dt, double highestHz) {
 }
 
 // The filtered value at position p of y between its mirror images as the wavelet transform
-// extends it (y[-1 - j] = y[j], y[n + j] = y[n - 1 - j], zero beyond them).
+// extends it (MirroredIndex).
 double FilteredAt(std::span<const double> y, const std::vector<double>& h, int64_t p) {
     const auto n = int64_t(y.size());
     const auto half = int64_t(h.size() / 2);
@@ -62,16 +62,7 @@ double FilteredAt(std::span<const double> y, const std::vector<double>& h, int64
     }
     double v = 0;
     for (int64_t k = -half; k <= half; ++k) {
-        const int64_t i = p + k;
-        double x = 0;
-        if (i >= 0 && i < n) {
-            x = y[size_t(i)];
-        } else if (i < 0 && i >= -n) {
-            x = y[size_t(-1 - i)];
-        } else if (i >= n && i < 2 * n) {
-            x = y[size_t(2 * n - 1 - i)];
-        }
-        v += h[size_t(k + half)] * x;
+        v += h[size_t(k + half)] * y[size_t(MirroredIndex(p + k, n))];
     }
     return v;
 }
@@ -92,9 +83,10 @@ std::vector<double> Decimate(std::span<const double> y, int q, double dt, double
 }
 
 Extension DecimatedExtension(std::span<const double> y, int q, double dt, double highestHz) {
-    return [y, q, h = AntiAliasKernel(q, dt, highestHz)](std::span<double> ext) {
-        const auto tn = int64_t(ext.size() / 3);
-        for (int64_t k = 0; k < 3 * tn; ++k) ext[size_t(k)] = FilteredAt(y, h, (k - tn) * q);
+    return [y, q, h = AntiAliasKernel(q, dt, highestHz)](std::span<double> ext, size_t pad) {
+        const auto before = int64_t(pad);
+        for (size_t k = 0; k < ext.size(); ++k)
+            ext[k] = FilteredAt(y, h, (int64_t(k) - before) * q);
     };
 }
 

@@ -34,12 +34,12 @@ struct ScaleSums {
 
 // The transform on worker threads; with `progress`, this thread reports the share of
 // scales done every 50 ms and stops the workers when it answers false (mirel::Cancelled).
-void RunTransform(size_t n, const Extension& extend, std::span<const double> scales,
+void RunTransform(size_t n, size_t pad, const Extension& extend, std::span<const double> scales,
                   std::span<const int32_t> steps, int workers,
                   const std::function<void(size_t, const ScaleCoefficients&)>& take,
                   const std::function<bool(double)>& progress) {
     if (!progress) {
-        MorletTransform(n, extend, scales, steps, workers, take);
+        MorletTransform(n, pad, extend, scales, steps, workers, take);
         return;
     }
     if (!progress(0.0)) throw Cancelled();
@@ -51,7 +51,7 @@ void RunTransform(size_t n, const Extension& extend, std::span<const double> sca
     std::exception_ptr failure;
     std::thread transform([&] {
         try {
-            MorletTransform(n, extend, scales, steps, workers, take, &done, &stop);
+            MorletTransform(n, pad, extend, scales, steps, workers, take, &done, &stop);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -146,8 +146,16 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
     int q = DecimationFactor(dt, limits[kBandCount]);
     if (n / q < 64) q = 1;
     const auto tn = (n + q - 1) / q;
-    const Extension extend = q > 1 ? DecimatedExtension(r.signal, q, dt, limits[kBandCount])
-                                   : MirroredExtension(r.signal);
+    // The wavelet has no mean, so the transform takes the series without it: no step then
+    // where the extension meets the zero padding of the FFT.
+    double mean = 0;
+    for (const double v : r.signal) mean += v / double(n);
+    const Extension extend =
+        [mean, inner = q > 1 ? DecimatedExtension(r.signal, q, dt, limits[kBandCount])
+                             : MirroredExtension(r.signal)](std::span<double> ext, size_t pad) {
+            inner(ext, pad);
+            for (double& v : ext) v -= mean;
+        };
     r.decimation = q;
     r.transformSamples = tn;
 
@@ -197,8 +205,12 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         steps.push_back(step);
     }
     std::vector<ScaleSums> sums(r.scales.size());
-    // Each worker holds an inverse transform of up to three times the series: at most 1 GB.
-    const int64_t perWorker = 3 * tn * 16;
+    // The mirror images the widest wavelet reaches into: the whole range for the largest
+    // scales, a few of their lengths for the bands alone.
+    const size_t pad = MirrorLength(transformScales.empty() ? 0.0 : transformScales.back(),
+                                    size_t(tn), size_t(LargestStep(size_t(tn))));
+    // Each worker holds an inverse transform of up to the extended series: at most 1 GB.
+    const int64_t perWorker = (tn + 2 * int64_t(pad)) * 16;
     const int workers =
         std::clamp(options.threads > 0 ? options.threads
                                        : int(std::max(1u, std::thread::hardware_concurrency())),
@@ -231,7 +243,7 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
             }
         }
     };
-    RunTransform(size_t(tn), extend, transformScales, steps, workers, take, options.progress);
+    RunTransform(size_t(tn), pad, extend, transformScales, steps, workers, take, options.progress);
 
     const size_t scaleCount = r.scales.size();
     r.spectrum.resize(scaleCount);

@@ -41,34 +41,40 @@ int32_t CoefficientStep(double s) {
 }
 
 Extension MirroredExtension(std::span<const double> y) {
-    return [y](std::span<double> ext) {
-        const size_t n = y.size();
-        for (size_t j = 0; j < n; ++j) {
-            const double v = y[j];
-            ext[n - 1 - j] = v;
-            ext[n + j] = v;
-            ext[3 * n - 1 - j] = v;
-        }
+    return [y](std::span<double> ext, size_t pad) {
+        const auto n = int64_t(y.size());
+        for (size_t k = 0; k < ext.size(); ++k)
+            ext[k] = y[size_t(MirroredIndex(int64_t(k) - int64_t(pad), n))];
     };
 }
 
-void MorletTransform(size_t size, const Extension& extend, std::span<const double> scales,
-                     std::span<const int32_t> steps, int threads,
+size_t MirrorLength(double s, size_t n, size_t step) {
+    const size_t reach = std::min(n, size_t(std::ceil(16.0 * s)) + 1);
+    return (reach + step - 1) / step * step;
+}
+
+int32_t LargestStep(size_t n) {
+    return CoefficientStep(double(n) / (2.0 * std::numbers::sqrt2));
+}
+
+void MorletTransform(size_t size, size_t padding, const Extension& extend,
+                     std::span<const double> scales, std::span<const int32_t> steps, int threads,
                      const std::function<void(size_t, const ScaleCoefficients&)>& take,
                      std::atomic<size_t>* done, const std::atomic<bool>* stop) {
     const auto n = int32_t(size);
+    const auto pad = int32_t(padding);
     if (n == 0 || scales.empty()) return;
     // Every step divides the extended length, so each scale's positions fall on samples. The
     // step of the largest scale the range can have sets it, whichever scales are asked, so
     // that a scale's coefficients do not depend on the others asked with it.
-    const int32_t maxStep = CoefficientStep(double(n) / (2.0 * std::numbers::sqrt2));
-    const int32_t m = maxStep * spectral::FastFftLength((3 * n + maxStep - 1) / maxStep);
+    const int32_t maxStep = LargestStep(size);
+    const int32_t m = maxStep * spectral::FastFftLength((n + 2 * pad + maxStep - 1) / maxStep);
     // The spectrum of the extension, zero-padded to m.
     spectral::RealFftBuffers forward(m);
     {
         std::span<double> ext = forward.In();
-        std::fill(ext.begin() + 3 * n, ext.end(), 0.0);
-        extend(ext.first(size_t(3 * n)));
+        std::fill(ext.begin() + n + 2 * pad, ext.end(), 0.0);
+        extend(ext.first(size_t(n + 2 * pad)), size_t(pad));
         forward.Run();
         forward.ReleaseIn();
     }
@@ -101,10 +107,10 @@ void MorletTransform(size_t size, const Extension& extend, std::span<const doubl
             }
             inverse->Run();
             // Positions from one step before the range to one step after it.
-            const int32_t from = n / step - 1;
-            const int32_t to = (2 * n + step - 1) / step + 1;
+            const int32_t from = pad / step - 1;
+            const int32_t to = (pad + n + step - 1) / step + 1;
             const auto out = inverse->Out();
-            take(k, ScaleCoefficients{int64_t(from) * step - n, step,
+            take(k, ScaleCoefficients{int64_t(from) * step - pad, step,
                                       out.subspan(size_t(from), size_t(to - from + 1))});
             if (done) done->fetch_add(1, std::memory_order_relaxed);
         }
