@@ -100,7 +100,7 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         throw Error("The range holds " + format::GroupThousands(n) +
                     " samples; the flowmotion analysis takes at most " +
                     format::GroupThousands(kMaxSamples) +
-                    " (its transform needs about 150 bytes a sample): choose a shorter range.");
+                    " (its transform needs up to 200 bytes a sample): choose a shorter range.");
     }
     FlowmotionResult r;
     r.dt = dt;

@@ -115,6 +115,9 @@ format::ValueSheet FlowmotionSheet(const FlowmotionRun& run) {
     format::ValueSheet sheet;
     sheet.Add("artefacts", "Artefacts replaced", "%",
               format::FormatFixed(100 * f.artefactShare, 2));
+    // The rate the transform ran at: the sampling's, or that of the thinned series.
+    sheet.Add("transform_rate", "Transform rate", "Hz",
+              f.dt > 0 ? PowerText(1.0 / (f.dt * f.decimation)) : "n.c.");
     for (size_t b = 0; b < kBandCount; ++b) {
         const std::string name = BandName(b);
         const WaveletBand& band = f.bands[b];

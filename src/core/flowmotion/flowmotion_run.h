@@ -33,7 +33,8 @@ std::string PowerText(double v);
 // the notes; with `spectrum` also the time-averaged spectrum as frequency / power lines.
 std::string FlowmotionFileText(const FlowmotionRun& run, bool spectrum);
 
-// The values the window's panel and the batch tool show: the artefact share (group 0), each
+// The values the window's panel and the batch tool show: the artefact share and the
+// transform's rate (group 0), each
 // band's power and share (group 1) and, for the reperfusion normalisation, the model's
 // parameters and R² (group 2).
 format::ValueSheet FlowmotionSheet(const FlowmotionRun& run);
