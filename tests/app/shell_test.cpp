@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -157,6 +158,30 @@ private slots:
                      prompts->messages.last().contains(File("summary.csv")),
                  qPrintable(prompts->messages.last()));
         QCOMPARE(state->recording.SampleCount, 18000);  // the loaded recording stays
+
+        // Only the analyses ticked: none is refused, then two make the table.
+        prompts->fileLists.enqueue({Demo()});
+        prompts->files.enqueue({File("some.csv"), 1});
+        const auto tick = [](QStringList commands) {
+            return [commands](QDialog& d) {
+                auto& dlg = static_cast<mirel::app::TBatchDlgForm&>(d);
+                for (QCheckBox* check : dlg.AnalysisChecks) {
+                    check->setChecked(commands.contains(
+                        check->objectName().mid(QStringLiteral("Analyse_").size())));
+                }
+                dlg.OKBtnClick();
+                return dlg.result();
+            };
+        };
+        prompts->dialogActions << tick({}) << tick({QStringLiteral("stats"), QStringLiteral("ar")});
+        form->Actions().BatchAnalysis1->trigger();
+        QVERIFY(prompts->messages.contains(
+            QStringLiteral("Tick at least one analysis for the table.")));
+        const QByteArray header = ReadText(File("some.csv")).split('\n').first();
+        QVERIFY2(header.contains(",analyses,") && header.contains("ar_order") &&
+                     header.contains("mean_PU") && !header.contains("trend_a_PU") &&
+                     !header.contains("_power_pct"),
+                 header.constData());
     }
 
     void keysAndMnemonics() {
