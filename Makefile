@@ -27,7 +27,8 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 # Every benchmark, then numpy/scipy doing the same work, then the ratios in one table; then
-# the Python module against numpy and its study tables on a local Dask cluster.
+# the Python module against numpy and its study tables on a local Dask cluster; then the
+# flowmotion analysis as a whole process against a plain scipy transform.
 bench: build
 	@scripts/install-deps.sh --bench
 	@mkdir -p $(BUILD)/bench-results
@@ -39,6 +40,8 @@ bench: build
 	@/usr/bin/python3 bench/ratios.py $(BUILD)/bench-results
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py \
 	  $(BUILD)/src/batch/mirel5-batch $(BUILD)/bench-results/python.json
+	@/usr/bin/python3 bench/flowmotion_process.py $(BUILD)/src/batch/mirel5-batch \
+	  $(BUILD)/bench-results/flowmotion_process.json
 
 fuzz:
 	@$(MAKE) --no-print-directory PRESET=asan build
