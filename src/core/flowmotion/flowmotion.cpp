@@ -32,52 +32,22 @@ struct ScaleSums {
     std::vector<int32_t> columnCounts;
 };
 
-// The transform on worker threads; with `progress`, this thread reports the share of
-// scales done every 50 ms and stops the workers when it answers false (mirel::Cancelled).
-void RunTransform(size_t n, size_t pad, const Extension& extend, std::span<const double> scales,
-                  std::span<const int32_t> steps, int workers,
-                  const std::function<void(size_t, const ScaleCoefficients&)>& take,
-                  const std::function<bool(double)>& progress) {
-    if (!progress) {
-        MorletTransform(n, pad, extend, scales, steps, workers, take);
-        return;
-    }
-    if (!progress(0.0)) throw Cancelled();
+// How far a run is: the transform's scales done of all (0 until it starts), and the stop
+// its caller asks for.
+struct Monitor {
     std::atomic<size_t> done{0};
+    std::atomic<size_t> total{0};
     std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool ended = false;
-    std::exception_ptr failure;
-    std::thread transform([&] {
-        try {
-            MorletTransform(n, pad, extend, scales, steps, workers, take, &done, &stop);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        ended = true;
-        finished.notify_one();
-    });
-    bool cancelled = false;
-    {
-        std::unique_lock lock(mutex);
-        while (!ended) {
-            lock.unlock();
-            const double share = scales.empty() ? 1.0 : double(done.load()) / double(scales.size());
-            if (!cancelled && !progress(share)) {
-                cancelled = true;
-                stop = true;
-            }
-            lock.lock();
-            finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return ended; });
-        }
+
+    // A tenth for the steps before the transform, the rest by its scales.
+    double Share() const {
+        const size_t all = total;
+        return all == 0 ? 0.0 : 0.1 + 0.9 * double(done.load()) / double(all);
     }
-    transform.join();
-    if (failure) std::rethrow_exception(failure);
-    if (cancelled) throw Cancelled();
-    progress(1.0);
-}
+    void ThrowIfStopped() const {
+        if (stop) throw Cancelled();
+    }
+};
 
 }  // namespace
 
@@ -87,9 +57,12 @@ const char* BandName(size_t k) {
     return kNames[std::min(k, kBandCount - 1)];
 }
 
-FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
-                                   const config::FlowmotionSettings& settings,
-                                   const TransformOptions& options, const std::string& unit) {
+namespace {
+
+FlowmotionResult Analyze(std::span<const float> samples, double dt,
+                         const config::FlowmotionSettings& settings,
+                         const TransformOptions& options, const std::string& unit,
+                         Monitor* monitor) {
     const auto n = int64_t(samples.size());
     if (n < 32 || double(n) * dt < 2.0) {
         throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
@@ -141,6 +114,7 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         if (settings.artefacts) removeArtefacts(r.signal);
     }
 
+    if (monitor) monitor->ThrowIfStopped();
     // The transform's series: thinned when the sampling is much faster than the bands need.
     const std::array<double, kBandCount + 1> limits = config::FlowmotionLimits(settings);
     int q = DecimationFactor(dt, limits[kBandCount]);
@@ -243,7 +217,13 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
             }
         }
     };
-    RunTransform(size_t(tn), pad, extend, transformScales, steps, workers, take, options.progress);
+    if (monitor) {
+        monitor->ThrowIfStopped();
+        monitor->total = transformScales.size();
+    }
+    MorletTransform(size_t(tn), pad, extend, transformScales, steps, workers, take,
+                    monitor ? &monitor->done : nullptr, monitor ? &monitor->stop : nullptr);
+    if (monitor) monitor->ThrowIfStopped();
 
     const size_t scaleCount = r.scales.size();
     r.spectrum.resize(scaleCount);
@@ -299,6 +279,51 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
         band.share = allMeasured && total > 0 ? 100.0 * band.power / total : kNc;
     }
     return r;
+}
+
+}  // namespace
+
+FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
+                                   const config::FlowmotionSettings& settings,
+                                   const TransformOptions& options, const std::string& unit) {
+    if (!options.progress) return Analyze(samples, dt, settings, options, unit, nullptr);
+    // The run on a thread of its own; this thread reports its share every 50 ms and asks it
+    // to stop when the progress answers false.
+    if (!options.progress(0.0)) throw Cancelled();
+    Monitor monitor;
+    FlowmotionResult result;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool ended = false;
+    std::thread run([&] {
+        try {
+            result = Analyze(samples, dt, settings, options, unit, &monitor);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        ended = true;
+        finished.notify_one();
+    });
+    bool cancelled = false;
+    {
+        std::unique_lock lock(mutex);
+        while (!ended) {
+            lock.unlock();
+            if (!cancelled && !options.progress(monitor.Share())) {
+                cancelled = true;
+                monitor.stop = true;
+            }
+            lock.lock();
+            finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return ended; });
+        }
+    }
+    run.join();
+    if (cancelled) throw Cancelled();
+    if (failure) std::rethrow_exception(failure);
+    options.progress(1.0);
+    return result;
 }
 
 }  // namespace mirel::flowmotion
