@@ -59,24 +59,12 @@ const char* BandName(size_t k) {
 
 namespace {
 
-FlowmotionResult Analyze(std::span<const float> samples, double dt,
-                         const config::FlowmotionSettings& settings,
-                         const TransformOptions& options, const std::string& unit,
-                         Monitor* monitor) {
+// The signal analysed, into r.signal: normalised and freed of artefacts (r.replaced,
+// r.artefactShare), with the reperfusion model's fit in r.model.
+void PrepareSignal(std::span<const float> samples, double dt,
+                   const config::FlowmotionSettings& settings, const std::string& unit,
+                   FlowmotionResult& r) {
     const auto n = int64_t(samples.size());
-    if (n < 32 || double(n) * dt < 2.0) {
-        throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
-                    " samples, " + format::FormatMicro(double(n) * dt) +
-                    " s): it needs at least 32 samples and 2 s.");
-    }
-    if (n > kMaxSamples) {
-        throw Error("The range holds " + format::GroupThousands(n) +
-                    " samples; the flowmotion analysis takes at most " +
-                    format::GroupThousands(kMaxSamples) +
-                    " (its transform needs up to 200 bytes a sample): choose a shorter range.");
-    }
-    FlowmotionResult r;
-    r.dt = dt;
     r.signal.assign(samples.begin(), samples.end());
     const HampelSettings rule = HampelRule(settings);
     const auto removeArtefacts = [&](std::vector<double>& y) {
@@ -113,118 +101,40 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
         r.model = fit;
         if (settings.artefacts) removeArtefacts(r.signal);
     }
+}
 
-    if (monitor) monitor->ThrowIfStopped();
-    // The transform's series: thinned when the sampling is much faster than the bands need.
-    const std::array<double, kBandCount + 1> limits = config::FlowmotionLimits(settings);
-    int q = DecimationFactor(dt, limits[kBandCount]);
-    if (n / q < 64) q = 1;
-    const auto tn = (n + q - 1) / q;
-    // The wavelet has no mean, so the transform takes the series without it: no step then
-    // where the extension meets the zero padding of the FFT.
-    double mean = 0;
-    for (const double v : r.signal) mean += v / double(n);
-    const Extension extend =
-        [mean, inner = q > 1 ? DecimatedExtension(r.signal, q, dt, limits[kBandCount])
-                             : MirroredExtension(r.signal)](std::span<double> ext, size_t pad) {
-            inner(ext, pad);
-            for (double& v : ext) v -= mean;
-        };
-    r.decimation = q;
-    r.transformSamples = tn;
+// Sums the power of one scale's coefficients `w` over the transformed samples outside
+// the cone, [inside, last] of tn, in all and per picture column (s.columnSums sized).
+void AddScale(const ScaleCoefficients& w, int64_t inside, int64_t last, int64_t tn, ScaleSums& s) {
+    const auto columns = int64_t(s.columnSums.size());
+    // Each sample takes the power interpolated linearly between the coefficients on either
+    // side of it (the trapezoid rule over the stretch outside the cone).
+    double next = std::norm(w.values[0]);
+    for (size_t j = 0; j + 1 < w.values.size(); ++j) {
+        const double here = next;
+        next = std::norm(w.values[j + 1]);
+        const int64_t p = w.first + int64_t(j) * w.step;
+        int64_t a = std::max(p, inside);
+        const int64_t b = std::min(p + w.step - 1, last);
+        for (int64_t c = a * columns / tn; a <= b; ++c) {
+            const int64_t end = std::min(b, ((c + 1) * tn - 1) / columns);
+            const auto count = double(end - a + 1);
+            // The sum of the samples' distances from p, in steps.
+            const double along = count * (double(a + end) / 2.0 - double(p)) / w.step;
+            const double power = here * (count - along) + next * along;
+            s.sum += power;
+            s.count += end - a + 1;
+            s.columnSums[size_t(c)] += power;
+            s.columnCounts[size_t(c)] += int32_t(end - a + 1);
+            a = end + 1;
+        }
+    }
+}
 
-    // The scales of every frequency the thinned series holds, or of the bands only.
-    const std::vector<double> grid = MorletScales(size_t(n), settings.voices);
-    std::vector<double> transformScales;
-    for (const double s : grid) {
-        const double f = ScaleFrequency(s, dt);
-        if (s / q < grid.front()) continue;
-        ++r.gridScales;
-        if (!options.allScales && !(f > limits[0] && f < limits[kBandCount])) continue;
-        r.scales.push_back(s);
-        r.frequencies.push_back(f);
-        transformScales.push_back(s / q);
-    }
-    r.columns = int32_t(std::min<int64_t>(tn, std::max(options.maxColumns, 1)));
-    const int64_t columns = r.columns;
-    // The cone: sample i is outside it for frequencies of at least 6 sqrt 2 / (2 pi d_i),
-    // d_i = min(i + 1, n - i) dt; the samples outside it form [first, n - 1 - first], and
-    // transformed sample j stands at sample j q.
-    const auto firstOutside = [&](double f) {
-        int64_t lo = 0, hi = n;  // the first i with f >= the limit at distance (i + 1) dt
-        while (lo < hi) {
-            const int64_t mid = lo + (hi - lo) / 2;
-            const double d = double(mid + 1) * dt;
-            if (f >= kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d)) {
-                hi = mid;
-            } else {
-                lo = mid + 1;
-            }
-        }
-        return lo;
-    };
-    // Per scale the transformed samples outside the cone, [inside, last], and the step of
-    // its coefficients: at least 128 of them across that stretch, so that its mean holds.
-    std::vector<int64_t> insides, lasts;
-    std::vector<int32_t> steps;
-    for (size_t k = 0; k < r.scales.size(); ++k) {
-        const int64_t outside = firstOutside(r.frequencies[k]);
-        insides.push_back((outside + q - 1) / q);
-        lasts.push_back((n - 1 - outside) / q);
-        int32_t step = 1;
-        while (2 * step <= CoefficientStep(transformScales[k]) &&
-               2 * step * 128 <= lasts.back() - insides.back() + 1) {
-            step *= 2;
-        }
-        steps.push_back(step);
-    }
-    std::vector<ScaleSums> sums(r.scales.size());
-    // The mirror images the widest wavelet reaches into: the whole range for the largest
-    // scales, a few of their lengths for the bands alone.
-    const size_t pad = MirrorLength(transformScales.empty() ? 0.0 : transformScales.back(),
-                                    size_t(tn), size_t(LargestStep(size_t(tn))));
-    // Each worker holds an inverse transform of up to the extended series: at most 1 GB.
-    const int64_t perWorker = (tn + 2 * int64_t(pad)) * 16;
-    const int workers =
-        std::clamp(options.threads > 0 ? options.threads
-                                       : int(std::max(1u, std::thread::hardware_concurrency())),
-                   1, int(std::max<int64_t>(1, (int64_t(1) << 30) / perWorker)));
-    const auto take = [&](size_t k, const ScaleCoefficients& w) {
-        ScaleSums& s = sums[k];
-        s.columnSums.assign(size_t(columns), 0.0);
-        s.columnCounts.assign(size_t(columns), 0);
-        const int64_t inside = insides[k], last = lasts[k];
-        // Each sample takes the power interpolated linearly between the coefficients on
-        // either side of it (the trapezoid rule over the stretch outside the cone).
-        double next = std::norm(w.values[0]);
-        for (size_t j = 0; j + 1 < w.values.size(); ++j) {
-            const double here = next;
-            next = std::norm(w.values[j + 1]);
-            const int64_t p = w.first + int64_t(j) * w.step;
-            int64_t a = std::max(p, inside);
-            const int64_t b = std::min(p + w.step - 1, last);
-            for (int64_t c = a * columns / tn; a <= b; ++c) {
-                const int64_t end = std::min(b, ((c + 1) * tn - 1) / columns);
-                const auto count = double(end - a + 1);
-                // The sum of the samples' distances from p, in steps.
-                const double along = count * (double(a + end) / 2.0 - double(p)) / w.step;
-                const double power = here * (count - along) + next * along;
-                s.sum += power;
-                s.count += end - a + 1;
-                s.columnSums[size_t(c)] += power;
-                s.columnCounts[size_t(c)] += int32_t(end - a + 1);
-                a = end + 1;
-            }
-        }
-    };
-    if (monitor) {
-        monitor->ThrowIfStopped();
-        monitor->total = transformScales.size();
-    }
-    MorletTransform(size_t(tn), pad, extend, transformScales, steps, workers, take,
-                    monitor ? &monitor->done : nullptr, monitor ? &monitor->stop : nullptr);
-    if (monitor) monitor->ThrowIfStopped();
-
+// The spectrum, the picture and the bands (their powers, courses and shares) of the
+// scales' sums.
+void Summarize(const std::vector<ScaleSums>& sums, const std::array<double, kBandCount + 1>& limits,
+               FlowmotionResult& r) {
     const size_t scaleCount = r.scales.size();
     r.spectrum.resize(scaleCount);
     r.scalogram.assign(scaleCount * size_t(r.columns), std::numeric_limits<float>::quiet_NaN());
@@ -278,6 +188,118 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
     for (WaveletBand& band : r.bands) {
         band.share = allMeasured && total > 0 ? 100.0 * band.power / total : kNc;
     }
+}
+
+FlowmotionResult Analyze(std::span<const float> samples, double dt,
+                         const config::FlowmotionSettings& settings,
+                         const TransformOptions& options, const std::string& unit,
+                         Monitor* monitor) {
+    const auto n = int64_t(samples.size());
+    if (n < 32 || double(n) * dt < 2.0) {
+        throw Error("The range is too short for the flowmotion analysis (" + std::to_string(n) +
+                    " samples, " + format::FormatMicro(double(n) * dt) +
+                    " s): it needs at least 32 samples and 2 s.");
+    }
+    if (n > kMaxSamples) {
+        throw Error("The range holds " + format::GroupThousands(n) +
+                    " samples; the flowmotion analysis takes at most " +
+                    format::GroupThousands(kMaxSamples) +
+                    " (its transform needs up to 200 bytes a sample): choose a shorter range.");
+    }
+    FlowmotionResult r;
+    r.dt = dt;
+    PrepareSignal(samples, dt, settings, unit, r);
+
+    if (monitor) monitor->ThrowIfStopped();
+    // The transform's series: thinned when the sampling is much faster than the bands need.
+    const std::array<double, kBandCount + 1> limits = config::FlowmotionLimits(settings);
+    int q = DecimationFactor(dt, limits[kBandCount]);
+    if (n / q < 64) q = 1;
+    const auto tn = (n + q - 1) / q;
+    // The wavelet has no mean, so the transform takes the series without it: no step then
+    // where the extension meets the zero padding of the FFT.
+    double mean = 0;
+    for (const double v : r.signal) mean += v / double(n);
+    const Extension extend =
+        [mean, inner = q > 1 ? DecimatedExtension(r.signal, q, dt, limits[kBandCount])
+                             : MirroredExtension(r.signal)](std::span<double> ext, size_t pad) {
+            inner(ext, pad);
+            for (double& v : ext) v -= mean;
+        };
+    r.decimation = q;
+    r.transformSamples = tn;
+
+    // The scales of every frequency the thinned series holds, or of the bands only.
+    const std::vector<double> grid = MorletScales(size_t(n), settings.voices);
+    std::vector<double> transformScales;
+    for (const double s : grid) {
+        const double f = ScaleFrequency(s, dt);
+        if (s / q < grid.front()) continue;
+        ++r.gridScales;
+        if (!options.allScales && !(f > limits[0] && f < limits[kBandCount])) continue;
+        r.scales.push_back(s);
+        r.frequencies.push_back(f);
+        transformScales.push_back(s / q);
+    }
+    r.columns = int32_t(std::min<int64_t>(tn, std::max(options.maxColumns, 1)));
+    // The cone: sample i is outside it for frequencies of at least 6 sqrt 2 / (2 pi d_i),
+    // d_i = min(i + 1, n - i) dt; the samples outside it form [first, n - 1 - first], and
+    // transformed sample j stands at sample j q.
+    const auto firstOutside = [&](double f) {
+        int64_t lo = 0, hi = n;  // the first i with f >= the limit at distance (i + 1) dt
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            const double d = double(mid + 1) * dt;
+            if (f >= kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d)) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    };
+    // Per scale the transformed samples outside the cone, [inside, last], and the step of
+    // its coefficients: at least 128 of them across that stretch, so that its mean holds.
+    std::vector<int64_t> insides, lasts;
+    std::vector<int32_t> steps;
+    for (size_t k = 0; k < r.scales.size(); ++k) {
+        const int64_t outside = firstOutside(r.frequencies[k]);
+        insides.push_back((outside + q - 1) / q);
+        lasts.push_back((n - 1 - outside) / q);
+        int32_t step = 1;
+        while (2 * step <= CoefficientStep(transformScales[k]) &&
+               2 * step * 128 <= lasts.back() - insides.back() + 1) {
+            step *= 2;
+        }
+        steps.push_back(step);
+    }
+    std::vector<ScaleSums> sums(r.scales.size());
+    for (ScaleSums& scale : sums) {
+        scale.columnSums.assign(size_t(r.columns), 0.0);
+        scale.columnCounts.assign(size_t(r.columns), 0);
+    }
+    // The mirror images the widest wavelet reaches into: the whole range for the largest
+    // scales, a few of their lengths for the bands alone.
+    const size_t pad = MirrorLength(transformScales.empty() ? 0.0 : transformScales.back(),
+                                    size_t(tn), size_t(LargestStep(size_t(tn))));
+    // Each worker holds an inverse transform of up to the extended series: at most 1 GB.
+    const int64_t perWorker = (tn + 2 * int64_t(pad)) * 16;
+    const int workers =
+        std::clamp(options.threads > 0 ? options.threads
+                                       : int(std::max(1u, std::thread::hardware_concurrency())),
+                   1, int(std::max<int64_t>(1, (int64_t(1) << 30) / perWorker)));
+    const auto take = [&](size_t k, const ScaleCoefficients& w) {
+        AddScale(w, insides[k], lasts[k], tn, sums[k]);
+    };
+    if (monitor) {
+        monitor->ThrowIfStopped();
+        monitor->total = transformScales.size();
+    }
+    MorletTransform(size_t(tn), pad, extend, transformScales, steps, workers, take,
+                    monitor ? &monitor->done : nullptr, monitor ? &monitor->stop : nullptr);
+    if (monitor) monitor->ThrowIfStopped();
+
+    Summarize(sums, limits, r);
     return r;
 }
 
