@@ -92,9 +92,10 @@ def flowmotion(recording, start=None, end=None, *, phase=None, normalize=None, a
                hampel_window=None, hampel_threshold=None, widen=None, voices=None, bands=None,
                artifacts=None, **settings):
     """Flowmotion by the wavelet transform: frequencies and the time-averaged spectrum
-    (arrays), bands (name, low_hz, high_hz, power, share), artefact_share, the reperfusion
-    model (or None) and the scalogram (scales x columns). artefacts: "on" or "off" (the
-    spelling artifacts is taken as well)."""
+    (arrays), bands (name, low_hz, high_hz, power, share), artefact_share, transform_rate
+    (Hz: the sampling's, or the thinned series' for fast recordings), the reperfusion model
+    (or None) and the scalogram (scales x columns). artefacts: "on" or "off" (the spelling
+    artifacts is taken as well)."""
     if artefacts is None:
         artefacts = artifacts
     return _run("flowmotion", recording, start, end, phase, settings, normalize=normalize,

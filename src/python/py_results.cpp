@@ -222,6 +222,7 @@ struct Fields {
         d["frequencies"] = Array(f.frequencies);
         d["spectrum"] = Array(f.spectrum);
         d["artefact_share"] = f.artefactShare;
+        d["transform_rate"] = f.dt > 0 ? 1.0 / (f.dt * f.decimation) : 0.0;
         py::list bands;
         for (size_t k = 0; k < f.bands.size(); ++k) {
             py::dict b;

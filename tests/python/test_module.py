@@ -68,6 +68,7 @@ def test_values_in_full_precision(real):
     assert len(f.frequencies) == len(f.values) and f.frequencies[1] > f.frequencies[0]
     assert [b["name"] for b in f.bands] == ["ULF", "VLF", "LF", "HF", "VHF"]
     assert f.to_dict()["lf_hf"] == f.lf_hf
+    assert mirel5.flowmotion(real, 0, 600).transform_rate == pytest.approx(10.0, rel=1e-6)
     assert "mean" in dir(s) and "to_dict" in dir(s)
 
 
