@@ -155,7 +155,9 @@ TEST(FlowmotionTransform, TheAntiAliasFilterKeepsTheBandsAndStopsWhatWouldFoldIn
     const auto errorAfter = [&](double hz) {
         std::vector<double> y(60000);
         for (size_t i = 0; i < y.size(); ++i) y[i] = std::sin(2 * kPi * hz * double(i) * dt);
-        const std::vector<double> out = Decimate(y, q, dt, top);
+        // The thinned range itself: its extension without mirror.
+        std::vector<double> out((y.size() + size_t(q) - 1) / size_t(q));
+        DecimatedExtension(y, q, dt, top)(out, 0);
         EXPECT_EQ(out.size(), (y.size() + q - 1) / q);
         double worst = 0;
         for (size_t j = 100; j + 100 < out.size(); ++j) {

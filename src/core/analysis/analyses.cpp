@@ -63,10 +63,11 @@ AnalysisRun RunAnalysis(const AnalysisDescriptor& row, const model::Recording& r
     return row.run(rec, request, notes);
 }
 
-std::vector<SettingColumn> SettingColumns() {
+std::vector<SettingColumn> SettingColumns(
+    const std::function<bool(const AnalysisDescriptor&)>& held) {
     std::vector<SettingColumn> columns;
     for (const AnalysisDescriptor& row : Analyses()) {
-        if (!row.summary) continue;
+        if (!row.summary || (held && !held(row))) continue;
         for (const SettingColumn& c : row.summary->settings) {
             const auto same = [&c](const SettingColumn& o) {
                 return std::string_view(o.name) == c.name;

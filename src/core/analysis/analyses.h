@@ -170,9 +170,10 @@ std::string Cell(double value);
 // The enabled bands as the `bands_Hz` column writes them: "VLF 0.021-0.052; LF 0.052-0.145".
 std::string BandLimitsText(const config::BandSettings& settings);
 
-// The settings columns of the study table: those of every row, each name once, in table
-// order.
-std::vector<SettingColumn> SettingColumns();
+// The settings columns of the study table: those of every row that `held` keeps (every
+// row when empty), each name once, in table order.
+std::vector<SettingColumn> SettingColumns(
+    const std::function<bool(const AnalysisDescriptor&)>& held = {});
 
 // The row's run on the recording, refused (mirel::Error) first when every sample of the
 // range is excluded: what the batch tool, the study table and the Python module call.

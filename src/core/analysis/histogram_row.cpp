@@ -45,7 +45,7 @@ void ApplyClassInterval(const std::vector<std::string>& v, RunRequest& r) {
     if (!(w >= entry.min && w <= entry.max)) {
         throw Error("--class-interval " + format::FormatForMessage(w) +
                     ": the class interval must be " + format::FormatGeneral(entry.min) + "–" +
-                    format::FormatGeneral(entry.max) + " PU.");
+                    format::FormatGeneral(entry.max) + " in the recording's unit.");
     }
     r.settings.histogram.classInterval = w;
 }
@@ -56,8 +56,8 @@ std::string ClassCell(const RunSettings& s, const model::Recording&) {
 
 constexpr BatchOption kOptions[] = {
     kDecimalsOption,
-    {"--class-interval", "Class interval in PU", BatchOption::Shape::kNumber, std::nullopt,
-     ApplyClassInterval}};
+    {"--class-interval", "Class interval in the recording's unit", BatchOption::Shape::kNumber,
+     std::nullopt, ApplyClassInterval}};
 constexpr SettingColumn kSettings[] = {{"hist_class_PU", ClassCell}};
 
 }  // namespace

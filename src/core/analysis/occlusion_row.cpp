@@ -25,8 +25,9 @@ AnalysisRun Run(const model::Recording& rec, const RunRequest& r, Notes& notes) 
         t2 = found->t2;
         std::ostringstream note;
         note << "occlusion found from " << t1 << " s to " << t2 << " s (mean flux "
-             << format::FormatFixed(found->before, 2) << " PU in the minute before, "
-             << format::FormatFixed(found->after, 2) << " PU in the minute after the inflation)";
+             << format::FormatFixed(found->before, 2) << " " << rec.Unit
+             << " in the minute before, " << format::FormatFixed(found->after, 2) << " " << rec.Unit
+             << " in the minute after the inflation)";
         notes.push_back(note.str());
     } else if (const model::Event* phase = model::FindPhase(rec.Events, "occlusion")) {
         t1 = phase->start;

@@ -74,14 +74,6 @@ int DecimationFactor(double dt, double highestHz) {
     return std::max(1, int(std::floor(1.0 / (dt * 4.0 * highestHz) + 1e-9)));
 }
 
-std::vector<double> Decimate(std::span<const double> y, int q, double dt, double highestHz) {
-    if (q <= 1) return {y.begin(), y.end()};
-    const std::vector<double> h = AntiAliasKernel(q, dt, highestHz);
-    std::vector<double> out(size_t((int64_t(y.size()) + q - 1) / q));
-    for (size_t j = 0; j < out.size(); ++j) out[j] = FilteredAt(y, h, int64_t(j) * q);
-    return out;
-}
-
 Extension DecimatedExtension(std::span<const double> y, int q, double dt, double highestHz) {
     return [y, q, h = AntiAliasKernel(q, dt, highestHz)](std::span<double> ext, size_t pad) {
         const auto before = int64_t(pad);

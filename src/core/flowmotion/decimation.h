@@ -15,14 +15,10 @@ namespace mirel::flowmotion {
 // least 4 times `highestHz`; 1 when they cannot.
 int DecimationFactor(double dt, double highestHz);
 
-// Every q-th sample (from the first) of `y` low-passed at half the new rate by a
-// Kaiser-windowed sinc (80 dB stop band, flat below 1.5 times `highestHz` to 1e-4), the
-// ends mirrored as the wavelet transform extends them.
-std::vector<double> Decimate(std::span<const double> y, int q, double dt, double highestHz);
-
 // The extension of the thinned range for the wavelet transform: every q-th position of y
-// between its mirror images, low-passed as by Decimate, so that the thinned transform
-// sees the same edges as the transform of every sample.
+// between its mirror images, low-passed at half the new rate by a Kaiser-windowed sinc
+// (80 dB stop band, flat below 1.5 times `highestHz` to 1e-4), so that the thinned
+// transform sees the same edges as the transform of every sample.
 Extension DecimatedExtension(std::span<const double> y, int q, double dt, double highestHz);
 
 }  // namespace mirel::flowmotion

@@ -55,17 +55,8 @@ bool Holds(const AnalysisList& analyses, const analysis::AnalysisDescriptor& row
 
 // The settings columns of the analyses held, each once, in table order.
 std::vector<analysis::SettingColumn> HeldSettingColumns(const AnalysisList& analyses) {
-    std::vector<analysis::SettingColumn> columns;
-    for (const analysis::AnalysisDescriptor& row : analysis::Analyses()) {
-        if (!Holds(analyses, row)) continue;
-        for (const analysis::SettingColumn& c : row.summary->settings) {
-            const auto same = [&c](const analysis::SettingColumn& o) {
-                return std::string_view(o.name) == c.name;
-            };
-            if (std::none_of(columns.begin(), columns.end(), same)) columns.push_back(c);
-        }
-    }
-    return columns;
+    return analysis::SettingColumns(
+        [&analyses](const analysis::AnalysisDescriptor& row) { return Holds(analyses, row); });
 }
 
 // The "analyses" cell: the subcommands held, comma-separated.
