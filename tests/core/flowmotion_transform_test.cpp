@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <random>
 #include <string>
@@ -15,6 +19,7 @@
 #include "core/flowmotion/flowmotion_run.h"
 #include "core/model/errors.h"
 #include "core/session/session.h"
+#include "core/spectral/fft_plans.h"
 
 namespace mirel::flowmotion {
 namespace {
@@ -169,6 +174,92 @@ TEST(FlowmotionTransform, TheAntiAliasFilterKeepsTheBandsAndStopsWhatWouldFoldIn
     for (const double hz : {0.01, 0.1, 1.0, 1.6, 2.4}) EXPECT_LT(errorAfter(hz), 2e-4) << hz;
     // 4.3, 8 and 25 Hz would fold onto 2.4, 1.3 and 1.7 Hz at 6.67 Hz.
     for (const double hz : {4.3, 8.0, 25.0}) EXPECT_LT(errorAfter(hz), 2e-4) << hz;
+}
+
+// The transform's definition at every sample: one FFT of the range between its whole mirror
+// images (zero-padded), per scale the wavelet's lines and one inverse FFT of that length.
+std::vector<std::complex<double>> WholeTransform(const std::vector<double>& y, double s,
+                                                 int64_t& offset) {
+    const auto n = int32_t(y.size());
+    const int32_t m = spectral::FastFftLength(3 * n);
+    spectral::RealFftBuffers forward(m);
+    std::span<double> in = forward.In();
+    std::fill(in.begin(), in.end(), 0.0);
+    for (int32_t k = 0; k < 3 * n; ++k) in[size_t(k)] = y[size_t(MirroredIndex(k - n, n))];
+    forward.Run();
+    spectral::ComplexFftBuffers inverse(m, true);
+    std::span<std::complex<double>> lines = inverse.In();
+    std::fill(lines.begin(), lines.end(), std::complex<double>());
+    const auto spectrum = forward.Out();
+    for (size_t j = 1; j < spectrum.size(); ++j) {
+        const double d = s * 2 * kPi * double(j) / m - kOmega0;
+        lines[j] = spectrum[j] * (2 * std::exp(-0.5 * d * d) / m);
+    }
+    inverse.Run();
+    offset = n;
+    return {inverse.Out().begin(), inverse.Out().end()};
+}
+
+// Long ranges run their small scales on blocks and their large ones thinned; each scale's
+// stretches join up and hold the coefficients of the transform at full length.
+TEST(FlowmotionTransform, BlocksAndTheThinnedSeriesGiveTheCoefficientsOfTheWholeTransform) {
+    std::vector<double> y(300000);
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal(0.0, 0.2);
+    for (size_t i = 0; i < y.size(); ++i) {
+        const auto t = double(i);
+        y[i] = std::sin(2 * kPi * t / 50) + 0.5 * std::sin(2 * kPi * t / 3000) +
+               0.3 * std::sin(2 * kPi * t / 17 + 1) + normal(random);
+    }
+    // Scales on blocks (below 256, steps 1 to 8) and thinned (steps 16 and more, and one with
+    // the finer step of a short stretch outside the cone); all above 4.8 samples, below
+    // which the Nyquist frequency cuts the wavelet and so gives weight to every sample.
+    const std::vector<double> scales = {5.0, 7.0, 40.0, 200.0, 300.0, 1000.0, 5000.0};
+    std::vector<int32_t> steps;
+    for (const double s : scales) steps.push_back(CoefficientStep(s));
+    steps[5] = 4;
+    std::map<size_t, std::vector<ScaleCoefficients>> stretches;
+    std::map<size_t, std::vector<std::vector<std::complex<double>>>> copies;
+    std::mutex mutex;
+    MorletTransform(y.size(), MirroredExtension(y), scales, steps, 2,
+                    [&](int worker, size_t k, const ScaleCoefficients& w) {
+                        EXPECT_TRUE(worker == 0 || worker == 1);
+                        const std::lock_guard lock(mutex);
+                        copies[k].emplace_back(w.values.begin(), w.values.end());
+                        stretches[k].push_back(w);
+                    });
+    ASSERT_EQ(stretches.size(), scales.size());
+    for (size_t k = 0; k < scales.size(); ++k) {
+        SCOPED_TRACE(scales[k]);
+        int64_t offset = 0;
+        const std::vector<std::complex<double>> whole = WholeTransform(y, scales[k], offset);
+        double peak = 0;
+        for (const auto& v : whole) peak = std::max(peak, std::abs(v));
+        // The stretches in order of position: each starts where the one before ended.
+        std::vector<size_t> order(stretches[k].size());
+        for (size_t j = 0; j < order.size(); ++j) order[j] = j;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return stretches[k][a].first < stretches[k][b].first;
+        });
+        int64_t next = stretches[k][order.front()].first;
+        EXPECT_LE(next, -steps[k]);
+        double worst = 0;
+        for (const size_t j : order) {
+            const ScaleCoefficients& w = stretches[k][j];
+            EXPECT_EQ(w.first, next);
+            EXPECT_EQ(w.step, steps[k]);
+            for (size_t i = 0; i < copies[k][j].size(); ++i) {
+                const int64_t p = w.first + int64_t(i) * w.step;
+                worst =
+                    std::max(worst, std::abs(copies[k][j][i] - whole[size_t(p + offset)]) / peak);
+            }
+            next = w.first + int64_t(copies[k][j].size() - 1) * w.step;
+        }
+        EXPECT_GE(next, int64_t(y.size()) - 1 + steps[k]);
+        // The transform mirrors 16 scales beyond either end: the analytic cut at 0 Hz
+        // leaves a trace of 1e-8 there.
+        EXPECT_LT(worst, 1e-7);
+    }
 }
 
 TEST(FlowmotionTransform, ProgressIsReportedAndCancelStopsTheRun) {

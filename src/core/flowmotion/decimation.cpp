@@ -19,13 +19,20 @@ double BesselI0(double x) {
     return sum;
 }
 
-// The low-pass kernel (odd length, unit gain at 0 Hz) cutting at `cutoff` cycles per
-// sample with a transition of `width` cycles per sample.
-std::vector<double> LowPassKernel(double cutoff, double width) {
-    constexpr double kAttenuation = 80.0;  // dB
-    const double beta = 0.1102 * (kAttenuation - 8.7);
+// The anti-alias filter for thinning by q.
+std::vector<double> AntiAliasKernel(int q, double dt, double highestHz) {
+    // Flat to 1.5 times the highest band limit; what folds back below it is stopped.
+    const double pass = 1.5 * highestHz * dt;  // cycles per input sample
+    const double cutoff = 0.5 / q;
+    return LowPassKernel(cutoff, 2.0 * (cutoff - pass), 80.0);
+}
+
+}  // namespace
+
+std::vector<double> LowPassKernel(double cutoff, double width, double attenuation) {
+    const double beta = 0.1102 * (attenuation - 8.7);
     const auto half =
-        int32_t(std::ceil((kAttenuation - 8.0) / (2.285 * 2.0 * std::numbers::pi * width) / 2.0));
+        int32_t(std::ceil((attenuation - 8.0) / (2.285 * 2.0 * std::numbers::pi * width) / 2.0));
     std::vector<double> h(size_t(2 * half + 1));
     double sum = 0;
     for (int32_t k = -half; k <= half; ++k) {
@@ -41,33 +48,25 @@ std::vector<double> LowPassKernel(double cutoff, double width) {
     return h;
 }
 
-// The anti-alias filter for thinning by q.
-std::vector<double> AntiAliasKernel(int q, double dt, double highestHz) {
-    // Flat to 1.5 times the highest band limit; what folds back below it is stopped.
-    const double pass = 1.5 * highestHz * dt;  // cycles per input sample
-    const double cutoff = 0.5 / q;
-    return LowPassKernel(cutoff, 2.0 * (cutoff - pass));
+Extension ThinnedExtension(Extension full, int q, std::vector<double> kernel) {
+    return [full = std::move(full), q, h = std::move(kernel)](std::span<double> out, int64_t from) {
+        // A few thousand outputs at a time from the full positions they need.
+        constexpr size_t kChunk = 4096;
+        const auto half = int64_t(h.size() / 2);
+        std::vector<double> x;
+        for (size_t j0 = 0; j0 < out.size(); j0 += kChunk) {
+            const size_t count = std::min(kChunk, out.size() - j0);
+            x.resize((count - 1) * size_t(q) + h.size());
+            full(x, (from + int64_t(j0)) * q - half);
+            for (size_t j = 0; j < count; ++j) {
+                const double* p = x.data() + j * size_t(q);
+                double v = 0;
+                for (size_t k = 0; k < h.size(); ++k) v += h[k] * p[k];
+                out[j0 + j] = v;
+            }
+        }
+    };
 }
-
-// The filtered value at position p of y between its mirror images as the wavelet transform
-// extends it (MirroredIndex).
-double FilteredAt(std::span<const double> y, const std::vector<double>& h, int64_t p) {
-    const auto n = int64_t(y.size());
-    const auto half = int64_t(h.size() / 2);
-    if (p - half >= 0 && p + half < n) {
-        const double* x = y.data() + (p - half);
-        double v = 0;
-        for (size_t k = 0; k < h.size(); ++k) v += h[k] * x[k];
-        return v;
-    }
-    double v = 0;
-    for (int64_t k = -half; k <= half; ++k) {
-        v += h[size_t(k + half)] * y[size_t(MirroredIndex(p + k, n))];
-    }
-    return v;
-}
-
-}  // namespace
 
 int DecimationFactor(double dt, double highestHz) {
     if (!(dt > 0) || !(highestHz > 0)) return 1;
@@ -75,11 +74,7 @@ int DecimationFactor(double dt, double highestHz) {
 }
 
 Extension DecimatedExtension(std::span<const double> y, int q, double dt, double highestHz) {
-    return [y, q, h = AntiAliasKernel(q, dt, highestHz)](std::span<double> ext, size_t pad) {
-        const auto before = int64_t(pad);
-        for (size_t k = 0; k < ext.size(); ++k)
-            ext[k] = FilteredAt(y, h, (int64_t(k) - before) * q);
-    };
+    return ThinnedExtension(MirroredExtension(y), q, AntiAliasKernel(q, dt, highestHz));
 }
 
 }  // namespace mirel::flowmotion

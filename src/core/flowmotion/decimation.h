@@ -15,6 +15,15 @@ namespace mirel::flowmotion {
 // least 4 times `highestHz`; 1 when they cannot.
 int DecimationFactor(double dt, double highestHz);
 
+// The low-pass kernel (odd length, unit gain at 0 Hz): a Kaiser-windowed sinc cutting at
+// `cutoff` cycles per sample, its transition `width` cycles per sample wide, its stop band
+// `attenuation` dB down (and its pass band flat to the same share).
+std::vector<double> LowPassKernel(double cutoff, double width, double attenuation);
+
+// Every q-th position of `full` low-passed by `kernel` (centred on it): thinned position j
+// is full position j q. Safe to call from several threads at once when `full` is.
+Extension ThinnedExtension(Extension full, int q, std::vector<double> kernel);
+
 // The extension of the thinned range for the wavelet transform: every q-th position of y
 // between its mirror images, low-passed at half the new rate by a Kaiser-windowed sinc
 // (80 dB stop band, flat below 1.5 times `highestHz` to 1e-4), so that the thinned

@@ -32,20 +32,29 @@ struct ScaleSums {
     std::vector<int32_t> columnCounts;
 };
 
-// How far a run is: the transform's scales done of all (0 until it starts), and the stop
-// its caller asks for.
-struct Monitor {
-    std::atomic<size_t> done{0};
-    std::atomic<size_t> total{0};
-    std::atomic<bool> stop{false};
+// Adds one worker's sums of a scale into another's.
+void Merge(const ScaleSums& from, ScaleSums& into) {
+    into.sum += from.sum;
+    into.count += from.count;
+    for (size_t c = 0; c < into.columnSums.size(); ++c) {
+        into.columnSums[c] += from.columnSums[c];
+        into.columnCounts[c] += from.columnCounts[c];
+    }
+}
 
-    // A tenth for the steps before the transform, the rest by its scales.
+// The most threads a run uses: each holds sums of every scale and picture column.
+constexpr int kMaxWorkers = 16;
+
+// How far a run is: a tenth for the steps before the transform, the rest by its work.
+struct Monitor {
+    TransformControl transform;
+
     double Share() const {
-        const size_t all = total;
-        return all == 0 ? 0.0 : 0.1 + 0.9 * double(done.load()) / double(all);
+        const size_t all = transform.total;
+        return all == 0 ? 0.0 : 0.1 + 0.9 * double(transform.done.load()) / double(all);
     }
     void ThrowIfStopped() const {
-        if (stop) throw Cancelled();
+        if (transform.stop) throw Cancelled();
     }
 };
 
@@ -72,7 +81,6 @@ void PrepareSignal(std::span<const float> samples, double dt,
         r.artefactShare = artefacts.Share();
         r.replaced = std::move(artefacts.replaced);
     };
-    r.replaced.assign(size_t(n), 0);
     // The Hampel rule commutes with x / mean - 1 (medians and MADs scale with the signal),
     // so the mean normalisation filters first and divides by the mean of what is kept: one
     // huge sample must not set the scale of every band.
@@ -101,6 +109,7 @@ void PrepareSignal(std::span<const float> samples, double dt,
         r.model = fit;
         if (settings.artefacts) removeArtefacts(r.signal);
     }
+    if (r.replaced.empty()) r.replaced.assign(size_t(n), 0);
 }
 
 // Sums the power of one scale's coefficients `w` over the transformed samples outside
@@ -222,9 +231,9 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
     for (const double v : r.signal) mean += v / double(n);
     const Extension extend =
         [mean, inner = q > 1 ? DecimatedExtension(r.signal, q, dt, limits[kBandCount])
-                             : MirroredExtension(r.signal)](std::span<double> ext, size_t pad) {
-            inner(ext, pad);
-            for (double& v : ext) v -= mean;
+                             : MirroredExtension(r.signal)](std::span<double> out, int64_t from) {
+            inner(out, from);
+            for (double& v : out) v -= mean;
         };
     r.decimation = q;
     r.transformSamples = tn;
@@ -273,33 +282,31 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
         }
         steps.push_back(step);
     }
-    std::vector<ScaleSums> sums(r.scales.size());
-    for (ScaleSums& scale : sums) {
-        scale.columnSums.assign(size_t(r.columns), 0.0);
-        scale.columnCounts.assign(size_t(r.columns), 0);
-    }
-    // The mirror images the widest wavelet reaches into: the whole range for the largest
-    // scales, a few of their lengths for the bands alone.
-    const size_t pad = MirrorLength(transformScales.empty() ? 0.0 : transformScales.back(),
-                                    size_t(tn), size_t(LargestStep(size_t(tn))));
-    // Each worker holds an inverse transform of up to the extended series: at most 1 GB.
-    const int64_t perWorker = (tn + 2 * int64_t(pad)) * 16;
+    // Each worker sums what it is handed into sums of its own, added up at the end.
     const int workers =
         std::clamp(options.threads > 0 ? options.threads
                                        : int(std::max(1u, std::thread::hardware_concurrency())),
-                   1, int(std::max<int64_t>(1, (int64_t(1) << 30) / perWorker)));
-    const auto take = [&](size_t k, const ScaleCoefficients& w) {
-        AddScale(w, insides[k], lasts[k], tn, sums[k]);
-    };
-    if (monitor) {
-        monitor->ThrowIfStopped();
-        monitor->total = transformScales.size();
+                   1, kMaxWorkers);
+    std::vector<std::vector<ScaleSums>> sums(static_cast<size_t>(workers));
+    for (std::vector<ScaleSums>& own : sums) {
+        own.resize(r.scales.size());
+        for (ScaleSums& scale : own) {
+            scale.columnSums.assign(size_t(r.columns), 0.0);
+            scale.columnCounts.assign(size_t(r.columns), 0);
+        }
     }
-    MorletTransform(size_t(tn), pad, extend, transformScales, steps, workers, take,
-                    monitor ? &monitor->done : nullptr, monitor ? &monitor->stop : nullptr);
+    const auto take = [&](int worker, size_t k, const ScaleCoefficients& w) {
+        AddScale(w, insides[k], lasts[k], tn, sums[size_t(worker)][k]);
+    };
     if (monitor) monitor->ThrowIfStopped();
+    MorletTransform(size_t(tn), extend, transformScales, steps, workers, take,
+                    monitor ? &monitor->transform : nullptr);
+    if (monitor) monitor->ThrowIfStopped();
+    for (size_t w = 1; w < sums.size(); ++w) {
+        for (size_t k = 0; k < r.scales.size(); ++k) Merge(sums[w][k], sums[0][k]);
+    }
 
-    Summarize(sums, limits, r);
+    Summarize(sums[0], limits, r);
     return r;
 }
 
@@ -335,7 +342,7 @@ FlowmotionResult AnalyzeFlowmotion(std::span<const float> samples, double dt,
             lock.unlock();
             if (!cancelled && !options.progress(monitor.Share())) {
                 cancelled = true;
-                monitor.stop = true;
+                monitor.transform.stop = true;
             }
             lock.lock();
             finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return ended; });

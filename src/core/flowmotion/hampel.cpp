@@ -41,8 +41,10 @@ HampelResult RemoveArtefacts(std::vector<double>& y, double dt, const HampelSett
     const auto w = int64_t(std::ceil(settings.windowSeconds / dt / 2.0));
     // The neighbourhood kept sorted as it slides: its median directly, and the median of
     // the distances to it as the middle of two ascending runs (below and above it).
+    // Detected samples are marked 2 in `replaced`, their widening 1 (a mark of its own would
+    // cost another byte a sample).
     std::vector<double> sorted;
-    std::vector<uint8_t> artefact(size_t(n), 0);
+    std::vector<uint8_t>& marks = result.replaced;
     int64_t lo = 0, hi = -1;
     for (int64_t i = 0; i < n; ++i) {
         const int64_t first = std::max<int64_t>(0, i - w), last = std::min(n - 1, i + w);
@@ -59,14 +61,15 @@ HampelResult RemoveArtefacts(std::vector<double>& y, double dt, const HampelSett
         const auto below = [&](size_t j) { return m - sorted[middle - j]; };  // j = 0..middle
         const auto above = [&](size_t j) { return sorted[middle + 1 + j] - m; };
         const double mad = KthOfTwo(below, middle + 1, above, count - middle - 1, middle);
-        if (std::abs(y[size_t(i)] - m) > settings.threshold * 1.4826 * mad) artefact[size_t(i)] = 1;
+        if (std::abs(y[size_t(i)] - m) > settings.threshold * 1.4826 * mad) marks[size_t(i)] = 2;
     }
     for (int64_t i = 0; i < n; ++i) {
-        if (!artefact[size_t(i)]) continue;
+        if (marks[size_t(i)] != 2) continue;
         const int64_t lo = std::max<int64_t>(0, i - settings.widen);
         const int64_t hi = std::min(n - 1, i + settings.widen);
-        for (int64_t k = lo; k <= hi; ++k) result.replaced[size_t(k)] = 1;
+        for (int64_t k = lo; k <= hi; ++k) marks[size_t(k)] = marks[size_t(k)] == 2 ? 2 : 1;
     }
+    for (uint8_t& mark : marks) mark = mark != 0;
     // Each run of marked samples becomes the line between its kept neighbours (the nearest
     // kept value at the ends).
     for (int64_t i = 0; i < n;) {

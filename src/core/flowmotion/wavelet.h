@@ -10,6 +10,11 @@
 // A scale's coefficients hold no line above (6 + 9) / s, so a short inverse transform gives
 // them exactly at every step-th position, step the largest power of two up to s / 16, and
 // |W|^2 between them is interpolated (the trapezoid rule's error stays below 5e-4).
+//
+// Memory stays a few bytes a sample at any length: the scales below 256 samples run on
+// overlapping blocks of the extension (their wavelets reach 16 s < 4,100 samples), the
+// larger ones on the extension low-passed and thinned by 16 (their lines lie far below its
+// Nyquist frequency; the filter is flat to 1e-11 there).
 
 #include <atomic>
 #include <complex>
@@ -29,8 +34,7 @@ std::vector<double> MorletScales(size_t n, int voices);
 double ScaleFrequency(double scale, double dt);
 
 // One scale's coefficients: W at positions first + j * step of the range (0 = its first
-// sample; the positions run from before its start to after its end, so that every sample
-// has a coefficient within step / 2).
+// sample).
 struct ScaleCoefficients {
     int64_t first = 0;
     int32_t step = 1;
@@ -40,9 +44,9 @@ struct ScaleCoefficients {
 // The largest position step for scale `s` (samples): a power of two up to s / 16.
 int32_t CoefficientStep(double s);
 
-// Writes a range's extension into `ext`: `pad` values of its mirror image, its n values
-// and `pad` values of its mirror image (ext holds n + 2 pad values).
-using Extension = std::function<void(std::span<double> ext, size_t pad)>;
+// Writes the extended range's values at positions from, from + 1, ... into `out` (0 is the
+// range's first sample, negative positions lie before it).
+using Extension = std::function<void(std::span<double> out, int64_t from)>;
 
 // The sample of a range of n that position p of its mirrored extension repeats
 // (y[-1 - j] = y[j], y[n + j] = y[n - 1 - j], and so on with period 2n).
@@ -55,27 +59,27 @@ inline int64_t MirroredIndex(int64_t p, int64_t n) {
 // y between its mirror images.
 Extension MirroredExtension(std::span<const double> y);
 
-// The mirror beyond each end that the wavelets up to scale s need: 16 s, where the Gaussian
-// is long gone and the tail of the analytic cut at 0 Hz is below 1e-10 of the power (up to
-// the mirror of the whole range of n), rounded
-// up to a whole number of `step`s so that every scale's coefficients fall on the same
-// samples of the range.
-size_t MirrorLength(double s, size_t n, size_t step);
+// How far a transform is, in units of work (`total` is set when it starts), and the stop its
+// caller asks for: the workers end after their current piece and the transform returns.
+struct TransformControl {
+    std::atomic<size_t> done{0};
+    std::atomic<size_t> total{0};
+    std::atomic<bool> stop{false};
+};
 
-// The largest step of any scale of a range of n samples (see CoefficientStep).
-int32_t LargestStep(size_t n);
+// Receives a stretch of scale k's coefficients from worker `worker`.
+using TakeCoefficients =
+    std::function<void(int worker, size_t k, const ScaleCoefficients& coefficients)>;
 
-// Transforms the range of n samples, extended by `pad` values of `extend` on either side
-// (a whole number of LargestStep(n)),
-// and hands each scale's
-// coefficients to `take(k, W)`, at positions `steps[k]` apart (powers of two, each at most
-// CoefficientStep of its scale). The scales are shared among `threads` threads; `take` is
-// called once per scale, from the thread that computed it, and must only touch what
-// belongs to scale k. `done` (when given) counts the scales finished; when `stop` turns
-// true the workers end after their current scale and the transform returns early.
-void MorletTransform(size_t n, size_t pad, const Extension& extend, std::span<const double> scales,
-                     std::span<const int32_t> steps, int threads,
-                     const std::function<void(size_t, const ScaleCoefficients&)>& take,
-                     std::atomic<size_t>* done = nullptr, const std::atomic<bool>* stop = nullptr);
+// Transforms the range of n samples, extended beyond its ends by `extend` (as far as 16
+// scales, up to a whole mirror image; zero beyond), at `scales` (ascending), with scale k's
+// coefficients at positions `steps[k]` apart (a power of two up to CoefficientStep). They
+// reach `take` in stretches that together run from before the range to at least one step
+// after its last sample, each stretch starting at the position where the one before ended.
+// Up to `workers` threads share the work; calls of `take` with the same worker never
+// overlap, calls with different ones may.
+void MorletTransform(size_t n, const Extension& extend, std::span<const double> scales,
+                     std::span<const int32_t> steps, int workers, const TakeCoefficients& take,
+                     TransformControl* control = nullptr);
 
 }  // namespace mirel::flowmotion
