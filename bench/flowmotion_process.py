@@ -7,8 +7,9 @@ against
   python3 this-script --plain FILE (numpy.fromfile, the mean normalisation, the mirrored
   range's rfft, per band scale the analytic Morlet wavelet's non-zero lines and an inverse
   FFT, the cone and the band means).
-Recordings: 31,700, 100 k and 1 M samples at 0.1 s, and 16 M at 0.01 s (mirel5-batch alone:
-the plain transform of 16 M takes hours).
+Recordings: 31,700, 100 k and 1 M samples at 0.1 s, and 10 M at 0.1 s and 16 M at 0.01 s
+(mirel5-batch alone: the plain transform of these takes minutes to hours). The memory goal
+is four times the file and 50 MB.
 Usage: flowmotion_process.py MIREL5_BATCH [RESULT.json] [--sizes 31700,100000,...]"""
 
 import json
@@ -69,29 +70,29 @@ def recording(folder, n, dt):
 
 
 def run(command):
-    """Seconds and peak memory (MB) of one whole process."""
+    """Seconds and peak memory (MB) of one whole process. GNU time starts it: a child started
+    from this Python process would count this process's own memory as its peak."""
     start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    child = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True)
     seconds = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
-        raise RuntimeError(f"{command} failed with {child.returncode}")
-    return seconds, usage.ru_maxrss / 1024.0
+        raise RuntimeError(f"{command} failed with {child.returncode}: {child.stderr}")
+    return seconds, int(child.stderr.split()[-1]) / 1024.0
 
 
 def main(argv):
     batch = argv[1]
     out_path = argv[2] if len(argv) > 2 and not argv[2].startswith("--") else None
     sizes = [(31700, 0.1, True), (100000, 0.1, True), (1000000, 0.1, True),
-             (16000000, 0.01, False)]
+             (10000000, 0.1, False), (16000000, 0.01, False)]
     if "--sizes" in argv:
         wanted = [int(v) for v in argv[argv.index("--sizes") + 1].split(",")]
         sizes = [s for s in sizes if s[0] in wanted]
     results = {}
     with tempfile.TemporaryDirectory() as folder:
         print(f"{'samples':>10} {'mirel5 s':>9} {'plain s':>9} {'ratio':>7} "
-              f"{'mirel5 MB':>10} {'file MB':>8}")
+              f"{'mirel5 MB':>10} {'file MB':>8} {'bound MB':>9}")
         for n, dt, compare in sizes:
             path = recording(folder, n, dt)
             ours, theirs, memory = [], [], 0.0
@@ -105,10 +106,12 @@ def main(argv):
             mine = statistics.median(ours)
             other = statistics.median(theirs) if theirs else float("nan")
             size = os.path.getsize(path) / 2 ** 20
+            # The memory goal: four times the file and 50 MB.
+            bound = 4 * size + 50
             print(f"{n:>10} {mine:>9.3f} {other:>9.3f} {mine / other:>7.3f} "
-                  f"{memory:>10.0f} {size:>8.1f}")
+                  f"{memory:>10.0f} {size:>8.1f} {bound:>9.0f}")
             results[str(n)] = {"mirel5_s": mine, "plain_s": other, "mirel5_MB": memory,
-                               "file_MB": size}
+                               "file_MB": size, "bound_MB": bound}
     if out_path:
         with open(out_path, "w") as out:
             json.dump(results, out, indent=1)

@@ -2,7 +2,8 @@
 # Installs the Debian packages Mirel5 builds and runs with, when any is missing.
 # Harmless when everything is there. Needs root (or sudo) only to install.
 # numpy checks the flowmotion analysis; pybind11 and python3-dev build the Python module,
-# pandas, pytest and Dask test it; --bench adds scipy, for the benchmarks' yardstick.
+# pandas, pytest and Dask test it; --bench adds scipy, for the benchmarks' yardstick, and
+# GNU time, for their memory figures.
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
   python3-dask python3-distributed
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(python3-scipy)
+  packages+=(python3-scipy time)
 fi
 
 missing=()

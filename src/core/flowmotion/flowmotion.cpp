@@ -116,6 +116,10 @@ void PrepareSignal(std::span<const float> samples, double dt,
 // the cone, [inside, last] of tn, in all and per picture column (s.columnSums sized).
 void AddScale(const ScaleCoefficients& w, int64_t inside, int64_t last, int64_t tn, ScaleSums& s) {
     const auto columns = int64_t(s.columnSums.size());
+    // Column c holds samples up to ((c + 1) tn - 1) / columns; it is found again only where
+    // the samples leave it.
+    int64_t c = -1, columnLast = -1;
+    const double perStep = 1.0 / w.step;
     // Each sample takes the power interpolated linearly between the coefficients on either
     // side of it (the trapezoid rule over the stretch outside the cone).
     double next = std::norm(w.values[0]);
@@ -125,11 +129,15 @@ void AddScale(const ScaleCoefficients& w, int64_t inside, int64_t last, int64_t 
         const int64_t p = w.first + int64_t(j) * w.step;
         int64_t a = std::max(p, inside);
         const int64_t b = std::min(p + w.step - 1, last);
-        for (int64_t c = a * columns / tn; a <= b; ++c) {
-            const int64_t end = std::min(b, ((c + 1) * tn - 1) / columns);
+        while (a <= b) {
+            if (a > columnLast) {
+                c = a * columns / tn;
+                columnLast = ((c + 1) * tn - 1) / columns;
+            }
+            const int64_t end = std::min(b, columnLast);
             const auto count = double(end - a + 1);
             // The sum of the samples' distances from p, in steps.
-            const double along = count * (double(a + end) / 2.0 - double(p)) / w.step;
+            const double along = count * (double(a + end) / 2.0 - double(p)) * perStep;
             const double power = here * (count - along) + next * along;
             s.sum += power;
             s.count += end - a + 1;
@@ -213,7 +221,9 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
         throw Error("The range holds " + format::GroupThousands(n) +
                     " samples; the flowmotion analysis takes at most " +
                     format::GroupThousands(kMaxSamples) +
-                    " (its transform needs up to 200 bytes a sample): choose a shorter range.");
+                    " (it holds about " + std::to_string(kBytesPerSample) + " bytes a sample, " +
+                    format::GroupThousands(kBytesPerSample * n / 1'000'000) +
+                    " MB for this range): choose a shorter range.");
     }
     FlowmotionResult r;
     r.dt = dt;

@@ -20,8 +20,11 @@
 namespace mirel::flowmotion {
 
 inline constexpr size_t kBandCount = 5;
-// The longest range analysed: 16 M samples (46 hours at 0.01 s, 18 days at 0.1 s).
-inline constexpr int64_t kMaxSamples = 16'000'000;
+// The longest range analysed: 100 M samples (11 days at 0.01 s, 115 days at 0.1 s).
+inline constexpr int64_t kMaxSamples = 100'000'000;
+// What a run holds per sample of its range, besides the recording: the signal analysed and
+// its artefact marks (the transform works on blocks).
+inline constexpr int64_t kBytesPerSample = 13;
 // The picture's most columns.
 inline constexpr int32_t kMaxColumns = 2048;
 // Endothelial, neurogenic, myogenic, respiratory, cardiac.

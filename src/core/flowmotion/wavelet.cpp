@@ -153,17 +153,23 @@ void TransformInBlocks(int64_t n, const BlockPlan& p, const Extension& extend,
                        const TakeCoefficients& take, TransformControl* control) {
     size_t unitsPerBlock = 0;
     for (const size_t k : members) unitsPerBlock += size_t(p.length / steps[k]);
-    const int used = int(std::clamp<int64_t>(workers, 1, p.blocks));
+    // Fewer blocks than workers: each block's scales are shared among lanes, each lane
+    // transforming the block once.
+    const int64_t lanes = std::clamp<int64_t>(workers / p.blocks, 1, int64_t(members.size()));
+    const int64_t items = p.blocks * lanes;
+    const int used = int(std::clamp<int64_t>(workers, 1, items));
     RunWorkers(used, [&](int worker) {
         spectral::RealFftBuffers forward(p.length);
         InverseTransforms inverses;
-        for (int64_t b = worker; b < p.blocks; b += used) {
+        for (int64_t item = worker; item < items; item += used) {
             if (Stopped(control)) return;
-            const int64_t start = p.first + b * p.valid;
+            const int64_t start = p.first + (item / lanes) * p.valid;
             const int64_t end = std::min(p.last, start + p.valid);
             FillWindow(extend, forward.In(), start - p.halo, -p.halo, n + p.halo);
             forward.Run();
-            for (const size_t k : members) {
+            size_t units = 0;
+            for (auto j = size_t(item % lanes); j < members.size(); j += size_t(lanes)) {
+                const size_t k = members[j];
                 const int32_t step = steps[k];
                 spectral::ComplexFftBuffers& inverse = inverses.Of(p.length / step);
                 PlaceWaveletLines(forward.Out(), p.length, scales[k], inverse.In());
@@ -172,8 +178,9 @@ void TransformInBlocks(int64_t n, const BlockPlan& p, const Extension& extend,
                      ScaleCoefficients{start, step,
                                        inverse.Out().subspan(size_t(p.halo / step),
                                                              size_t((end - start) / step + 1))});
+                units += size_t(p.length / step);
             }
-            CountDone(control, unitsPerBlock);
+            CountDone(control, units);
         }
     });
 }
