@@ -28,7 +28,8 @@ run: build
 
 # Every benchmark, then numpy/scipy doing the same work, then the ratios in one table; then
 # the Python module against numpy and its study tables on a local Dask cluster; then the
-# flowmotion analysis as a whole process against a plain scipy transform.
+# flowmotion analysis and a study table of 100 recordings as whole processes against plain
+# numpy/scipy.
 bench: build
 	@scripts/install-deps.sh --bench
 	@mkdir -p $(BUILD)/bench-results
@@ -42,6 +43,8 @@ bench: build
 	  $(BUILD)/src/batch/mirel5-batch $(BUILD)/bench-results/python.json
 	@/usr/bin/python3 bench/flowmotion_process.py $(BUILD)/src/batch/mirel5-batch \
 	  $(BUILD)/bench-results/flowmotion_process.json
+	@/usr/bin/python3 bench/study_process.py $(BUILD)/src/batch/mirel5-batch \
+	  $(BUILD)/bench-results/study_process.json
 
 fuzz:
 	@$(MAKE) --no-print-directory PRESET=asan build

@@ -25,12 +25,9 @@ import numpy as np
 LIMITS = [0.0095, 0.021, 0.052, 0.145, 0.6, 1.6]
 
 
-def plain(path):
+def plain_bands(y, dt):
+    """The five band powers of y (already normalised) by the plain transform."""
     from scipy import fft
-    raw = np.fromfile(path, "<f4")
-    dt = float(raw[1])
-    y = raw[2:].astype(np.float64)
-    y = y / y.mean() - 1
     n = len(y)
     m = fft.next_fast_len(3 * n)
     spectrum = fft.rfft(np.concatenate([y[::-1], y, y[::-1]]), m)
@@ -56,7 +53,14 @@ def plain(path):
             if LIMITS[b] < f < LIMITS[b + 1]:
                 sums[b] += kept.sum()
                 counts[b] += len(kept)
-    print(sums / np.maximum(counts, 1))
+    return sums / np.maximum(counts, 1)
+
+
+def plain(path):
+    raw = np.fromfile(path, "<f4")
+    dt = float(raw[1])
+    y = raw[2:].astype(np.float64)
+    print(plain_bands(y / y.mean() - 1, dt))
 
 
 def recording(folder, n, dt):
