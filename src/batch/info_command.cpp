@@ -17,7 +17,8 @@ struct InfoOptions {
     std::vector<std::string> files;
 };
 
-// "1 Perfusion (PU, 10 Hz, 100 samples); 2 Pressure (mmHg, 20 Hz, 200 samples)"
+// "1 Perfusion (PU, 10 Hz, 100 samples, perfusion); 2 Pressure (mmHg, 20 Hz, 200 samples,
+// pressure)"
 std::string ChannelList(const files::ImportCatalogue& catalogue) {
     std::string list;
     for (size_t i = 0; i < catalogue.channels.size(); ++i) {
@@ -32,6 +33,8 @@ std::string ChannelList(const files::ImportCatalogue& catalogue) {
         if (c.samples > 0) {
             details += (details.empty() ? "" : ", ") + std::to_string(c.samples) + " samples";
         }
+        details += (details.empty() ? "" : ", ") +
+                   std::string(model::ChannelKindName(model::GuessChannelKind(c.name, c.unit)));
         list += (i ? "; " : "") + std::to_string(i + 1) + " " + c.name +
                 (details.empty() ? "" : " (" + details + ")");
     }

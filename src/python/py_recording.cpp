@@ -44,7 +44,8 @@ int Ordinal(py::handle value, const char* what, int otherwise) {
 }
 
 std::shared_ptr<PyRecording> Load(py::handle path, py::handle channel, py::handle timeColumn,
-                                  py::handle rate, py::handle block, py::handle format) {
+                                  py::handle rate, py::handle block, py::handle format,
+                                  bool everyChannel) {
     auto rec = std::make_shared<PyRecording>();
     rec->path = PathText(path, "path");
     files::LoadRequest request;
@@ -65,7 +66,8 @@ std::shared_ptr<PyRecording> Load(py::handle path, py::handle channel, py::handl
             session::Session& s = rec->session;
             s.config = config::FactorySettings();
             config::ApplyCommonSettings(s.config, s.recording);
-            const files::LoadOptions options = files::ResolveLoadOptions(rec->path, request, "");
+            files::LoadOptions options = files::ResolveLoadOptions(rec->path, request, "");
+            options.allChannels = everyChannel;
             rec->format = files::LoadRecording(s.recording, s.staging, rec->path, {}, options);
             rec->notes = s.staging.notes;
             // The decoded copy is not needed once the recording holds the samples.
@@ -77,32 +79,41 @@ std::shared_ptr<PyRecording> Load(py::handle path, py::handle channel, py::handl
     return rec;
 }
 
-// The samples as a read-only float32 array over the recording's own memory.
-py::array Samples(const std::shared_ptr<PyRecording>& rec) {
-    const std::vector<float>& samples = rec->session.recording.Samples;
+// `samples` as a read-only float32 array over the recording's own memory (no copy), which
+// keeps the recording alive.
+py::array SharedArray(const std::shared_ptr<PyRecording>& rec, std::span<const float> samples) {
     py::array_t<float> array({py::ssize_t(samples.size())}, {py::ssize_t(sizeof(float))},
                              samples.data(), py::cast(rec));
     array.attr("flags").attr("writeable") = false;
     return array;
 }
 
-const std::vector<std::string>& Channels(PyRecording& rec) {
-    if (!rec.channels) {
-        std::vector<std::string> names;
-        if (files::IsChannelImport(rec.format)) {
-            py::gil_scoped_release free;
-            try {
-                for (const auto& c : files::ReadImportCatalogue(rec.path, rec.format).channels)
-                    names.push_back(c.name);
-            } catch (const Error& e) {
-                throw LoadFailure(e.what());
-            }
-        } else {
-            names.push_back(rec.session.recording.DisplayName);
-        }
-        rec.channels = std::move(names);
+py::array Samples(const std::shared_ptr<PyRecording>& rec) {
+    const std::vector<float>& samples = rec->session.recording.Samples;
+    return SharedArray(rec, samples);
+}
+
+// One channel of a recording.
+struct PyChannel {
+    std::shared_ptr<PyRecording> rec;
+    size_t index = 0;
+
+    const model::Channel& Of() const { return rec->session.recording.Channels[index]; }
+    bool Analysed() const { return int32_t(index) == rec->session.recording.AnalysedChannel; }
+    std::span<const float> Values() const {
+        // The analysed channel's samples are the recording's.
+        if (Analysed()) return rec->session.recording.Raw();
+        return Of().Samples;
     }
-    return *rec.channels;
+};
+
+// The channels in the file's order, by name.
+py::dict Channels(const std::shared_ptr<PyRecording>& rec) {
+    py::dict channels;
+    for (size_t k = 0; k < rec->session.recording.Channels.size(); ++k) {
+        channels[py::str(rec->session.recording.Channels[k].Name)] = PyChannel{rec, k};
+    }
+    return channels;
 }
 
 py::list Events(const PyRecording& rec) {
@@ -140,8 +151,15 @@ void BindRecording(py::module_& m) {
         .def_readonly("format", &PyRecording::format,
                       "The input format it was read with (the program's numbering, 1..11).")
         .def_property_readonly("channels", &Channels,
-                               "The channel names of a multi-channel file; else the recording's "
-                               "name.")
+                               "The channels in the file's order: a dict of name to Channel "
+                               "(the analysed one's samples are `samples`).")
+        .def_property_readonly(
+            "channel",
+            [](const PyRecording& r) {
+                const model::Recording& rec = r.session.recording;
+                return rec.Channels[size_t(rec.AnalysedChannel)].Name;
+            },
+            "The analysed channel's name.")
         .def_readonly("notes", &PyRecording::notes,
                       "What the import tells the user (another unit, filled cells, ...).")
         .def_property_readonly("events", &Events,
@@ -153,9 +171,36 @@ void BindRecording(py::module_& m) {
                    std::to_string(r.session.recording.Samples.size()) + " samples>";
         });
 
+    py::class_<PyChannel>(m, "Channel", "One channel of a recording, on its own time grid.")
+        .def_property_readonly(
+            "name", [](const PyChannel& c) { return c.Of().Name; }, "Its name (unique).")
+        .def_property_readonly(
+            "unit", [](const PyChannel& c) { return c.Of().Unit; },
+            "Its unit as the file writes it; PU when the file names none.")
+        .def_property_readonly(
+            "kind", [](const PyChannel& c) { return model::ChannelKindName(c.Of().Kind); },
+            "perfusion, pressure, temperature, ECG, respiration or other (guessed from its unit "
+            "and name).")
+        .def_property_readonly(
+            "interval", [](const PyChannel& c) { return double(c.Of().SamplePeriod); },
+            "Its sampling interval in seconds.")
+        .def_property_readonly(
+            "samples", [](const PyChannel& c) { return SharedArray(c.rec, c.Values()); },
+            "Its samples: a read-only numpy float32 array over the recording's memory (no "
+            "copy).")
+        .def_property_readonly("analysed", &PyChannel::Analysed,
+                               "Whether it is the analysed channel.")
+        .def("__len__", [](const PyChannel& c) { return c.Values().size(); })
+        .def("__repr__", [](const PyChannel& c) {
+            return "<mirel5.Channel " + c.Of().Name + " (" + c.Of().Unit + ", " +
+                   model::ChannelKindName(c.Of().Kind) + "): " + std::to_string(c.Values().size()) +
+                   " samples>";
+        });
+
     m.def("load", &Load, py::arg("path"), py::arg("channel") = py::none(),
           py::arg("time_column") = py::none(), py::arg("rate") = py::none(),
           py::arg("block") = py::none(), py::arg("format") = py::none(),
+          py::arg("every_channel") = true,
           R"(Loads a recording with the program's readers.
 
 path: the file (any of the program's formats).
@@ -165,6 +210,8 @@ time_column: MATLAB and CSV files: the time column, by name or number.
 rate: MATLAB and CSV files: the sampling rate in Hz.
 block: LabChart files: the block, from 1.
 format: the input format number (1..11), else by the file's extension.
+every_channel: read every channel of a multi-channel file (rec.channels); False: the
+    analysed one alone.
 
 Raises LoadError with the program's message when the file cannot be read.)");
 }

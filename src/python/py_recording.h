@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,7 @@ struct PyRecording {
     session::Session session;  // the recording and the settings it was loaded with
     std::string path;
     int format = 0;
-    std::vector<std::string> notes;                    // what the import tells the user
-    std::optional<std::vector<std::string>> channels;  // read when first asked
+    std::vector<std::string> notes;  // what the import tells the user
     // An analysis sets the recording's range: one at a time per recording.
     std::mutex lock;
 };

@@ -165,8 +165,8 @@ TEST(BatchImports, ChannelTimeColumnAndRateOfOtherToolsFiles) {
     BatchRun run = Batch("info " + imports + "two_signals.edf --channel pressure");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(
-        run.out.find("Channels: 1 Perfusion (PU, 10 Hz, 100 samples); 2 Pressure (mmHg, 20 Hz, "
-                     "200 samples)\nChannel: Pressure\nSamples: 200\n"),
+        run.out.find("Channels: 1 Perfusion (PU, 10 Hz, 100 samples, perfusion); 2 Pressure "
+                     "(mmHg, 20 Hz, 200 samples, pressure)\nChannel: Pressure\nSamples: 200\n"),
         std::string::npos)
         << run.out;
     // The same vector on its time vector (resampled) or on a rate.

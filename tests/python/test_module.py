@@ -30,6 +30,21 @@ def test_samples_are_the_recordings_own_memory(real):
     assert float(s.sum()) > 0  # the array keeps the recording alive
 
 
+def test_every_channel_on_its_own_grid_without_a_copy():
+    rec = mirel5.load(fixture("import/two_signals.edf"))
+    assert list(rec.channels) == ["Perfusion", "Pressure"] and rec.channel == "Perfusion"
+    flux, pressure = rec.channels.values()
+    assert (flux.unit, flux.kind, flux.analysed) == ("PU", "perfusion", True)
+    assert (pressure.unit, pressure.kind, pressure.analysed) == ("mmHg", "pressure", False)
+    assert flux.interval == pytest.approx(0.1) and pressure.interval == pytest.approx(0.05)
+    assert flux.samples.ctypes.data == rec.samples.ctypes.data
+    alone = mirel5.load(fixture("import/two_signals.edf"), channel="pressure")
+    assert np.array_equal(pressure.samples, alone.samples) and len(pressure) == 200
+    assert not pressure.samples.flags.writeable and not pressure.samples.flags.owndata
+    only = mirel5.load(fixture("import/two_signals.edf"), every_channel=False)
+    assert list(only.channels) == ["Perfusion"]
+
+
 def test_runs_equal_the_batch_tools_result_files(real):
     path = fixture("flowmotion_full_0.1s.ldf")
     cases = [

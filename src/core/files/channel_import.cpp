@@ -88,15 +88,6 @@ ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSele
     return choice;
 }
 
-bool IsPerfusionUnit(const std::string& unit) {
-    std::string u;
-    for (char c : Lower(unit)) {
-        if (c != '.' && c != ' ') u += c;
-    }
-    return u.empty() || u == "pu" || u == "au" || u == "perfusionunits" || u == "perfusionunit" ||
-           u == "arbitraryunits" || u == "bpu" || u == "tpu";
-}
-
 std::string UnitNote(const std::string& channel, const std::string& unit) {
     if (IsPerfusionUnit(unit)) return {};
     return "The channel \"" + channel + "\" is in " + unit +

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/model/channels.h"
+
 namespace mirel::files {
 
 // One signal (or column, or vector) of a file.
@@ -48,9 +50,7 @@ int ResolveChannel(const ImportCatalogue& catalogue, const std::string& text, co
 // rate, or when an index lies outside the catalogue.
 ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSelection choice);
 
-// True for the units the program takes as perfusion units ("PU", "pu", "p.u.", "AU", ...)
-// and for a unit the file leaves empty.
-bool IsPerfusionUnit(const std::string& unit);
+using model::IsPerfusionUnit;
 
 // The status-bar note for a channel in another unit, empty for a perfusion unit.
 std::string UnitNote(const std::string& channel, const std::string& unit);

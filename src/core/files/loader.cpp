@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/files/binary_readers.h"
 #include "core/files/byte_source.h"
 #include "core/files/csv_reader.h"
@@ -189,7 +191,136 @@ auto NamingTheFile(const fs::path& file, Read read) {
     }
 }
 
+// A note on the file's channel `name`.
+std::string ChannelNote(const fs::path& file, const std::string& name, const std::string& what) {
+    return file.filename().string() + ": the channel \"" + name + "\" " + what;
+}
+
+// Decodes channel `k` of a multi-channel file (or column k of a Moor export) as the analysed
+// one was read, into `channel`; false, with a note, when it cannot be used.
+bool DecodeChannel(const ReaderRow& row, const DecodeInput& d, int k, const std::string& name,
+                   double analysedSeconds, model::Channel& channel,
+                   std::vector<std::string>& notes) {
+    LoadOptions options = d.options;
+    options.channels.channel = k;
+    options.moorColumn = k;
+    StagedRecording staged;
+    std::string columnName;
+    const Progress none;
+    try {
+        d.in.Rewind();
+        row.decode({d.file, d.in, d.params, options, staged, none, columnName});
+    } catch (const EmptyChannelError&) {
+        return false;  // a Moor column the file does not have
+    } catch (const DecodeError& e) {
+        notes.push_back(ChannelNote(d.file, name.empty() ? columnName : name,
+                                    std::string("is left out: ") + e.what()));
+        return false;
+    }
+    channel.Name = name.empty() ? columnName : name;
+    channel.Unit = staged.channelUnit.empty() ? "PU" : staged.channelUnit;
+    channel.Kind = model::GuessChannelKind(channel.Name, staged.channelUnit);
+    if (!(staged.samplePeriod >= kShortestInterval && staged.samplePeriod <= kLongestInterval)) {
+        notes.push_back(ChannelNote(d.file, channel.Name,
+                                    "is left out: its sampling interval " +
+                                        format::FormatGeneral(staged.samplePeriod) +
+                                        " s lies outside 1 \u00b5s to 1 h."));
+        return false;
+    }
+    channel.SamplePeriod = staged.samplePeriod;
+    channel.SampleCount = int64_t(staged.samples.size());
+    channel.Samples = std::move(staged.samples);
+    const double seconds = double(channel.SampleCount) * double(channel.SamplePeriod);
+    if (seconds < 0.5 * analysedSeconds) {
+        notes.push_back(ChannelNote(d.file, channel.Name,
+                                    "lasts " + format::FormatGeneral(seconds) + " s of the " +
+                                        format::FormatGeneral(analysedSeconds) +
+                                        " s of the analysed channel."));
+    }
+    return true;
+}
+
+// The channels of a file read with every channel: the analysed one (its samples stay in
+// `staging`) at `analysed`, the others decoded one by one in the file's order.
+struct FileChannels {
+    std::vector<model::Channel> channels;
+    int32_t analysed = 0;
+};
+
+FileChannels DecodeEveryChannel(const ReaderRow& row, const DecodeInput& d, int format,
+                                const std::string& analysedName, std::vector<std::string>& notes) {
+    const StagedRecording& staging = d.staging;
+    const double seconds = double(staging.samples.size()) * double(staging.samplePeriod);
+    model::Channel analysed;
+    analysed.Name = analysedName;
+    analysed.Unit = staging.channelUnit.empty() ? "PU" : staging.channelUnit;
+    analysed.Kind = model::GuessChannelKind(analysedName, staging.channelUnit);
+    FileChannels result;
+    if (format == kMoorText) {
+        for (int k = 0; k < 8; ++k) {
+            if (k == d.options.moorColumn) {
+                result.analysed = int32_t(result.channels.size());
+                result.channels.push_back(analysed);
+                continue;
+            }
+            model::Channel channel;
+            if (DecodeChannel(row, d, k, {}, seconds, channel, notes))
+                result.channels.push_back(std::move(channel));
+        }
+        return result;
+    }
+    const ImportCatalogue catalogue =
+        d.options.decoder ? d.options.decoder->Catalogue() : row.catalogue(d.file);
+    const ChannelSelection chosen = CompleteSelection(catalogue, d.options.channels);
+    uint64_t bytes = 0;
+    for (const ImportChannel& c : catalogue.channels) bytes += uint64_t(c.samples) * sizeof(float);
+    if (bytes > ChannelMemoryBudget()) {
+        notes.push_back(d.file.filename().string() + ": its " +
+                        std::to_string(catalogue.channels.size()) + " channels would take " +
+                        std::to_string(bytes >> 20) + " MB, more than a quarter of the memory (" +
+                        std::to_string(ChannelMemoryBudget() >> 20) +
+                        " MB); only the analysed channel is loaded.");
+        result.channels.push_back(analysed);
+        return result;
+    }
+    for (int k = 0; k < int(catalogue.channels.size()); ++k) {
+        if (chosen.timeColumn && k == *chosen.timeColumn) continue;
+        if (chosen.channel && k == *chosen.channel) {
+            result.analysed = int32_t(result.channels.size());
+            result.channels.push_back(analysed);
+            continue;
+        }
+        model::Channel channel;
+        if (DecodeChannel(row, d, k, catalogue.channels[size_t(k)].name, seconds, channel, notes))
+            result.channels.push_back(std::move(channel));
+    }
+    return result;
+}
+
+// The channels' names made unique, with a note for each one renamed.
+void MakeChannelNamesUnique(const fs::path& file, std::vector<model::Channel>& channels,
+                            std::vector<std::string>& notes) {
+    std::vector<std::string> names;
+    for (const model::Channel& c : channels) names.push_back(c.Name);
+    const std::vector<std::string> unique = model::UniqueChannelNames(names);
+    for (size_t k = 0; k < channels.size(); ++k) {
+        if (unique[k] == channels[k].Name) continue;
+        if (!channels[k].Name.empty()) {
+            notes.push_back(
+                ChannelNote(file, channels[k].Name,
+                            "appears more than once: this one is called \"" + unique[k] + "\"."));
+        }
+        channels[k].Name = unique[k];
+    }
+}
+
 }  // namespace
+
+uint64_t ChannelMemoryBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) / 4 : uint64_t(1) << 30;
+}
 
 const char* InputFormatCaption(int format) {
     const ReaderRow* row = Reader(format);
@@ -363,9 +494,25 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     MemorySource none({});
     ByteSource& in = opened ? static_cast<ByteSource&>(*opened) : none;
     std::string columnName;
+    // Every channel of a decoder's file comes from one decoder process.
+    const bool everyChannel =
+        options.allChannels && (IsChannelImport(format) || format == kMoorText);
+    LoadOptions reading = options;
+    if (everyChannel && row.apart && !(options.decoder && options.decoder->File() == file)) {
+        reading.decoder = std::make_shared<DecoderSession>(
+            format == kBiosignal ? DecoderLibrary::kBiosig : DecoderLibrary::kMatlab, file);
+    }
+    FileChannels channels;
     try {
         const ReaderParams params = ReaderParamsOf(rec);
-        row.decode({file, in, params, options, staging, progress, columnName});
+        const DecodeInput input{file, in, params, reading, staging, progress, columnName};
+        row.decode(input);
+        if (everyChannel) {
+            channels = DecodeEveryChannel(row, input, format,
+                                          format == kMoorText ? columnName : staging.channelName,
+                                          staging.notes);
+            MakeChannelNamesUnique(file, channels.channels, staging.notes);
+        }
     } catch (const EmptyChannelError&) {
         throw;  // a choice in the dialog, not a fault of the file
     } catch (const DecodeError& e) {
@@ -402,6 +549,10 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     rec.SampleCount = static_cast<int32_t>(rec.Samples.size());
     rec.SamplePeriod = staging.samplePeriod;
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
+    if (everyChannel) {
+        rec.Channels = std::move(channels.channels);
+        rec.AnalysedChannel = channels.analysed;
+    }
     rec.CompleteLoad();  // markers were cleared by ResetView
     ReadPatientRecord(rec);
     ReadEvents(rec, staging, file);

@@ -63,7 +63,14 @@ struct LoadOptions {
     // The decoder that answered the file's catalogue (ChannelFile), which reads its
     // samples too; none: a decoder of their own.
     std::shared_ptr<DecoderSession> decoder;
+    // Every channel of a multi-channel file or Moor export besides the analysed one, each
+    // on its own time grid (Recording::Channels); false: the analysed channel alone.
+    bool allChannels = false;
 };
+
+// The most bytes the channels of one file may hold together: a quarter of the machine's
+// memory. A file whose channels need more loads the analysed channel alone, with a note.
+uint64_t ChannelMemoryBudget();
 
 // The input format a file is read with: `format` when given; else by the extension, a
 // .txt file being a Moor export when its first line holds the word "Data", a LabChart

@@ -60,6 +60,8 @@ void Recording::BeginLoad() {
     SampleCount = 0;
     Events.clear();
     EventsSidecarError.clear();
+    Channels.clear();
+    AnalysedChannel = 0;
 }
 
 void Recording::CompleteLoad() {
@@ -82,6 +84,17 @@ void Recording::CompleteLoad() {
     RangeTmax = ViewTmax;
 
     PatientFileName = PatientFileNameFor(FileName);
+    if (Channels.empty()) {
+        Channel only;
+        only.Name = IsPerfusionUnit(Unit) ? "Perfusion" : "Channel 1";
+        only.Unit = Unit;
+        only.Kind = GuessChannelKind(only.Name, Unit);
+        Channels.push_back(std::move(only));
+        AnalysedChannel = 0;
+    }
+    Channel& analysed = Channels[size_t(AnalysedChannel)];
+    analysed.SamplePeriod = SamplePeriod;
+    analysed.SampleCount = SampleCount;
 }
 
 std::span<const float> Recording::Raw() const {

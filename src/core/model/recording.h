@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/format/code_page.h"
+#include "core/model/channels.h"
 #include "core/model/events.h"
 
 namespace mirel::model {
@@ -122,13 +123,22 @@ struct RecordingEvents {
     std::string EventsSidecarError;
 };
 
+// The recording's channels in the file's order; Channels[AnalysedChannel] is the one whose
+// samples are the working signal (it holds none of its own). A load of one channel, and
+// every perfusion format, gives one.
+struct RecordingChannels {
+    std::vector<Channel> Channels;
+    int32_t AnalysedChannel = 0;
+};
+
 // The loaded recording: its signal, its file, its range and its markers. The parts are
 // structs of their own, so code that needs one of them can take just that one.
 struct Recording : RecordingSignal,
                    RecordingFile,
                    RecordingRange,
                    RecordingMarkers,
-                   RecordingEvents {
+                   RecordingEvents,
+                   RecordingChannels {
     Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -136,7 +146,8 @@ struct Recording : RecordingSignal,
     // Starts a load: filter off, unzoomed, no samples.
     void BeginLoad();
     // Completes a load after RawSamples, SampleCount and SamplePeriod were filled: mean,
-    // working copy, data extent, view and the patient record's file name.
+    // working copy, data extent, view and the patient record's file name; the one channel,
+    // when the load named none.
     void CompleteLoad();
     // The view and the analysis range return to the whole recording; markers cleared.
     void ResetView();

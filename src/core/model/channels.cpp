@@ -1,0 +1,111 @@
+#include "core/model/channels.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+
+namespace mirel::model {
+
+namespace {
+
+constexpr std::array<const char*, kChannelKindCount> kKindNames = {
+    "perfusion", "pressure", "temperature", "ECG", "respiration", "other"};
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// The unit without dots, spaces and degree signs, in lower case.
+std::string UnitKey(std::string_view unit) {
+    std::string key;
+    for (const char c : Lower(unit)) {
+        if (c != '.' && c != ' ') key += c;
+    }
+    for (const std::string_view degree : {"\xc2\xb0", "\xb0", "deg"}) {
+        for (size_t at; (at = key.find(degree)) != std::string::npos;) key.erase(at, degree.size());
+    }
+    return key;
+}
+
+bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* w) { return text.find(w) != std::string::npos; });
+}
+
+// A whole word of the name (letters and digits between other characters).
+bool HasWord(const std::string& text, std::initializer_list<const char*> words) {
+    std::string word;
+    std::set<std::string> all;
+    for (const char c : text + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            word += c;
+        } else if (!word.empty()) {
+            all.insert(word);
+            word.clear();
+        }
+    }
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return all.count(w); });
+}
+
+}  // namespace
+
+const char* ChannelKindName(ChannelKind kind) {
+    return kKindNames[size_t(kind)];
+}
+
+bool ParseChannelKind(std::string_view text, ChannelKind& kind) {
+    const std::string lower = Lower(text);
+    for (size_t k = 0; k < kKindNames.size(); ++k) {
+        if (lower == Lower(kKindNames[k])) {
+            kind = ChannelKind(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+ChannelKind GuessChannelKind(std::string_view name, std::string_view unit) {
+    const std::string u = UnitKey(unit);
+    const std::string n = Lower(name);
+    if (u == "mmhg" || u == "kpa" || u == "cmh2o" || u == "mbar" || u == "hpa" || u == "torr")
+        return ChannelKind::kPressure;
+    if (u == "c" || u == "f" || u == "celsius" || u == "degreesc" || u == "k")
+        return ChannelKind::kTemperature;
+    if (HasAny(n, {"ecg", "ekg"})) return ChannelKind::kEcg;
+    if (HasAny(n, {"flux", "perf", "ldf", "ldpm", "doppler", "probe"}))
+        return ChannelKind::kPerfusion;
+    if (HasAny(n, {"pressure", "cuff", "finapres", "nibp"}) ||
+        HasWord(n, {"bp", "abp", "map", "sbp", "dbp", "art"}))
+        return ChannelKind::kPressure;
+    if (HasAny(n, {"temp", "thermo"})) return ChannelKind::kTemperature;
+    if (HasAny(n, {"resp", "breath", "pneumo", "airflow"})) return ChannelKind::kRespiration;
+    return IsPerfusionUnit(unit) ? ChannelKind::kPerfusion : ChannelKind::kOther;
+}
+
+bool IsPerfusionUnit(std::string_view unit) {
+    std::string u;
+    for (const char c : Lower(unit)) {
+        if (c != '.' && c != ' ') u += c;
+    }
+    return u.empty() || u == "pu" || u == "au" || u == "perfusionunits" || u == "perfusionunit" ||
+           u == "arbitraryunits" || u == "bpu" || u == "tpu";
+}
+
+std::vector<std::string> UniqueChannelNames(const std::vector<std::string>& names) {
+    std::vector<std::string> unique;
+    std::set<std::string> taken;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string base = names[k].empty() ? "Channel " + std::to_string(k + 1) : names[k];
+        std::string name = base;
+        for (int copy = 2; taken.count(name); ++copy)
+            name = base + " (" + std::to_string(copy) + ")";
+        taken.insert(name);
+        unique.push_back(name);
+    }
+    return unique;
+}
+
+}  // namespace mirel::model

@@ -1,0 +1,194 @@
+// Recordings of several channels: every channel of a file loads on its own time grid, equal
+// to that channel loaded alone, with its name, unit and kind; a channel that cannot be read
+// is a note naming the file and the channel, and the others still load.
+
+#include <gtest/gtest.h>
+#include <matio.h>
+
+#include <string>
+#include <vector>
+
+#include "core/files/loader.h"
+#include "core/model/channels.h"
+#include "tests/core/temp_dir.h"
+
+namespace mirel::files {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(MIREL5_FIXTURES) + "/import/" + name;
+}
+
+std::string Joined(const std::vector<std::string>& notes) {
+    std::string all;
+    for (const auto& n : notes) all += n + "\n";
+    return all;
+}
+
+LoadOptions EveryChannel(std::optional<int> timeColumn = {}) {
+    LoadOptions options;
+    options.allChannels = true;
+    options.channels.timeColumn = timeColumn;
+    return options;
+}
+
+TEST(Channels, EveryChannelOfAFileLoadsAsItWouldAlone) {
+    const struct {
+        const char* file;
+        std::optional<int> timeColumn;
+        std::vector<std::string> names, units, kinds;
+        std::vector<float> periods;
+    } cases[] = {
+        {"two_signals.edf",
+         {},
+         {"Perfusion", "Pressure"},
+         {"PU", "mmHg"},
+         {"perfusion", "pressure"},
+         {0.1f, 0.05f}},
+        {"two_signals.bdf",
+         {},
+         {"Perfusion", "Pressure"},
+         {"PU", "mmHg"},
+         {"perfusion", "pressure"},
+         {0.1f, 0.05f}},
+        {"two_channels_labchart.txt",
+         {},
+         {"Flux", "Pressure"},
+         {"pu", "mmHg"},
+         {"perfusion", "pressure"},
+         {0.1f, 0.1f}},
+        {"decimal_comma.csv",
+         0,
+         {"Flux (PU)", "Temperature (degC)"},
+         {"PU", "degC"},
+         {"perfusion", "temperature"},
+         {0.5f, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        model::Recording rec;
+        StagedRecording staging;
+        LoadRecording(rec, staging, Fixture(c.file), {}, EveryChannel(c.timeColumn));
+        ASSERT_EQ(rec.Channels.size(), c.names.size()) << Joined(staging.notes);
+        EXPECT_EQ(rec.AnalysedChannel, 0);
+        const ImportCatalogue catalogue =
+            ReadImportCatalogue(Fixture(c.file), EffectiveFormat(Fixture(c.file), {}));
+        for (size_t k = 0; k < c.names.size(); ++k) {
+            const model::Channel& channel = rec.Channels[k];
+            EXPECT_EQ(channel.Name, c.names[k]);
+            EXPECT_EQ(channel.Unit, c.units[k]);
+            EXPECT_EQ(model::ChannelKindName(channel.Kind), c.kinds[k]);
+            EXPECT_FLOAT_EQ(channel.SamplePeriod, c.periods[k]);
+            // The channel alone: the same samples on the same grid.
+            model::Recording alone;
+            StagedRecording staged;
+            LoadOptions options;
+            options.channels.channel = ResolveChannel(catalogue, channel.Name, "channel");
+            options.channels.timeColumn = c.timeColumn;
+            LoadRecording(alone, staged, Fixture(c.file), {}, options);
+            EXPECT_EQ(alone.SamplePeriod, channel.SamplePeriod);
+            EXPECT_EQ(channel.SampleCount, alone.SampleCount);
+            const std::vector<float> own =
+                int32_t(k) == rec.AnalysedChannel ? rec.Samples : channel.Samples;
+            EXPECT_EQ(own, alone.Samples);
+            if (int32_t(k) == rec.AnalysedChannel) {
+                EXPECT_TRUE(channel.Samples.empty());
+            }
+        }
+    }
+}
+
+TEST(Channels, OneChannelLoadsAndPerfusionFormatsHoldOneChannel) {
+    model::Recording rec;
+    StagedRecording staging;
+    LoadRecording(rec, staging, Fixture("two_signals.edf"));
+    ASSERT_EQ(rec.Channels.size(), 1u);
+    EXPECT_EQ(rec.Channels[0].Name, "Perfusion");
+    EXPECT_EQ(rec.Channels[0].SampleCount, rec.SampleCount);
+    LoadRecording(rec, staging, std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf", {},
+                  EveryChannel());
+    ASSERT_EQ(rec.Channels.size(), 1u);
+    EXPECT_EQ(rec.Channels[0].Name, "Perfusion");
+    EXPECT_EQ(rec.Channels[0].Unit, "PU");
+    EXPECT_FLOAT_EQ(rec.Channels[0].SamplePeriod, 0.1f);
+}
+
+TEST(Channels, BadChannelsAreNotesAndTheOthersLoad) {
+    test::TempDir dir;
+    const std::string file = (dir / "study.csv").string();
+    std::string text = "time,Flux,Flux,Note,Cuff (mmHg)\n";
+    for (int i = 0; i < 40; ++i) {
+        text += std::to_string(i) + "," + std::to_string(10 + i) + "," + std::to_string(20 + i) +
+                ",text," + std::to_string(100 - i) + "\n";
+    }
+    test::WriteBytes(file, text);
+    model::Recording rec;
+    StagedRecording staging;
+    LoadRecording(rec, staging, file, {}, EveryChannel(0));
+    std::vector<std::string> names;
+    for (const model::Channel& c : rec.Channels) names.push_back(c.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Flux", "Flux (2)", "Cuff (mmHg)"}));
+    EXPECT_EQ(rec.Channels[2].Kind, model::ChannelKind::kPressure);
+    EXPECT_EQ(rec.Channels[1].Samples[0], 20.0f);
+    const std::string notes = Joined(staging.notes);
+    EXPECT_NE(notes.find("study.csv: the channel \"Note\" is left out"), std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("study.csv: the channel \"Flux\" appears more than once: this one is "
+                         "called \"Flux (2)\"."),
+              std::string::npos)
+        << notes;
+
+    // A MATLAB vector far shorter than the analysed one, on the same rate.
+    const std::string mat = (dir / "short.mat").string();
+    mat_t* writer = Mat_CreateVer(mat.c_str(), nullptr, MAT_FT_MAT5);
+    ASSERT_NE(writer, nullptr);
+    double values[20] = {};
+    size_t twenty[2] = {20, 1}, four[2] = {4, 1};
+    for (auto [name, dims] : {std::pair{"flux", twenty}, std::pair{"cuff", four}}) {
+        matvar_t* var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, values, 0);
+        Mat_VarWrite(writer, var, MAT_COMPRESSION_NONE);
+        Mat_VarFree(var);
+    }
+    Mat_Close(writer);
+    LoadOptions options = EveryChannel();
+    options.channels.rate = 2.0;
+    LoadRecording(rec, staging, mat, {}, options);
+    ASSERT_EQ(rec.Channels.size(), 2u);
+    EXPECT_EQ(rec.Channels[1].SampleCount, 4);
+    EXPECT_NE(Joined(staging.notes)
+                  .find("short.mat: the channel \"cuff\" lasts 2 s of the 10 s of the analysed "
+                        "channel."),
+              std::string::npos)
+        << Joined(staging.notes);
+}
+
+TEST(Channels, KindsComeFromUnitsThenNames) {
+    using model::ChannelKind;
+    const struct {
+        const char* name;
+        const char* unit;
+        ChannelKind kind;
+    } cases[] = {
+        {"Channel 3", "mmHg", ChannelKind::kPressure},
+        {"Skin",
+         "\xc2\xb0"
+         "C",
+         ChannelKind::kTemperature},
+        {"T", "degC", ChannelKind::kTemperature},
+        {"ECG lead II", "mV", ChannelKind::kEcg},
+        {"Forearm flux", "", ChannelKind::kPerfusion},
+        {"BP", "", ChannelKind::kPressure},
+        {"Resp belt", "V", ChannelKind::kRespiration},
+        {"Probe 2", "AU", ChannelKind::kPerfusion},
+        {"Sound", "V", ChannelKind::kOther},
+        {"", "", ChannelKind::kPerfusion},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(model::GuessChannelKind(c.name, c.unit), c.kind) << c.name << " " << c.unit;
+    }
+    EXPECT_EQ(model::UniqueChannelNames({"A", "", "A", "A"}),
+              (std::vector<std::string>{"A", "Channel 2", "A (2)", "A (3)"}));
+}
+
+}  // namespace
+}  // namespace mirel::files
