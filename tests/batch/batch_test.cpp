@@ -181,6 +181,15 @@ TEST(BatchImports, ChannelTimeColumnAndRateOfOtherToolsFiles) {
     run = Batch("stats " + imports + "decimal_comma.csv --channel 3 --time-column 1");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("31.35"), std::string::npos) << run.out;  // the temperatures' mean
+    // Values carry the channel's unit: degC and mmHg, not PU.
+    EXPECT_NE(run.out.find(" degC\r\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("PU"), std::string::npos) << run.out;
+    run = Batch("histogram " + imports + "two_signals.edf --channel pressure");
+    EXPECT_NE(run.out.find(" mmHg\r\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("mmHg from  <=> to"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("PU"), std::string::npos) << run.out;
+    run = Batch("fft " + imports + "two_signals.edf --channel pressure");
+    EXPECT_NE(run.out.find("Absolute units(mmHg/sqrt(Hz))"), std::string::npos) << run.out;
     // The second block of a LabChart export.
     run = Batch("info " + imports + "two_channels_labchart.txt --block 2");
     EXPECT_NE(run.out.find("Blocks: 1 (6 samples); 2 (1 sample)\nChannel: Flux\nSamples: 1\n"),

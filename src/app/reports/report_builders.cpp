@@ -16,6 +16,7 @@
 #include "app/reports/report_charts.h"
 #include "app/widgets/colours.h"
 #include "core/format/number_format.h"
+#include "core/model/channels.h"
 #include "core/model/range_info.h"
 #include "core/spectrum/bands.h"
 #include "core/statistics/report_lines.h"
@@ -278,8 +279,9 @@ Report SegmentedReport(const session::Session& session, const statistics::Segmen
         {QStringLiteral("Seg. Length"), QString::number(run.range.segmentLength),
          QStringLiteral("s")},
         {QStringLiteral("No. of Seg."), Number(s.segmentCount, 0), {}},
-        {QStringLiteral("SDANN"), Number(s.sdann, x), QStringLiteral("PU")},
-        {QStringLiteral("SDNN Index"), Number(s.sdnnIndex, x), QStringLiteral("PU")}};
+        {QStringLiteral("SDANN"), Number(s.sdann, x), Q(model::DisplayUnit(run.range.unit))},
+        {QStringLiteral("SDNN Index"), Number(s.sdnnIndex, x),
+         Q(model::DisplayUnit(run.range.unit))}};
     if (shown.shown) {
         values.columns[1] = {{QStringLiteral("T Value"), Number(shown.t, 6), {}},
                              {QStringLiteral("Group 1"), QString::number(shown.group1 + 1), {}},
@@ -344,7 +346,7 @@ Report HistogramReport(const session::Session& session, const statistics::Histog
                    config::ReadSettings<config::HistogramSettings>(session.config).barWidthPercent,
                    look.stairs);
     }));
-    const QString pu = QStringLiteral("PU");
+    const QString pu = Q(model::DisplayUnit(run.range.unit));
     ValueBlock values{QString(), {{}, {}}};
     values.columns[0] = {{QStringLiteral("Class Interval"), Number(h.classInterval, x, 10), pu},
                          {QStringLiteral("Mean"), Number(h.mean, x, 10), pu},

@@ -26,6 +26,7 @@
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
 #include "core/format/number_format.h"
+#include "core/model/channels.h"
 #include "core/statistics/result_files.h"
 #include "core/statistics/value_sheets.h"
 
@@ -149,7 +150,10 @@ void THistForm::ComputeHistogram() {
     table_->setRowCount(N + 2);
     const QLocale locale;
     auto general = [&locale](double v) { return locale.toString(v, 'g', 15); };
-    table_->setItem(0, 0, new QTableWidgetItem(QStringLiteral("   PU")));
+    table_->setItem(
+        0, 0,
+        new QTableWidgetItem(QStringLiteral("   ") +
+                             QString::fromStdString(model::DisplayUnit(run_.range.unit))));
     table_->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Quantity")));
     for (int k = 1; k <= N; ++k) {
         table_->setItem(k, 0, new QTableWidgetItem(general(statistics::ClassLowerEdge(h, k - 1))));

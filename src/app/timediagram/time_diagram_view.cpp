@@ -66,7 +66,6 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     cursorLine_ = std::make_unique<CursorLine>(*chart_, QStringLiteral("cursor"));
 
     chart_->xAxis->setLabel(QStringLiteral("Time (s)"));
-    chart_->yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     connect(chart_, &QCustomPlot::afterReplot, this, &TimeDiagramView::Series1AfterDrawValues);
     connect(chart_, &QCustomPlot::mouseMove, this, &TimeDiagramView::Chart1MouseMove);
     connect(chart_, &QCustomPlot::mousePress, this, &TimeDiagramView::Chart1MouseDown);
@@ -92,6 +91,18 @@ void TimeDiagramView::Refill() {
     signal_->Rebuild();  // the next redraw fills the series from it
 }
 
+QString TimeDiagramView::ValueAxisLabel(const model::Recording& rec) {
+    // "Perfusion (PU)", "Pressure (mmHg)": the analysed channel's kind and unit.
+    const model::Channel* channel =
+        rec.Channels.empty() ? nullptr : &rec.Channels[size_t(rec.AnalysedChannel)];
+    QString kind = QString::fromUtf8(
+        model::ChannelKindName(channel ? channel->Kind : model::ChannelKind::kPerfusion));
+    if (kind == QStringLiteral("other")) kind = QString::fromStdString(channel->Name);
+    if (kind.front().isLower()) kind[0] = kind.front().toUpper();
+    return kind + QStringLiteral(" (") + QString::fromStdString(model::DisplayUnit(rec.Unit)) +
+           QStringLiteral(")");
+}
+
 void TimeDiagramView::Redraw() {
     Refill();
     UpdateAxes();
@@ -99,6 +110,7 @@ void TimeDiagramView::Redraw() {
 
 void TimeDiagramView::UpdateAxes() {
     model::Recording& rec = state_.recording;
+    chart_->yAxis->setLabel(ValueAxisLabel(rec));
     chart_->xAxis->setRange(rec.ViewTmin, rec.ViewTmax);
     if (rec.YAxisAuto) {
         // The working signal's extent: of the shown samples when zoomed, else of all of

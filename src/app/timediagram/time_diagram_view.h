@@ -44,6 +44,8 @@ public:
     void SetTitle(const QString& name);
     // Axes from the recording's view and Y axis settings, then a full redraw.
     void UpdateAxes();
+    // The value axis's caption: the analysed channel's kind and unit.
+    static QString ValueAxisLabel(const model::Recording& rec);
 
     // Both marker lines are on the chart (placed since the last redraw).
     bool BothMarkersPlaced() const { return markerPlaced_[0] && markerPlaced_[1]; }

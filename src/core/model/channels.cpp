@@ -94,6 +94,10 @@ bool IsPerfusionUnit(std::string_view unit) {
            u == "arbitraryunits" || u == "bpu" || u == "tpu";
 }
 
+std::string DisplayUnit(std::string_view unit) {
+    return IsPerfusionUnit(unit) ? "PU" : std::string(unit);
+}
+
 std::vector<std::string> UniqueChannelNames(const std::vector<std::string>& names) {
     std::vector<std::string> unique;
     std::set<std::string> taken;

@@ -24,6 +24,10 @@ bool ParseChannelKind(std::string_view text, ChannelKind& kind);
 // left empty.
 bool IsPerfusionUnit(std::string_view unit);
 
+// The unit result files and read-outs print: "PU" for every perfusion unit (and none), else
+// the unit as the file writes it ("mmHg", "degC").
+std::string DisplayUnit(std::string_view unit);
+
 // The kind a channel's unit and name suggest: the unit first (mmHg, kPa: pressure; degC, °C:
 // temperature; mV with an ECG-like name: ECG), then the name (flux, pressure, temp, ECG,
 // resp...); a perfusion unit or none at all: perfusion; else other.

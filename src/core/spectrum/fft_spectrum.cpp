@@ -1,4 +1,5 @@
 #include "core/spectrum/fft_spectrum.h"
+#include "core/model/channels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,9 @@ const char* SpectrumKindName(config::SpectrumKind kind) {
     return kNames[KindIndex(kind)];
 }
 
-const char* SpectrumKindUnit(config::SpectrumKind kind) {
-    return KindIndex(kind) == 2 ? "PU*PU/Hz" : "PU/sqrt(Hz)";
+std::string SpectrumKindUnit(config::SpectrumKind kind, const std::string& unit) {
+    const std::string u = model::DisplayUnit(unit);
+    return KindIndex(kind) == 2 ? u + "*" + u + "/Hz" : u + "/sqrt(Hz)";
 }
 
 int32_t FftBlockLength(int32_t rangeCount) {
@@ -204,9 +206,9 @@ std::string FftChartTitle(const FftRun& run) {
     const std::string file = model::WithFilter(
         run.range.moor ? run.range.name : Upper(run.range.fileName), run.range.filter);
     const double duration = double(run.analysedCount) * double(run.range.samplePeriod);
-    return std::string("PU ") + SpectrumKindName(run.settings.spectrumKind) + " Spectrum of " +
-           file + " from " + format::FormatFixed(run.range.rangeTmin, 2) + " to " +
-           format::FormatFixed(run.range.rangeTmin + duration, 2) + " s";
+    return model::DisplayUnit(run.range.unit) + " " + SpectrumKindName(run.settings.spectrumKind) +
+           " Spectrum of " + file + " from " + format::FormatFixed(run.range.rangeTmin, 2) +
+           " to " + format::FormatFixed(run.range.rangeTmin + duration, 2) + " s";
 }
 
 std::string FftChartFoot(const FftRun& run) {
@@ -218,7 +220,8 @@ std::string FftLeftAxisTitle(const FftRun& run) {
     const std::string name = SpectrumKindName(run.settings.spectrumKind);
     if (run.logarithmic) return name + " Spectral Density";
     if (run.settings.normalized) return "Normalized " + name + " Spectral Density";
-    return name + " Spectral Density (" + SpectrumKindUnit(run.settings.spectrumKind) + ")";
+    return name + " Spectral Density (" +
+           SpectrumKindUnit(run.settings.spectrumKind, run.range.unit) + ")";
 }
 
 }  // namespace mirel::spectrum

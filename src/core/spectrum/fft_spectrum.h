@@ -34,7 +34,7 @@ extern const std::array<WindowChoice, kWindowCount> kWindowChoices;
 
 // "Amplitude", "RMS", "Power" and their units.
 const char* SpectrumKindName(config::SpectrumKind kind);
-const char* SpectrumKindUnit(config::SpectrumKind kind);
+std::string SpectrumKindUnit(config::SpectrumKind kind, const std::string& unit);
 
 // The number of samples the FFT analyses for a range of `rangeCount` samples (0 when the
 // range is too short to give a block).

@@ -70,7 +70,7 @@ std::optional<std::string> FftFileText(const FftRun& run, const config::FftAxes&
         text += "Freq.(Hz)  Normalized units(n.u.)";
     } else {
         text += std::string("Freq.(Hz)  Absolute units(") +
-                SpectrumKindUnit(run.settings.spectrumKind) + ")";
+                SpectrumKindUnit(run.settings.spectrumKind, run.range.unit) + ")";
     }
     text += std::string(kEol) + "  " + kEol + "  " + kEol;
     const double x0 = axes.xAuto ? 0.0 : axes.xMin;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/format/number_format.h"
+#include "core/model/channels.h"
 
 namespace mirel::statistics {
 
@@ -72,6 +73,7 @@ std::string StatisticsFileText(const StatisticsRun& run, char sep) {
     const model::RangeInfo& rec = run.range;
     const StatResults& r = run.results;
     const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
+    const std::string unit = model::DisplayUnit(rec.unit), pu = " " + unit;
     Lines out;
     Header(out, "SUMMARY STATISTICS", rec, General(rec.rangeTmin, sep),
            General(rec.rangeTmax, sep));
@@ -82,21 +84,20 @@ std::string StatisticsFileText(const StatisticsRun& run, char sep) {
         << "              to   = " + F18(rec.rangeEnd, 3, sep) + " s"
         << "  "
         << "  No. of Samples   = " + F18(r.sampleCount, 0, sep)
-        << "  Maximum          = " + F18(r.maximum, b, sep) + " PU"
-        << "  Minimum          = " + F18(r.minimum, b, sep) + " PU"
+        << "  Maximum          = " + F18(r.maximum, b, sep) + pu
+        << "  Minimum          = " + F18(r.minimum, b, sep) + pu
         << "  Max./Min.        = " + F18(r.maxMinRatio, x, sep)
-        << "  Range            = " + F18(r.range, b, sep) + " PU"
-        << "  Mean             = " + F18(r.mean, x, sep) + " PU"
-        << "  Median           = " + F18(r.median, b, sep) + " PU"
-        << "  95% Conf. Interv.= " + F18(r.ci95, x, sep) + " PU"
-        << "  99% Conf. Interv.= " + F18(r.ci99, x, sep) + " PU"
+        << "  Range            = " + F18(r.range, b, sep) + pu
+        << "  Mean             = " + F18(r.mean, x, sep) + pu
+        << "  Median           = " + F18(r.median, b, sep) + pu
+        << "  95% Conf. Interv.= " + F18(r.ci95, x, sep) + pu
+        << "  99% Conf. Interv.= " + F18(r.ci99, x, sep) + pu
         << "  Coef. of Variance= " + F18(r.cv, x, sep) + " %"
-        << "  Variance         = " + F18(r.variance, x, sep) + " PU*PU"
-        << "  Std. Deviation   = " + F18(r.sd, x, sep) + " PU"
-        << "  Std. Error       = " + F18(r.se, x, sep) + " PU"
-        << "  SDSD             = " + F18(r.sdsd, x, sep) + " PU"
-        << "  RMSSD            = " + F18(r.rmssd, x, sep) + " PU"
-        << "  "
+        << "  Variance         = " + F18(r.variance, x, sep) + pu + "*" + unit
+        << "  Std. Deviation   = " + F18(r.sd, x, sep) + pu
+        << "  Std. Error       = " + F18(r.se, x, sep) + pu
+        << "  SDSD             = " + F18(r.sdsd, x, sep) + pu
+        << "  RMSSD            = " + F18(r.rmssd, x, sep) + pu << "  "
         << "  ";
     if (r.segmentsValid) {
         std::string length = std::to_string(rec.segmentLength);
@@ -105,8 +106,8 @@ std::string StatisticsFileText(const StatisticsRun& run, char sep) {
             << "  "
             << "  Segment Length   = " + length + " s"
             << "  No. of Segments  = " + F18(r.segmentCount, 0, sep)
-            << "  SDANN            = " + F18(r.sdann, x, sep) + " PU"
-            << "  SDNN Index       = " + F18(r.sdnnIndex, x, sep) + " PU";
+            << "  SDANN            = " + F18(r.sdann, x, sep) + pu
+            << "  SDNN Index       = " + F18(r.sdnnIndex, x, sep) + pu;
     }
     return out.str();
 }
@@ -198,23 +199,23 @@ std::string HistogramFileText(const HistogramRun& run, char sep) {
     const model::RangeInfo& rec = run.range;
     const HistogramResult& h = run.histogram;
     const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
+    const std::string unit = model::DisplayUnit(rec.unit), pu = " " + unit;
     Lines out;
     Header(out, "HISTOGRAM ANALYSIS", rec, General(rec.rangeTmin, sep),
            General(rec.rangeTmax, sep));
-    out << "  Class Interval    = " + FormatFixed(h.classInterval, b) + " PU"
-        << "  Mean              = " + FormatFixed(h.mean, x) + " PU"
-        << "  Std. Deviation    = " + FormatFixed(h.SD, x) + " PU"
-        << "  Std. Error        = " + FormatFixed(h.SE, x) + " PU"
-        << "  Mode              = " + FormatFixed(h.mode, b) + " PU"
-        << "  Median            = " + FormatFixed(h.median, b) + " PU"
+    out << "  Class Interval    = " + FormatFixed(h.classInterval, b) + pu
+        << "  Mean              = " + FormatFixed(h.mean, x) + pu
+        << "  Std. Deviation    = " + FormatFixed(h.SD, x) + pu
+        << "  Std. Error        = " + FormatFixed(h.SE, x) + pu
+        << "  Mode              = " + FormatFixed(h.mode, b) + pu
+        << "  Median            = " + FormatFixed(h.median, b) + pu
         << "  F(x) Upper        = " + FormatFixed(h.gaussPeak, x)
-        << "  Uncertainty       = " + FormatFixed(h.uncertainty, x) + " PU"
+        << "  Uncertainty       = " + FormatFixed(h.uncertainty, x) + pu
         << "  Dispersion        = " + FormatFixed(h.dispersion, x)
         << "  Skeweness         = " + FormatFixed(h.skewness, x)
         << "  Kurtosis          = " + FormatFixed(h.kurtosis, x)
         << "  Variability Index = " + FormatFixed(h.variabilityIndex, x) << "  "
-        << "  "
-        << "PU from  <=> to     Quantity";
+        << "  " << unit + " from  <=> to     Quantity";
     const double half = h.classInterval / 2;
     for (int k = 0; k < h.classCount; ++k) {
         const double c = h.centres[size_t(k)];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/format/number_format.h"
+#include "core/model/channels.h"
 
 namespace mirel::statistics {
 
@@ -17,31 +18,32 @@ ValueSheet StatisticsSheet(const StatisticsRun& run, char sep) {
     const model::RangeInfo& range = run.range;
     const StatResults& r = run.results;
     const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
+    const std::string pu = model::DisplayUnit(range.unit);
     auto fixed = [sep](double v, int decimals) { return FormatFixed(v, decimals, sep); };
     ValueSheet sheet;
     sheet.Add("duration", "Duration", "s", fixed(range.rangeEnd - range.rangeTmin, 3))
         .Add("from", "Time Range:  from", "s", fixed(range.rangeTmin, 3))
         .Add("to", "to", "s", fixed(range.rangeEnd, 3))
         .Add("samples", "No. of Samples", "", fixed(r.sampleCount, 0))
-        .Add("maximum", "Maximum", "PU", fixed(r.maximum, b))
-        .Add("minimum", "Minimum", "PU", fixed(r.minimum, b))
+        .Add("maximum", "Maximum", pu, fixed(r.maximum, b))
+        .Add("minimum", "Minimum", pu, fixed(r.minimum, b))
         .Add("max_min", "Max./Min.", "", fixed(r.maxMinRatio, x))
-        .Add("range", "Range", "PU", fixed(r.range, b))
-        .Add("mean", "Mean", "PU", fixed(r.mean, x))
-        .Add("median", "Median", "PU", fixed(r.median, b));
+        .Add("range", "Range", pu, fixed(r.range, b))
+        .Add("mean", "Mean", pu, fixed(r.mean, x))
+        .Add("median", "Median", pu, fixed(r.median, b));
     const struct {
         const char* key;
         const char* caption;
-        const char* unit;
+        std::string unit;
         double value;
-    } right[] = {{"ci95", "95 % Conf. Interval", "PU", r.ci95},
-                 {"ci99", "99 % Conf. Interval", "PU", r.ci99},
+    } right[] = {{"ci95", "95 % Conf. Interval", pu, r.ci95},
+                 {"ci99", "99 % Conf. Interval", pu, r.ci99},
                  {"cv", "Coef. of Variance", "%", r.cv},
-                 {"variance", "Variance", "PU\u00b2", r.variance},
-                 {"sd", "Std. Deviation (SDNN)", "PU", r.sd},
-                 {"se", "Std. Error (SENN)", "PU", r.se},
-                 {"sdsd", "SDSD", "PU", r.sdsd},
-                 {"rmssd", "RMSSD", "PU", r.rmssd},
+                 {"variance", "Variance", pu + "\u00b2", r.variance},
+                 {"sd", "Std. Deviation (SDNN)", pu, r.sd},
+                 {"se", "Std. Error (SENN)", pu, r.se},
+                 {"sdsd", "SDSD", pu, r.sdsd},
+                 {"rmssd", "RMSSD", pu, r.rmssd},
                  {"sampling_time", "Sampling Time ", "s", range.samplePeriod}};
     for (const auto& row : right) {
         sheet.Add(row.key, row.caption, row.unit, fixed(row.value, x), kAllDataRight);
@@ -53,8 +55,8 @@ ValueSheet StatisticsSheet(const StatisticsRun& run, char sep) {
              kSegmentedData)
         .Add("segments", "No. of Segments", "", fixed(valid ? r.segmentCount : 0, 0),
              kSegmentedData)
-        .Add("sdann", "SDANN", "PU", fixed(valid ? r.sdann : 0, x), kSegmentedData)
-        .Add("sdnn_index", "SDNN Index", "PU", fixed(valid ? r.sdnnIndex : 0, x), kSegmentedData)
+        .Add("sdann", "SDANN", pu, fixed(valid ? r.sdann : 0, x), kSegmentedData)
+        .Add("sdnn_index", "SDNN Index", pu, fixed(valid ? r.sdnnIndex : 0, x), kSegmentedData)
         .Add("file_name", "File Name", "", range.name, kFileInfo)
         .Add("size", "Size", "bytes", range.fileSizeText, kFileInfo)
         .Add("date", "Created-       Date", "", range.fileDateText, kFileInfo)
@@ -65,10 +67,11 @@ ValueSheet StatisticsSheet(const StatisticsRun& run, char sep) {
 ValueSheet SegmentedSheet(const SegmentedRun& run, const TTestState& shown) {
     const StatResults& r = run.results;
     const int x = run.settings.decimalsExtended;
+    const std::string pu = model::DisplayUnit(run.range.unit);
     ValueSheet sheet;
     sheet.Add("segments", "No. of Segments", "", FormatFixed(r.segmentCount, 0))
-        .Add("sdann", "SDANN", "PU", FormatFixed(r.sdann, x))
-        .Add("sdnn_index", "SDNN Index", "PU", FormatFixed(r.sdnnIndex, x))
+        .Add("sdann", "SDANN", pu, FormatFixed(r.sdann, x))
+        .Add("sdnn_index", "SDNN Index", pu, FormatFixed(r.sdnnIndex, x))
         .Add("t", "T Value", "", shown.shown ? FormatFixed(shown.t, 6) : "");
     return sheet;
 }
@@ -76,6 +79,7 @@ ValueSheet SegmentedSheet(const SegmentedRun& run, const TTestState& shown) {
 ValueSheet SegmentReadout(const SegmentedRun& run, int p, double time) {
     const StatResults& r = run.results;
     const int x = run.settings.decimalsExtended;
+    const std::string pu = model::DisplayUnit(run.range.unit);
     const bool any = p >= 0 && size_t(p) < r.segMean.size();
     auto value = [&](const std::vector<double>& column) {
         return any ? FormatFixed(column[size_t(p)], x) : std::string();
@@ -83,11 +87,11 @@ ValueSheet SegmentReadout(const SegmentedRun& run, int p, double time) {
     ValueSheet sheet;
     sheet.Add("point", "Nearest Point", "", any ? std::to_string(p + 1) : "")
         .Add("time", "Time", "s", any ? FormatFixed(time, 3) : "")
-        .Add("mean", "Mean Value", "PU", value(r.segMean))
-        .Add("sd", "Std. Dev. (STD)", "PU", value(r.segSD))
-        .Add("se", "Std. Err. (SE)", "PU", value(r.segSE))
-        .Add("ci95", "95 % Conf. I.", "PU", value(r.segCI95))
-        .Add("ci99", "99 % Conf. I.", "PU", value(r.segCI99));
+        .Add("mean", "Mean Value", pu, value(r.segMean))
+        .Add("sd", "Std. Dev. (STD)", pu, value(r.segSD))
+        .Add("se", "Std. Err. (SE)", pu, value(r.segSE))
+        .Add("ci95", "95 % Conf. I.", pu, value(r.segCI95))
+        .Add("ci99", "99 % Conf. I.", pu, value(r.segCI99));
     return sheet;
 }
 
@@ -144,30 +148,32 @@ ValueSheet HistogramSheet(const HistogramRun& run) {
     const int b = run.settings.decimalsBasic, x = run.settings.decimalsExtended;
     const double interval =
         h.classCount > 0 ? h.centres[1] - h.centres[0] : h.classInterval;  // as drawn
+    const std::string pu = model::DisplayUnit(run.range.unit);
     ValueSheet sheet;
-    sheet.Add("mean", "Mean", "PU", FormatFixed(h.mean, x))
-        .Add("sd", "Std. Dev.", "PU", FormatFixed(h.SD, x))
-        .Add("mode", "Mode", "PU", FormatFixed(h.mode, b))
-        .Add("median", "Median", "PU", FormatFixed(h.median, b))
+    sheet.Add("mean", "Mean", pu, FormatFixed(h.mean, x))
+        .Add("sd", "Std. Dev.", pu, FormatFixed(h.SD, x))
+        .Add("mode", "Mode", pu, FormatFixed(h.mode, b))
+        .Add("median", "Median", pu, FormatFixed(h.median, b))
         .Add("dispersion", "Dispersion", "", FormatFixed(h.dispersion, x))
         .Add("skewness", "Skeweness", "", FormatFixed(h.skewness, x))
         .Add("kurtosis", "Kurtosis", "", FormatFixed(h.kurtosis, x))
         .Add("variability", "Variability Index", "", FormatFixed(h.variabilityIndex, x))
-        .Add("class_interval", "Class Interval", "PU", FormatFixed(interval, 4));
+        .Add("class_interval", "Class Interval", pu, FormatFixed(interval, 4));
     return sheet;
 }
 
 ValueSheet HistogramReadout(const HistogramRun& run, double v) {
     const HistogramResult& h = run.histogram;
     const double w = h.classInterval;
+    const std::string pu = model::DisplayUnit(run.range.unit);
     ValueSheet sheet;
     if (!(w > 0)) {  // no classes: nothing under the mouse
-        return sheet.Add("quantity", "Quantity", "", "0").Add("mid_value", "Mid-value", "PU", "0");
+        return sheet.Add("quantity", "Quantity", "", "0").Add("mid_value", "Mid-value", pu, "0");
     }
     const auto bar = static_cast<long long>(std::trunc((v - h.classLower + w / 2) / w));
     const double quantity = bar >= 0 && bar < h.classCount ? h.n * h.counts[size_t(bar)] : 0.0;
     sheet.Add("quantity", "Quantity", "", FormatFixed(quantity, 0))
-        .Add("mid_value", "Mid-value", "PU",
+        .Add("mid_value", "Mid-value", pu,
              FormatFixed(std::trunc((v + w / 2) / w) * w, run.settings.decimalsBasic));
     return sheet;
 }
