@@ -25,20 +25,31 @@ void Paint(QFrame* swatch, const QColor& colour) {
     swatch->setPalette(p);
 }
 
+// One row of a group: its caption, where its value label goes and, for rows whose caption
+// names the unit, where the caption label goes.
+struct Row {
+    const char* caption;
+    QLabel** value;
+    QLabel** captionLabel = nullptr;
+};
+
 // One group: a caption, a hint, an optional swatch and rows of "name value".
 QGroupBox* Group(const QString& title, const QString& hint, QFrame* swatch,
-                 std::initializer_list<std::pair<const char*, QLabel**>> rows, QWidget* parent) {
+                 std::initializer_list<Row> rows, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
     box->setToolTip(hint);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
     int row = 0;
-    for (auto [caption, value] : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), box), row, 0);
+    for (const Row& r : rows) {
+        auto* caption = new QLabel(QString::fromUtf8(r.caption), box);
+        if (r.captionLabel) *r.captionLabel = caption;
+        grid->addWidget(caption, row, 0);
+        QLabel** value = r.value;
         *value = new QLabel(QStringLiteral("0"), box);
         (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*value)->setMinimumWidth(70);
+        (*value)->setMinimumWidth(60);
         grid->addWidget(*value, row, 1);
         ++row;
     }
@@ -61,15 +72,16 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QFrame(parent) {
     marker2Swatch_ = Swatch(this);
     segmentSwatch_ = Swatch(this);
     layout->addWidget(Group(QStringLiteral("Cursor Position:"), QStringLiteral("Cursor Position"),
-                            cursorSwatch_, {{"PU=", &TempY}, {"T=", &tempT}}, this));
+                            cursorSwatch_, {{"PU=", &TempY, &yCaptions_[0]}, {"T=", &tempT}},
+                            this));
     layout->addWidget(Group(QStringLiteral("Marker 1:"),
                             QStringLiteral("Marker 1 - Mouse Left Click"), marker1Swatch_,
-                            {{"PU=", &Marker1Y}, {"T =", &Marker1Time}}, this));
+                            {{"PU=", &Marker1Y, &yCaptions_[1]}, {"T =", &Marker1Time}}, this));
     layout->addWidget(Group(QStringLiteral("Marker 2:"),
                             QStringLiteral("Marker2 - Mouse Right Click"), marker2Swatch_,
-                            {{"PU=", &Marker2Y}, {"T =", &Marker2Time}}, this));
+                            {{"PU=", &Marker2Y, &yCaptions_[2]}, {"T =", &Marker2Time}}, this));
     auto* difference = Group(QStringLiteral("Difference:"), QStringLiteral("Marker2 - Marker1"),
-                             nullptr, {{"dPU=", &dY}, {"dT =", &DTime}}, this);
+                             nullptr, {{"dPU=", &dY, &yCaptions_[3]}, {"dT =", &DTime}}, this);
     diff1Swatch_ = Swatch(difference);
     diff2Swatch_ = Swatch(difference);
     auto* grid = static_cast<QGridLayout*>(difference->layout());
@@ -98,6 +110,11 @@ void ReadoutPanel::ClearMarkers() {
     for (QLabel* label : {Marker1Y, Marker1Time, Marker2Y, Marker2Time, dY, DTime}) {
         label->setText(QStringLiteral("0"));
     }
+}
+
+void ReadoutPanel::SetUnit(const QString& unit) {
+    for (int k = 0; k < 3; ++k) yCaptions_[size_t(k)]->setText(unit + QStringLiteral("="));
+    yCaptions_[3]->setText(QStringLiteral("d") + unit + QStringLiteral("="));
 }
 
 }  // namespace mirel::app

@@ -3,6 +3,7 @@
 // time segment length and the shown time range, with colour swatches.
 
 #include <QFrame>
+#include <array>
 
 #include "core/config/settings.h"
 
@@ -31,6 +32,8 @@ public:
     void ApplyColours(const config::TimeDiagramLook& look, bool showSegments);
     // Marker and difference read-outs back to "0".
     void ClearMarkers();
+    // The value rows' captions name `unit` ("mmHg=", "dmmHg=").
+    void SetUnit(const QString& unit);
 
 private:
     QFrame* marker1Swatch_ = nullptr;
@@ -39,6 +42,8 @@ private:
     QFrame* diff2Swatch_ = nullptr;
     QFrame* cursorSwatch_ = nullptr;
     QFrame* segmentSwatch_ = nullptr;
+    // The captions of the cursor's, the markers' and the difference's values.
+    std::array<QLabel*, 4> yCaptions_{};
 };
 
 }  // namespace mirel::app

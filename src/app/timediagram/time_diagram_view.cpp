@@ -111,6 +111,7 @@ void TimeDiagramView::Redraw() {
 void TimeDiagramView::UpdateAxes() {
     model::Recording& rec = state_.recording;
     chart_->yAxis->setLabel(ValueAxisLabel(rec));
+    readouts_->SetUnit(QString::fromStdString(model::DisplayUnit(rec.Unit)));
     chart_->xAxis->setRange(rec.ViewTmin, rec.ViewTmax);
     if (rec.YAxisAuto) {
         // The working signal's extent: of the shown samples when zoomed, else of all of

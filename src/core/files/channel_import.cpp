@@ -91,7 +91,7 @@ ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSele
 std::string UnitNote(const std::string& channel, const std::string& unit) {
     if (IsPerfusionUnit(unit)) return {};
     return "The channel \"" + channel + "\" is in " + unit +
-           ", not in perfusion units; its values are shown as PU.";
+           ", not in perfusion units; its values and results are given in " + unit + ".";
 }
 
 bool LooksLikeTimeName(const std::string& name) {
