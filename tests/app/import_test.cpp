@@ -1,5 +1,6 @@
 // Text imports through their dialogs, Save As and the patient record dialog.
 
+#include <qcustomplot.h>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include "app/shell/patient_dialog.h"
 #include "app/shell/registry.h"
 #include "app/shell/startup.h"
+#include "app/timediagram/channel_strips.h"
+#include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/user_prompts.h"
 #include "main_window_fixture.h"
 
@@ -158,6 +161,32 @@ private slots:
         QCOMPARE(QString::fromStdString(rec.DisplayName),
                  QStringLiteral("two_signals.edf (ch.=Pressure)"));
         QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("is in mmHg")));
+    }
+
+    void everyChannelHasItsStripAndAClickOnItsNameAnalysesIt() {
+        Open(Fixture("import/two_signals.edf"), 8);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        const auto& rec = state->recording;
+        mirel::app::TimeDiagramView* diagram = form->Diagram();
+        mirel::app::ChannelStrips* strips = diagram->Strips();
+        QCOMPARE(rec.Channels.size(), size_t(2));
+        QCOMPARE(strips->Count(), 1);
+        QCOMPARE(strips->CaptionOf(0), QStringLiteral("Pressure (mmHg)"));
+        QCOMPARE(diagram->Chart()->yAxis->label(), QStringLiteral("\u25b6 Perfusion (PU)"));
+        // The strip's name (its value axis at the left) analyses the pressure.
+        QPointF name;
+        for (int y = 0; y < diagram->Chart()->height() && name.isNull(); ++y) {
+            if (strips->ChannelAt(QPointF(8, y)) == 1) name = QPointF(8, y);
+        }
+        QVERIFY(!name.isNull());
+        QTest::mouseClick(diagram->Chart(), Qt::LeftButton, {}, name.toPoint());
+        QCOMPARE(rec.AnalysedChannel, 1);
+        QCOMPARE(rec.SampleCount, 200);
+        QCOMPARE(QString::fromStdString(rec.Unit), QStringLiteral("mmHg"));
+        QCOMPARE(strips->Count(), 1);
+        QCOMPARE(strips->CaptionOf(0), QStringLiteral("Perfusion (PU)"));
+        QCOMPARE(diagram->Chart()->yAxis->label(), QStringLiteral("\u25b6 Pressure (mmHg)"));
     }
 
     void channelDialogOffersTheTimeBaseAndStaysAfterAFailedChoice() {

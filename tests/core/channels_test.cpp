@@ -98,6 +98,34 @@ TEST(Channels, EveryChannelOfAFileLoadsAsItWouldAlone) {
     }
 }
 
+TEST(Channels, AnotherChannelBecomesTheAnalysedOneAndBack) {
+    model::Recording rec, pressure;
+    StagedRecording staging;
+    LoadRecording(rec, staging, Fixture("two_signals.edf"), {}, EveryChannel());
+    const std::vector<float> flux = rec.Samples;
+    LoadOptions alone;
+    alone.channels.channel = 1;
+    LoadRecording(pressure, staging, Fixture("two_signals.edf"), {}, alone);
+    rec.FilterOn = rec.RawKept = true;  // a filter's working copy is given up
+    rec.RawSamples = flux;
+    rec.Samples.assign(flux.size(), 0.0f);
+    rec.SelectChannel(1);
+    EXPECT_EQ(rec.AnalysedChannel, 1);
+    EXPECT_EQ(rec.Samples, pressure.Samples);
+    EXPECT_EQ(rec.SampleCount, 200);
+    EXPECT_FLOAT_EQ(rec.SamplePeriod, 0.05f);
+    EXPECT_EQ(rec.Unit, "mmHg");
+    EXPECT_FALSE(rec.FilterOn);
+    EXPECT_DOUBLE_EQ(rec.MeanValue, pressure.MeanValue);
+    EXPECT_EQ(rec.DisplayName, "two_signals.edf (ch.=Pressure)");
+    EXPECT_EQ(rec.Channels[0].Samples, flux);
+    EXPECT_TRUE(rec.Channels[1].Samples.empty());
+    rec.SelectChannel(0);
+    EXPECT_EQ(rec.Samples, flux);
+    EXPECT_EQ(rec.Channels[1].Samples, pressure.Samples);
+    EXPECT_EQ(rec.Unit, "PU");
+}
+
 TEST(Channels, OneChannelLoadsAndPerfusionFormatsHoldOneChannel) {
     model::Recording rec;
     StagedRecording staging;

@@ -68,6 +68,22 @@ void TMainForm::Zoom1Click() {
     diagram_->UpdateAxes();
 }
 
+void TMainForm::AnalyseChannel(int k) {
+    model::Recording& rec = state_.recording;
+    if (k == rec.AnalysedChannel || k < 0 || size_t(k) >= rec.Channels.size()) return;
+    WaitCursor wait;
+    rec.SelectChannel(k);
+    memory_.ttest = {};  // a t-test of another channel
+    history_.Clear();
+    diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
+    diagram_->ClearCursor();
+    diagram_->Refill();
+    UpdateCaption();
+    CheckFilterButtons();
+    ReadOptions();  // draws the channel once
+    UpdateActionStates();
+}
+
 void TMainForm::ShowView(double from, double to, bool remember) {
     model::Recording& rec = state_.recording;
     if (!loaded_ || rec.SampleCount == 0) return;

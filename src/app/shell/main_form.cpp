@@ -126,6 +126,7 @@ void TMainForm::ConnectActions() {
     connect(a.EditEvents1, &QAction::triggered, this, &TMainForm::EditEvents1Click);
     connect(a.FindArtefacts1, &QAction::triggered, this, &TMainForm::FindArtefacts1Click);
     connect(diagram_, &TimeDiagramView::viewRequested, this, &TMainForm::ShowView);
+    connect(diagram_, &TimeDiagramView::channelRequested, this, &TMainForm::AnalyseChannel);
     connect(diagram_, &TimeDiagramView::exclusionRequested, this, &TMainForm::ExcludeStretch);
     for (QAction* y : {a.Yscale1, a.sbYScale}) {
         connect(y, &QAction::triggered, this, &TMainForm::Yscale1Click);

@@ -62,6 +62,9 @@ public:
     // Shows from..to through the same path as Zoom (markers, analysis range, t-test
     // cleared); `remember` keeps the view left for Back1Click.
     void ShowView(double from, double to, bool remember = true);
+    // Makes channel k the analysed one (its strip's name was clicked): the diagram shows it
+    // whole, unfiltered; the others stay in their strips.
+    void AnalyseChannel(int k);
     // Events: a mark at the cursor (else marker 1), a phase or an excluded stretch between
     // the markers (the label asked for), the table of events edited, the Hampel rule's
     // artefacts proposed for exclusion, the last change undone, the view and markers set to

@@ -219,7 +219,10 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
         progress_->setValue(int(std::min<int64_t>(done, INT32_MAX)));
     };
     try {
-        files::LoadRecording(rec, state_.staging, path.toStdString(), progress, options);
+        // The program shows every channel of the file, each in its strip.
+        files::LoadOptions every = options;
+        every.allChannels = true;
+        files::LoadRecording(rec, state_.staging, path.toStdString(), progress, every);
     } catch (const files::EmptyChannelError&) {
         progress_->hide();
         return LoadResult::kEmptyChannel;

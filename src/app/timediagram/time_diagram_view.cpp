@@ -7,6 +7,7 @@
 #include <QRubberBand>
 #include <cmath>
 
+#include "app/timediagram/channel_strips.h"
 #include "app/timediagram/event_items.h"
 #include "app/timediagram/readout_panel.h"
 #include "app/widgets/chart_look.h"
@@ -57,6 +58,7 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     series_->setObjectName(QStringLiteral("Series1"));
     series_->setAdaptiveSampling(true);
     signal_ = new EnvelopeGraph(*chart_, *series_, state_.recording);
+    strips_ = new ChannelStrips(*chart_, state_.recording);
     segments_ = chart_->addGraph();
     events_ = std::make_unique<EventItems>(*chart_);
     segments_->setLayer(QStringLiteral("segments"));
@@ -89,18 +91,23 @@ void TimeDiagramView::SetTitle(const QString& name) {
 
 void TimeDiagramView::Refill() {
     signal_->Rebuild();  // the next redraw fills the series from it
+    strips_->Rebuild();
 }
 
 QString TimeDiagramView::ValueAxisLabel(const model::Recording& rec) {
-    // "Perfusion (PU)", "Pressure (mmHg)": the analysed channel's kind and unit.
-    const model::Channel* channel =
-        rec.Channels.empty() ? nullptr : &rec.Channels[size_t(rec.AnalysedChannel)];
+    const QString unit = QString::fromStdString(model::DisplayUnit(rec.Unit));
+    // Several channels: the analysed one's name, marked; one: "Perfusion (PU)", "Pressure
+    // (mmHg)", its kind and unit.
+    if (rec.Channels.size() > 1) {
+        return QStringLiteral("\u25b6 ") +
+               ChannelCaption(rec.Channels[size_t(rec.AnalysedChannel)]);
+    }
+    const model::Channel* channel = rec.Channels.empty() ? nullptr : &rec.Channels[0];
     QString kind = QString::fromUtf8(
         model::ChannelKindName(channel ? channel->Kind : model::ChannelKind::kPerfusion));
     if (kind == QStringLiteral("other")) kind = QString::fromStdString(channel->Name);
     if (kind.front().isLower()) kind[0] = kind.front().toUpper();
-    return kind + QStringLiteral(" (") + QString::fromStdString(model::DisplayUnit(rec.Unit)) +
-           QStringLiteral(")");
+    return kind + QStringLiteral(" (") + unit + QStringLiteral(")");
 }
 
 void TimeDiagramView::Redraw() {
@@ -113,6 +120,7 @@ void TimeDiagramView::UpdateAxes() {
     chart_->yAxis->setLabel(ValueAxisLabel(rec));
     readouts_->SetUnit(QString::fromStdString(model::DisplayUnit(rec.Unit)));
     chart_->xAxis->setRange(rec.ViewTmin, rec.ViewTmax);
+    strips_->FitValues(rec.ViewTmin, rec.ViewTmax);
     if (rec.YAxisAuto) {
         // The working signal's extent: of the shown samples when zoomed, else of all of
         // them as taken at every change of the signal.
@@ -170,6 +178,7 @@ void TimeDiagramView::ReadOptions() {
     const bool grid = config::ReadSettings<config::TimeDiagramSettings>(state_.config).grid;
     chart_->xAxis->grid()->setVisible(grid);
     chart_->yAxis->grid()->setVisible(grid);
+    strips_->ApplyLook(series_->pen(), grid);
     readouts_->TsegLabel->setText(QString::number(state_.recording.SegmentLength));
     UpdateAxes();
 }
@@ -239,6 +248,12 @@ void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
 
 void TimeDiagramView::Chart1MouseDown(QMouseEvent* event) {
     model::Recording& rec = state_.recording;
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<int32_t> k = strips_->ChannelAt(event->position())) {
+            emit channelRequested(*k);
+            return;
+        }
+    }
     if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) return;
     dragStartX_ = event->position().x();
     dragFrom_ = rec.ViewTmin;

@@ -21,6 +21,7 @@ class QWheelEvent;
 
 namespace mirel::app {
 
+class ChannelStrips;
 class CursorLine;
 class EnvelopeGraph;
 class EventItems;
@@ -67,6 +68,7 @@ public:
     void ClearCursor();
 
     QCustomPlot* Chart() const { return chart_; }
+    ChannelStrips* Strips() const { return strips_; }
     ReadoutPanel* Readouts() const { return readouts_; }
     // The events drawn (two items each).
     int EventItemCount() const;
@@ -83,6 +85,8 @@ signals:
     void viewRequested(double from, double to, bool remember);
     // The user selected from..to to exclude.
     void exclusionRequested(double from, double to);
+    // The user clicked the name of channel k's strip: it is to be analysed.
+    void channelRequested(int k);
 
 private:
     // Runs after every full redraw of the chart.
@@ -103,6 +107,7 @@ private:
     std::array<bool, 2> markerPlaced_{};
     ReadoutPanel* readouts_ = nullptr;
     EnvelopeGraph* signal_ = nullptr;  // fills series_ for every redraw
+    ChannelStrips* strips_ = nullptr;  // the other channels
     // Gestures: the press position and the view when a drag began.
     enum class Drag { kNone, kPan, kSelect };
     Drag drag_ = Drag::kNone;

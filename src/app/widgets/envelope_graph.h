@@ -5,6 +5,8 @@
 // time that follows the pixels, and no chart keeps a point per sample.
 
 #include <QObject>
+#include <functional>
+#include <span>
 
 #include "core/model/recording.h"
 #include "core/timediagram/envelope.h"
@@ -15,14 +17,23 @@ class QCPRange;
 
 namespace mirel::app {
 
+// The samples a graph shows (sample i at (i + 1) dt) and their interval.
+struct GraphSeries {
+    std::span<const float> samples;
+    double dt = 0.0;
+};
+
 class EnvelopeGraph : public QObject {
     Q_OBJECT
 public:
-    // `floatTimes`: sample times rounded to a float, as the trend fit uses them.
+    // The recording's working signal. `floatTimes`: sample times rounded to a float, as the
+    // trend fit uses them.
     EnvelopeGraph(QCustomPlot& chart, QCPGraph& graph, const model::Recording& rec,
                   bool floatTimes = false);
+    // The series `source` gives (asked again at every rebuild and redraw).
+    EnvelopeGraph(QCustomPlot& chart, QCPGraph& graph, std::function<GraphSeries()> source);
 
-    // Takes the envelope of the working signal again (after a load or a filter change).
+    // Takes the envelope of the series again (after a load or a filter change).
     void Rebuild();
     // Fills the graph for the current time axis range and width (also before every redraw).
     void Fill();
@@ -33,7 +44,7 @@ public:
 private:
     QCustomPlot& chart_;
     QCPGraph& graph_;
-    const model::Recording& rec_;
+    std::function<GraphSeries()> source_;
     bool floatTimes_;
     timediagram::Envelope envelope_;
 };

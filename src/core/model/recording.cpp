@@ -116,6 +116,27 @@ void Recording::ClearMarkers() {
     Marker1Time = Marker2Time = 0.0;
 }
 
+void Recording::SelectChannel(int32_t k) {
+    if (k < 0 || size_t(k) >= Channels.size() || k == AnalysedChannel) return;
+    // The unfiltered samples go back to the channel they belong to.
+    if (RawKept) Samples.swap(RawSamples);
+    Samples.resize(size_t(std::max(SampleCount, 0)));
+    RawKept = false;
+    FilterOn = false;
+    Channels[size_t(AnalysedChannel)].Samples.swap(Samples);
+    Channel& chosen = Channels[size_t(k)];
+    Samples.swap(chosen.Samples);
+    AnalysedChannel = k;
+    SampleCount = int32_t(Samples.size());
+    SamplePeriod = chosen.SamplePeriod;
+    Unit = chosen.Unit;
+    const std::string file = std::filesystem::path(FileName).filename().string();
+    DisplayName = Channels.size() > 1 ? file + " (ch.=" + chosen.Name + ")" : file;
+    CompleteLoad();
+    ResetView();
+    UpdateAnalysisRange();
+}
+
 void Recording::ResetView() {
     Zoomed = false;
     ClearMarkers();

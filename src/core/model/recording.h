@@ -149,6 +149,10 @@ struct Recording : RecordingSignal,
     // working copy, data extent, view and the patient record's file name; the one channel,
     // when the load named none.
     void CompleteLoad();
+    // Makes channel k the analysed one: its samples become the working signal (the previous
+    // analysed channel's go back to its entry, unfiltered), with its interval and unit; the
+    // filter is off and the view shows the whole recording. The events stay.
+    void SelectChannel(int32_t k);
     // The view and the analysis range return to the whole recording; markers cleared.
     void ResetView();
     // The view becomes the stretch between the two markers (ends swapped when marker 1

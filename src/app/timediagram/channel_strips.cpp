@@ -1,0 +1,147 @@
+#include "app/timediagram/channel_strips.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/widgets/charts.h"
+#include "app/widgets/envelope_graph.h"
+#include "core/model/channels.h"
+#include "core/timediagram/value_axis.h"
+
+namespace mirel::app {
+
+namespace {
+
+// The plot's share of the height against one strip's.
+constexpr double kPlotStretch = 2.5;
+
+}  // namespace
+
+QString ChannelCaption(const model::Channel& channel) {
+    const std::string unit = model::DisplayUnit(channel.Unit);
+    const bool named = channel.Name.find("(" + channel.Unit + ")") != std::string::npos ||
+                       channel.Name.find("[" + channel.Unit + "]") != std::string::npos ||
+                       channel.Name.find("(" + unit + ")") != std::string::npos;
+    return QString::fromStdString(named ? channel.Name : channel.Name + " (" + unit + ")");
+}
+
+ChannelStrips::ChannelStrips(QCustomPlot& chart, const model::Recording& rec)
+    : QObject(&chart), chart_(chart), rec_(rec) {
+    pen_ = new QPen;
+    margins_ = new QCPMarginGroup(&chart_);
+    chart_.axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+}
+
+ChannelStrips::~ChannelStrips() {
+    delete pen_;
+}
+
+void ChannelStrips::Clear() {
+    for (const Strip& s : strips_) {
+        delete s.envelope;
+        chart_.removeItem(s.name);
+        chart_.removeGraph(s.graph);
+        chart_.plotLayout()->remove(s.rect);  // deletes the strip and its axes
+    }
+    strips_.clear();
+    chart_.plotLayout()->simplify();
+}
+
+void ChannelStrips::Rebuild() {
+    Clear();
+    QCPLayoutGrid* layout = chart_.plotLayout();
+    for (size_t k = 0; k < rec_.Channels.size(); ++k) {
+        if (int32_t(k) == rec_.AnalysedChannel) continue;
+        Strip s;
+        s.channel = int32_t(k);
+        s.rect = new QCPAxisRect(&chart_);
+        layout->addElement(layout->rowCount(), 0, s.rect);
+        s.rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+        QCPAxis* time = s.rect->axis(QCPAxis::atBottom);
+        QCPAxis* value = s.rect->axis(QCPAxis::atLeft);
+        time->setTicker(StepDecimalsTicker());
+        value->setTicker(StepDecimalsTicker());
+        time->setRange(chart_.xAxis->range());
+        // The strip follows the diagram's time range: zoom, wheel and pan move it too.
+        connect(chart_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), time,
+                [time](const QCPRange& range) { time->setRange(range); });
+        s.graph = chart_.addGraph(time, value);
+        // The name inside the strip, where a long one still fits; a click on it analyses
+        // the channel.
+        s.name = new QCPItemText(&chart_);
+        s.name->setClipAxisRect(s.rect);
+        s.name->position->setAxisRect(s.rect);
+        s.name->position->setType(QCPItemPosition::ptAxisRectRatio);
+        s.name->position->setCoords(0.005, 0.02);
+        s.name->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        s.name->setText(ChannelCaption(rec_.Channels[k]));
+        s.name->setBrush(QBrush(QColor(255, 255, 255, 210)));
+        s.name->setPadding(QMargins(3, 1, 3, 1));
+        s.name->setSelectable(false);
+        s.envelope = new EnvelopeGraph(chart_, *s.graph, [this, k] {
+            const model::Channel& c = rec_.Channels[k];
+            return GraphSeries{c.Samples, double(c.SamplePeriod)};
+        });
+        s.graph->setPen(*pen_);
+        time->grid()->setVisible(grid_);
+        value->grid()->setVisible(grid_);
+        strips_.push_back(s);
+    }
+    // One time scale, under the last strip.
+    for (size_t k = 0; k < strips_.size(); ++k) {
+        QCPAxis* time = strips_[k].rect->axis(QCPAxis::atBottom);
+        const bool last = k + 1 == strips_.size();
+        time->setTickLabels(last);
+        time->setLabel(last ? QStringLiteral("Time (s)") : QString());
+    }
+    // The plot (below the title) keeps most of the height.
+    if (layout->rowCount() > 1)
+        layout->setRowStretchFactor(1, strips_.empty() ? 1.0 : kPlotStretch);
+    for (int row = 2; row < layout->rowCount(); ++row) layout->setRowStretchFactor(row, 1.0);
+}
+
+void ChannelStrips::FitValues(double from, double to) {
+    for (const Strip& s : strips_) {
+        const model::Channel& c = rec_.Channels[size_t(s.channel)];
+        const double dt = c.SamplePeriod;
+        const auto n = int64_t(c.Samples.size());
+        QCPAxis* value = s.rect->axis(QCPAxis::atLeft);
+        if (n == 0 || !(dt > 0)) {
+            value->setRange(0, 1);
+            continue;
+        }
+        const auto first = std::clamp<int64_t>(int64_t(std::floor(from / dt)) - 1, 0, n - 1);
+        const auto last = std::clamp<int64_t>(int64_t(std::ceil(to / dt)), first, n - 1);
+        const QCPRange extent = s.envelope->Extent(first, last);
+        const auto r = timediagram::AutomaticValueRange(extent.lower, extent.upper);
+        value->setRange(r.lower, r.upper);
+    }
+}
+
+std::optional<int32_t> ChannelStrips::ChannelAt(const QPointF& pos) const {
+    for (const Strip& s : strips_) {
+        const QRect outer = s.rect->outerRect();
+        if (outer.contains(pos.toPoint()) && pos.x() < s.rect->left()) return s.channel;
+        const QRectF name(s.name->topLeft->pixelPosition(), s.name->bottomRight->pixelPosition());
+        if (name.contains(pos)) return s.channel;
+    }
+    return std::nullopt;
+}
+
+void ChannelStrips::ApplyLook(const QPen& pen, bool grid) {
+    *pen_ = pen;
+    grid_ = grid;
+    for (const Strip& s : strips_) {
+        s.graph->setPen(pen);
+        s.rect->axis(QCPAxis::atBottom)->grid()->setVisible(grid);
+        s.rect->axis(QCPAxis::atLeft)->grid()->setVisible(grid);
+    }
+}
+
+QString ChannelStrips::CaptionOf(int k) const {
+    return strips_[size_t(k)].name->text();
+}
+
+}  // namespace mirel::app
