@@ -133,14 +133,18 @@ def _analyses_text(analyses):
     return ",".join(str(name) for name in analyses)
 
 
-def summary(paths, jobs=1, occlusions=None, *, by_phase=False, analyses=None, **settings):
+def summary(paths, jobs=1, occlusions=None, *, by_phase=False, analyses=None, channels=None,
+            **settings):
     """The study table of mirel5-batch summary as a pandas DataFrame: one row per recording
     (or per phase with by_phase=True), sorted by path as the batch tool sorts them (so that
     tables of parts merge), with the same columns and values. jobs: recordings analysed at
     once. occlusions: a table file "name,T1,T2" or a dict of file name to (T1, T2); a
     recording's "occlusion" phase serves otherwise. analyses: the analyses whose columns
-    the table holds ("stats,fft" or ["stats", "fft"]; None: every one). A recording that
-    fails is a row with its message in the column "error"."""
+    the table holds ("stats,fft" or ["stats", "fft"]; None: every one). channels: one row
+    per recording and channel (names or numbers from 1), with the columns "channel" and
+    "unit" after "file". A recording that fails is a row with its message in the column
+    "error"."""
+    named = [] if channels is None else [str(c) for c in channels]
     text, _failed = _core._summary_csv(paths, int(jobs), occlusions, bool(by_phase), settings,
-                                       _analyses_text(analyses))
+                                       _analyses_text(analyses), named)
     return read_summary(text)

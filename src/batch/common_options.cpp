@@ -110,10 +110,11 @@ namespace {
 
 // The load options of `file`: format, Moor column, PeriSoft channel and, for the
 // multi-channel imports, the channel and time base named by the options.
-files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::string& file) {
+files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::string& file,
+                                  const std::string& channel) {
     files::LoadRequest request;
     request.format = options.format;
-    request.channel = options.channel;
+    request.channel = channel.empty() ? options.channel : channel;
     request.timeColumn = options.timeColumn;
     request.rate = options.rate;
     request.block = options.block;
@@ -124,8 +125,9 @@ files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::strin
 
 }  // namespace
 
-int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file) {
-    const files::LoadOptions load = LoadOptionsFor(options, file);
+int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file,
+                  const std::string& channel) {
+    const files::LoadOptions load = LoadOptionsFor(options, file, channel);
     int format = 0;
     try {
         format = files::LoadRecording(state.recording, state.staging, file, {}, load);

@@ -48,8 +48,9 @@ void PrepareSettings(const CommonOptions& options, session::Session& state);
 // Loads `file` with the options' format and channel choice, applies --filter, then
 // --from/--to. Notes of the import go to standard error. Throws FileError, or Error for a
 // filter frequency the recording cannot carry. Returns the input format the file was read
-// with.
-int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file);
+// with. `channel`, when given, names the channel to analyse instead of --channel.
+int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file,
+                  const std::string& channel = {});
 
 // --events, --exclude and --phase on the loaded recording (notes on standard error).
 // Throws Error for a malformed stretch or a phase the recording does not have.

@@ -26,6 +26,7 @@ struct SummaryOptions {
     std::string occlusions;  // CSV of file name, T1, T2
     bool byPhase = false;    // one row per phase of each recording
     std::string analyses;    // "stats,fft,...": the analyses of the table; empty: every one
+    std::string channels;    // "A,B": one row per file and channel
 };
 
 std::pair<int, int> ParseShard(const std::string& text) {
@@ -76,10 +77,21 @@ int Summarize(const SummaryOptions& o) {
             throw Error("--analyses " + o.analyses + ": " + e.what());
         }
     }
+    if (!o.channels.empty()) {
+        if (!o.common.channel.empty()) {
+            throw Error("--channels: give either --channel or --channels, not both.");
+        }
+        std::stringstream list(o.channels);
+        for (std::string name; std::getline(list, name, ',');) {
+            if (name.empty())
+                throw Error("--channels " + o.channels + ": a channel name is empty.");
+            request.channels.push_back(name);
+        }
+    }
     const summary::StudyTable table = summary::SummarizeStudy(
         base->config, request,
-        [&o](session::Session& s, const std::string& file) {
-            return LoadWithRange(o.common, s, file);
+        [&o](session::Session& s, const std::string& file, const std::string& channel) {
+            return LoadWithRange(o.common, s, file, channel);
         },
         [](size_t index, size_t count, const std::string& file, const std::string& error) {
             std::cerr << "mirel5-batch summary: " << (index + 1) << "/" << count << " " << file
@@ -208,6 +220,9 @@ void AddSummaryCommands(CLI::App& app, int& exitCode) {
     summary->add_option(
         "--analyses", o->analyses,
         "Only these analyses' columns: stats,trend,histogram,fft,ar,porh,flowmotion");
+    summary->add_option("--channels", o->channels,
+                        "One row per file and channel: the channels A,B,... by name or number "
+                        "from 1, with channel and unit columns after file");
     summary->callback([o, &exitCode] { exitCode = std::min(Summarize(*o), kMostFailedStatus); });
 
     auto parts = std::make_shared<std::vector<std::string>>();

@@ -9,6 +9,7 @@
 
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
+#include "core/files/load_request.h"
 #include "core/files/loader.h"
 #include "core/model/errors.h"
 #include "core/summary/study.h"
@@ -56,8 +57,11 @@ summary::OcclusionTimes Occlusions(py::handle occlusions) {
 }
 
 // A file loaded as the batch tool loads it without options, its notes left out.
-int LoadPlain(session::Session& s, const std::string& file) {
-    return files::LoadRecording(s.recording, s.staging, file);
+int LoadPlain(session::Session& s, const std::string& file, const std::string& channel) {
+    files::LoadRequest request;
+    request.channel = channel;
+    return files::LoadRecording(s.recording, s.staging, file, {},
+                                files::ResolveLoadOptions(file, request));
 }
 
 config::ConfigStore Store(const py::dict& settings) {
@@ -75,8 +79,10 @@ summary::AnalysisList Analyses(const std::string& text) {
 }
 
 py::tuple SummaryCsv(py::handle paths, int jobs, py::handle occlusions, bool byPhase,
-                     const py::dict& settings, const std::string& analyses) {
+                     const py::dict& settings, const std::string& analyses,
+                     const std::vector<std::string>& channels) {
     summary::StudyRequest request;
+    request.channels = channels;
     request.analyses = Analyses(analyses);
     request.files = Paths(paths);
     request.jobs = jobs;
@@ -128,6 +134,7 @@ std::string Csv(const std::vector<std::string>& header,
 void BindStudy(py::module_& m) {
     m.def("_summary_csv", &SummaryCsv, py::arg("paths"), py::arg("jobs"), py::arg("occlusions"),
           py::arg("by_phase"), py::arg("settings"), py::arg("analyses") = "",
+          py::arg("channels") = std::vector<std::string>(),
           "The study table of `paths` as the batch tool writes it, and the failed count.");
     m.def("_summary_header", &Header, py::arg("by_phase"), py::arg("settings"),
           py::arg("analyses") = "", "The study table's column names.");

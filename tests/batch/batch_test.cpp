@@ -528,6 +528,28 @@ std::vector<std::string> SummaryRow(const std::string& table, size_t row) {
     return mirel::summary::CsvFields(line);
 }
 
+TEST(BatchSummary, ARowPerChannelNamesItAndItsUnit) {
+    const std::string edf = std::string(MIREL5_FIXTURES) + "/import/two_signals.edf";
+    const BatchRun run = Batch("summary --channels perfusion,Pressure,Volume " + edf);
+    EXPECT_NE(run.status, 0);  // the missing channel's row
+    const std::vector<std::string> header = SummaryRow(run.out, 0);
+    ASSERT_GE(header.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 3),
+              (std::vector<std::string>{"file", "channel", "unit"}));
+    const std::vector<std::string> pressure = SummaryRow(run.out, 2);
+    ASSERT_EQ(pressure.size(), header.size());
+    EXPECT_EQ(pressure[1], "Pressure");
+    EXPECT_EQ(pressure[2], "mmHg");
+    EXPECT_EQ(SummaryRow(run.out, 1)[1], "Perfusion");
+    const std::vector<std::string> missing = SummaryRow(run.out, 3);
+    ASSERT_EQ(missing.size(), header.size());
+    EXPECT_EQ(missing[1], "Volume");
+    EXPECT_NE(missing.back().find("no channel \"Volume\""), std::string::npos) << run.out;
+    // Without the option the header is today's.
+    EXPECT_EQ(SummaryRow(Batch("summary " + edf).out, 0)[1], "format");
+    EXPECT_NE(Batch("summary --channels A --channel B " + edf).status, 0);
+}
+
 TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
     const mirel::test::TempDir dir;
     const auto rec = dir / "rec.ldf";

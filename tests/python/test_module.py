@@ -183,6 +183,16 @@ def test_summary_is_the_batch_tools_table(study, tmp_path):
     assert "trend_a_PU" not in some.columns and set(some["analyses"].dropna()) == {"stats,fft"}
     with pytest.raises(ValueError, match="spectrum"):
         mirel5.summary(study, analyses="spectrum")
+    # A row per channel, named and in its unit, as the batch tool's --channels.
+    edf = fixture("import/two_signals.edf")
+    channels = mirel5.summary([edf], channels=["Perfusion", 2], analyses="stats")
+    assert channels.equals(mirel5.read_summary(
+        batch("summary", "--channels", "Perfusion,2", "--analyses", "stats", edf)))
+    assert list(channels.columns)[:3] == ["file", "channel", "unit"]
+    assert list(channels["channel"]) == ["Perfusion", "Pressure"]
+    assert list(channels["unit"]) == ["PU", "mmHg"]
+    alone = mirel5.load(edf, channel="Pressure")
+    assert channels["mean_PU"].iloc[1] == pytest.approx(mirel5.stats(alone).mean)
 
 
 def test_threads_run_at_once(real):

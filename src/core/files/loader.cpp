@@ -552,6 +552,13 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     if (everyChannel) {
         rec.Channels = std::move(channels.channels);
         rec.AnalysedChannel = channels.analysed;
+    } else if (!columnName.empty()) {
+        // The one channel read, by its name in the file.
+        model::Channel only;
+        only.Name = columnName;
+        only.Unit = rec.Unit;
+        only.Kind = model::GuessChannelKind(columnName, staging.channelUnit);
+        rec.Channels.push_back(std::move(only));
     }
     rec.CompleteLoad();  // markers were cleared by ResetView
     ReadPatientRecord(rec);

@@ -1,5 +1,7 @@
 #include "core/summary/study.h"
 
+#include "core/model/channels.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -49,22 +51,52 @@ std::optional<std::pair<double, double>> OcclusionOf(const OcclusionTimes& times
     return it->second;
 }
 
-std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigStore& store,
-                                                         const std::string& file,
-                                                         const OcclusionTimes& occlusions,
-                                                         bool byPhase, const StudyLoad& load,
-                                                         std::string& error, int threads,
-                                                         const AnalysisList& analyses) {
+std::vector<std::vector<std::string>> SummarizeStudyFile(
+    const config::ConfigStore& store, const std::string& file, const OcclusionTimes& occlusions,
+    bool byPhase, const StudyLoad& load, std::string& error, int threads,
+    const AnalysisList& analyses, const std::string& channel) {
     const auto times = OcclusionOf(occlusions, file);
-    const auto loadFile = [&](session::Session& s) { return load(s, file); };
+    const auto loadFile = [&](session::Session& s) { return load(s, file, channel); };
     if (byPhase) return SummarizePhases(store, file, loadFile, times, error, threads, analyses);
     return {SummarizeFile(store, file, loadFile, times, error, threads, analyses)};
 }
+
+namespace {
+
+// The rows of one file, for each channel of the request: its name and unit after the file.
+std::vector<std::vector<std::string>> ChannelRows(const config::ConfigStore& store,
+                                                  const StudyRequest& request,
+                                                  const std::string& file, const StudyLoad& load,
+                                                  std::string& error, int threads) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& channel : request.channels) {
+        std::string name = channel, unit, failure;
+        const StudyLoad named = [&](session::Session& s, const std::string& f,
+                                    const std::string& c) {
+            const int format = load(s, f, c);
+            const model::Recording& rec = s.recording;
+            name = rec.Channels[size_t(rec.AnalysedChannel)].Name;
+            unit = model::DisplayUnit(rec.Unit);
+            return format;
+        };
+        for (auto& row : SummarizeStudyFile(store, file, request.occlusions, request.byPhase, named,
+                                            failure, threads, request.analyses, channel)) {
+            row.insert(row.begin() + 1, {name, unit});
+            rows.push_back(std::move(row));
+        }
+        if (!failure.empty() && error.empty()) error = failure;
+    }
+    return rows;
+}
+
+}  // namespace
 
 StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& request,
                           const StudyLoad& load, const StudyProgress& progress) {
     StudyTable table;
     table.header = SummaryHeader(store, request.byPhase, request.analyses);
+    const bool perChannel = !request.channels.empty();
+    if (perChannel) table.header.insert(table.header.begin() + 1, {"channel", "unit"});
     const std::vector<std::string> files = Shard(request.files, 1, 1);
     std::vector<std::vector<std::vector<std::string>>> rows(files.size());
     std::atomic<size_t> next{0};
@@ -75,8 +107,12 @@ StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& 
     const auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++) {
             std::string error;
-            rows[i] = SummarizeStudyFile(store, files[i], request.occlusions, request.byPhase, load,
-                                         error, threads, request.analyses);
+            if (perChannel) {
+                rows[i] = ChannelRows(store, request, files[i], load, error, threads);
+            } else {
+                rows[i] = SummarizeStudyFile(store, files[i], request.occlusions, request.byPhase,
+                                             load, error, threads, request.analyses);
+            }
             if (!error.empty()) ++failed;
             if (progress) {
                 const std::lock_guard<std::mutex> guard(told);

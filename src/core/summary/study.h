@@ -34,6 +34,10 @@ struct StudyRequest {
     OcclusionTimes occlusions;
     bool byPhase = false;
     AnalysisList analyses;  // the analyses whose columns the table holds; empty: every one
+    // One row per file and channel named here (by name or number from 1), with the columns
+    // "channel" and "unit" after "file"; empty: the channel the load chooses, and no such
+    // columns.
+    std::vector<std::string> channels;
 };
 
 struct StudyTable {
@@ -42,8 +46,10 @@ struct StudyTable {
     int failed = 0;  // files that could not be summarised
 };
 
-// Loads a file into a session with the settings of the store and returns its input format.
-using StudyLoad = std::function<int(session::Session& session, const std::string& file)>;
+// Loads a file into a session with the settings of the store and returns its input format;
+// `channel` names the channel to analyse ("": the load's own choice).
+using StudyLoad = std::function<int(session::Session& session, const std::string& file,
+                                    const std::string& channel)>;
 // Told each file as it is finished (one call at a time): its position in path order, the
 // number of files and the message of its failure ("" when it was summarised).
 using StudyProgress = std::function<void(size_t index, size_t count, const std::string& file,
@@ -56,12 +62,10 @@ StudyTable SummarizeStudy(const config::ConfigStore& store, const StudyRequest& 
 
 // The rows of one file: one, or one per phase; `error` gets the failure's message. Its runs
 // take `threads` threads (0: one per core).
-std::vector<std::vector<std::string>> SummarizeStudyFile(const config::ConfigStore& store,
-                                                         const std::string& file,
-                                                         const OcclusionTimes& occlusions,
-                                                         bool byPhase, const StudyLoad& load,
-                                                         std::string& error, int threads = 0,
-                                                         const AnalysisList& analyses = {});
+std::vector<std::vector<std::string>> SummarizeStudyFile(
+    const config::ConfigStore& store, const std::string& file, const OcclusionTimes& occlusions,
+    bool byPhase, const StudyLoad& load, std::string& error, int threads = 0,
+    const AnalysisList& analyses = {}, const std::string& channel = {});
 
 // The table as CSV (header first) or as JSON lines.
 std::string StudyCsv(const StudyTable& table);
