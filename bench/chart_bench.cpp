@@ -1,6 +1,7 @@
 // The time diagram: a full refill (envelope) and redraw with 1,000,001 samples, beside
-// filling a point array of every sample as baseline; and a zoom with its redraw at
-// 1,000,001 and 100,000,000 samples. Runs offscreen.
+// filling a point array of every sample as baseline; a zoom with its redraw at 1,000,001
+// and 100,000,000 samples; and the same with the channels in strips: 8 channels of 2 h at
+// 100 Hz, and 2 of 50,000,000 samples. Runs offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,41 @@ void BM_TimeDiagramZoomAndRedraw(benchmark::State& st) {
 BENCHMARK(BM_TimeDiagramZoomAndRedraw)
     ->Arg(mirel::bench::kBenchSamples)
     ->Arg(100000000)
+    ->Unit(benchmark::kMillisecond);
+
+// `channels` channels of n samples each: the analysed one and the others in strips.
+void BM_StripsZoomAndRedraw(benchmark::State& st) {
+    const auto channels = int(st.range(0));
+    const auto n = int32_t(st.range(1));
+    auto state = BigState(n);
+    auto& rec = state->recording;
+    for (int k = 1; k < channels; ++k) {
+        mirel::model::Channel c;
+        c.Name = "Channel " + std::to_string(k + 1);
+        c.Unit = "mmHg";
+        c.SamplePeriod = rec.SamplePeriod;
+        c.Samples.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i)
+            c.Samples[size_t(i)] = float(80 + 20 * std::sin(0.003 * (i + k)));
+        c.SampleCount = n;
+        rec.Channels.push_back(std::move(c));
+    }
+    mirel::app::TimeDiagramView view(*state);
+    view.resize(1200, 700);
+    view.show();
+    view.ReadOptions();
+    view.Redraw();
+    bool zoomed = false;
+    for (auto _ : st) {
+        rec.ViewTmin = zoomed ? 0.0 : rec.RecordDuration * 0.45;
+        rec.ViewTmax = zoomed ? rec.RecordDuration : rec.RecordDuration * 0.55;
+        zoomed = !zoomed;
+        view.UpdateAxes();
+    }
+}
+BENCHMARK(BM_StripsZoomAndRedraw)
+    ->Args({8, 720000})
+    ->Args({2, 50000000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
