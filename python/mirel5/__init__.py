@@ -26,14 +26,18 @@ __all__ = [
 
 
 def _run(analysis, recording, start, end, phase, named, **options):
+    """Every analysis function also takes channel= (a name or a number from 1): the channel
+    of the recording it analyses, the analysed one by default."""
     if not isinstance(recording, Recording):
         raise TypeError(f"{analysis}() needs a mirel5.Recording, not {type(recording).__name__}")
+    named = dict(named)
+    channel = named.pop("channel", None)
     settings_ = {}
     for name, value in named.items():
         if "." not in name:
             raise TypeError(f"{analysis}() got an unexpected keyword argument '{name}'")
         settings_[name] = value
-    return _core._run(analysis, recording, start, end, phase, settings_, options)
+    return _core._run(analysis, recording, start, end, phase, settings_, options, channel)
 
 
 def stats(recording, start=None, end=None, *, phase=None, **settings):

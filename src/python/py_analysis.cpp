@@ -141,8 +141,56 @@ void SetRange(model::Recording& rec, std::optional<double> start, std::optional<
     }
 }
 
+// The recording's channel `channel` names (a name, any case, or a number from 1); none for
+// None.
+std::optional<int32_t> ChannelOf(const model::Recording& rec, py::handle channel) {
+    if (channel.is_none()) return std::nullopt;
+    const auto count = int32_t(rec.Channels.size());
+    if (py::isinstance<py::int_>(channel) && !py::isinstance<py::bool_>(channel)) {
+        const long long k = channel.cast<long long>();
+        if (k >= 1 && k <= count) return int32_t(k - 1);
+        throw AnalysisFailure("channel " + std::to_string(k) + ": the recording has " +
+                              std::to_string(count) + " channel" + (count == 1 ? "" : "s") + ".");
+    }
+    if (!py::isinstance<py::str>(channel))
+        throw py::type_error("channel must be a name (str) or a number from 1 (int)");
+    const std::string name = channel.cast<std::string>();
+    const auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (int32_t k = 0; k < count; ++k) {
+        if (rec.Channels[size_t(k)].Name == name) return k;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        if (lower(rec.Channels[size_t(k)].Name) == lower(name)) return k;
+    }
+    std::string names;
+    for (const model::Channel& c : rec.Channels)
+        names += (names.empty() ? "\"" : ", \"") + c.Name + "\"";
+    throw AnalysisFailure("the recording has no channel \"" + name + "\"; its channels are " +
+                          names + ".");
+}
+
+// Channel k analysed for the lifetime of this object, then the one analysed before.
+class ChannelChoice {
+public:
+    ChannelChoice(model::Recording& rec, std::optional<int32_t> k)
+        : rec_(rec), before_(rec.AnalysedChannel) {
+        if (k) rec_.SelectChannel(*k);
+    }
+    ~ChannelChoice() { rec_.SelectChannel(before_); }
+    ChannelChoice(const ChannelChoice&) = delete;
+    ChannelChoice& operator=(const ChannelChoice&) = delete;
+
+private:
+    model::Recording& rec_;
+    int32_t before_;
+};
+
 PyResult Run(const std::string& command, PyRecording& rec, py::handle start, py::handle end,
-             py::handle phase, const py::dict& settings, const py::dict& options) {
+             py::handle phase, const py::dict& settings, const py::dict& options,
+             py::handle channel) {
     const analysis::AnalysisDescriptor& a = Descriptor(command);
     PyResult result;
     result.analysis = command;
@@ -157,11 +205,17 @@ PyResult Run(const std::string& command, PyRecording& rec, py::handle start, py:
     result.request.source = rec.path;
     ApplyOptions(a, options, result.request);
     std::vector<std::string> notes;
+    std::optional<int32_t> chosen;
+    {
+        const std::lock_guard<std::mutex> guard(rec.lock);
+        chosen = ChannelOf(rec.session.recording, channel);
+    }
     {
         py::gil_scoped_release free;
         const std::lock_guard<std::mutex> guard(rec.lock);
         model::Recording& recording = rec.session.recording;
         config::ApplyCommonSettings(store, recording);
+        const ChannelChoice analysed(recording, chosen);
         try {
             SetRange(recording, t1, t2, phaseLabel, notes);
             result.run = analysis::RunAnalysis(a, recording, result.request, notes);
@@ -214,6 +268,7 @@ void BindAnalyses(py::module_& m) {
 
     m.def("_run", &Run, py::arg("analysis"), py::arg("recording"), py::arg("start"), py::arg("end"),
           py::arg("phase"), py::arg("settings"), py::arg("options"),
+          py::arg("channel") = py::none(),
           "Runs one analysis; the module's analysis functions call it.");
     m.def(
         "_analyses",

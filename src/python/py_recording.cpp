@@ -88,7 +88,10 @@ py::array SharedArray(const std::shared_ptr<PyRecording>& rec, std::span<const f
     return array;
 }
 
+// The arrays are made under the recording's lock: a run of another channel swaps the
+// recording's samples meanwhile.
 py::array Samples(const std::shared_ptr<PyRecording>& rec) {
+    const std::lock_guard<std::mutex> guard(rec->lock);
     const std::vector<float>& samples = rec->session.recording.Samples;
     return SharedArray(rec, samples);
 }
@@ -185,7 +188,11 @@ void BindRecording(py::module_& m) {
             "interval", [](const PyChannel& c) { return double(c.Of().SamplePeriod); },
             "Its sampling interval in seconds.")
         .def_property_readonly(
-            "samples", [](const PyChannel& c) { return SharedArray(c.rec, c.Values()); },
+            "samples",
+            [](const PyChannel& c) {
+                const std::lock_guard<std::mutex> guard(c.rec->lock);
+                return SharedArray(c.rec, c.Values());
+            },
             "Its samples: a read-only numpy float32 array over the recording's memory (no "
             "copy).")
         .def_property_readonly("analysed", &PyChannel::Analysed,

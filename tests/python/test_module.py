@@ -43,6 +43,15 @@ def test_every_channel_on_its_own_grid_without_a_copy():
     assert not pressure.samples.flags.writeable and not pressure.samples.flags.owndata
     only = mirel5.load(fixture("import/two_signals.edf"), every_channel=False)
     assert list(only.channels) == ["Perfusion"]
+    # Any analysis of another channel, by name or number; the recording stays as it was.
+    for channel in ("pressure", 2):
+        assert mirel5.stats(rec, channel=channel).to_dict() == mirel5.stats(alone).to_dict()
+    assert mirel5.fft(rec, channel=2).text() == mirel5.fft(alone).text()
+    assert rec.channel == "Perfusion" and len(rec.samples) == 100
+    with pytest.raises(mirel5.AnalysisError, match="no channel \"Volume\""):
+        mirel5.stats(rec, channel="Volume")
+    with pytest.raises(mirel5.AnalysisError, match="has 2 channels"):
+        mirel5.stats(rec, channel=3)
 
 
 def test_runs_equal_the_batch_tools_result_files(real):
