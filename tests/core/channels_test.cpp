@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files/loader.h"
+#include "core/model/channel_grid.h"
 #include "core/model/channels.h"
 #include "tests/core/temp_dir.h"
 
@@ -216,6 +217,30 @@ TEST(Channels, KindsComeFromUnitsThenNames) {
     }
     EXPECT_EQ(model::UniqueChannelNames({"A", "", "A", "A"}),
               (std::vector<std::string>{"A", "Channel 2", "A (2)", "A (3)"}));
+}
+
+TEST(ChannelGrid, SlowerChannelsAreInterpolatedFasterOnesAveraged) {
+    // A ramp v = 10 t sampled at 5 Hz and at 20 Hz, onto a 10 Hz grid: both give the ramp
+    // (the mean of a ramp over a centred interval is its middle), its ends held.
+    const auto ramp = [](double dt, int n) {
+        std::vector<float> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) v[size_t(i)] = float(10.0 * (i + 1) * dt);
+        return v;
+    };
+    const std::vector<float> slow = model::OnGrid(ramp(0.2, 50), 0.2, 0.1, 100);
+    const std::vector<float> fast = model::OnGrid(ramp(0.05, 200), 0.05, 0.1, 100);
+    ASSERT_EQ(slow.size(), 100u);
+    ASSERT_EQ(fast.size(), 100u);
+    for (int j = 1; j < 99; ++j) {
+        EXPECT_NEAR(slow[size_t(j)], 10.0 * (j + 1) * 0.1, 1e-4) << j;
+        EXPECT_NEAR(fast[size_t(j)], 10.0 * (j + 1) * 0.1, 1e-4) << j;
+    }
+    EXPECT_FLOAT_EQ(slow[0], 2.0f);  // before the first sample at 0.2 s: held
+    EXPECT_FLOAT_EQ(model::OnGrid(ramp(0.2, 50), 0.2, 0.1, 120)[119], 100.0f);
+    // The mean, not a sample: an alternating channel averages out.
+    const std::vector<float> alternating = {1, 3, 1, 3, 1, 3, 1, 3};
+    EXPECT_FLOAT_EQ(model::OnGrid(alternating, 0.05, 0.1, 3)[1], 2.0f);
+    EXPECT_TRUE(model::OnGrid({}, 0.1, 0.1, 10).empty());
 }
 
 }  // namespace
