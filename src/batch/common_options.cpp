@@ -8,6 +8,7 @@
 #include "core/config/band_limits.h"
 #include "core/config/config_files.h"
 #include "core/config/setting_text.h"
+#include "core/derived/conductance.h"
 #include "core/files/atomic_write.h"
 #include "core/files/events_file.h"
 #include "core/files/load_request.h"
@@ -69,6 +70,10 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--channel", options.channel,
                        "Channel of an EDF/BDF/GDF, MATLAB, LabChart or CSV file: its name or its "
                        "number K from 1 (also the Moor column or PeriSoft channel K)");
+    command.add_option("--conductance", options.conductance,
+                       "Analyse the conductance FLUX/MAP of two channels of the file: the flux "
+                       "over the mean arterial pressure (each beat's mean of a continuous "
+                       "pressure, or a channel of mean pressure) on the flux's grid");
     command.add_option("--time-column", options.timeColumn,
                        "MATLAB and CSV files: the time column (vector), by name or number K");
     command.add_option("--rate", options.rate, "MATLAB and CSV files: the sampling rate in Hz")
@@ -123,17 +128,37 @@ files::LoadOptions LoadOptionsFor(const CommonOptions& options, const std::strin
     return files::ResolveLoadOptions(file, request);
 }
 
+// --conductance FLUX,PRESSURE: the derived channel becomes the analysed one.
+void AnalyseConductance(const std::string& pair, session::Session& state, const std::string& file) {
+    const size_t comma = pair.find(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == pair.size()) {
+        throw Error("--conductance " + pair +
+                    ": give FLUX,PRESSURE (two channel names or numbers).");
+    }
+    try {
+        const int32_t k = derived::AddConductance(state.recording, pair.substr(0, comma),
+                                                  pair.substr(comma + 1), state.staging.notes);
+        state.recording.SelectChannel(k);
+    } catch (const FileError&) {
+        throw;
+    } catch (const Error& e) {
+        throw FileError(file, e.what());
+    }
+}
+
 }  // namespace
 
 int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file,
                   const std::string& channel) {
-    const files::LoadOptions load = LoadOptionsFor(options, file, channel);
+    files::LoadOptions load = LoadOptionsFor(options, file, channel);
+    load.allChannels = !options.conductance.empty();
     int format = 0;
     try {
         format = files::LoadRecording(state.recording, state.staging, file, {}, load);
     } catch (const files::EmptyChannelError& e) {  // no dialog to choose again here
         throw FileError(file, e.what());
     }
+    if (!options.conductance.empty()) AnalyseConductance(options.conductance, state, file);
     for (const auto& note : state.staging.notes) {
         std::cerr << "mirel5-batch: note: " << file << ": " << note << "\n";
     }

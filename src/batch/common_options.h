@@ -23,6 +23,7 @@ struct CommonOptions {
     int moorColumn = 1;                 // --moor-column K (1..8)
     int periSoftChannel = 1;            // --perisoft-channel K (1..8)
     std::string channel;                // --channel NAME|K: the channel of a multi-channel file
+    std::string conductance;            // --conductance FLUX,PRESSURE: analyse FLUX/MAP
     std::string timeColumn;             // --time-column NAME|K: its time base ...
     std::optional<double> rate;         // --rate HZ: ... or its sampling rate
     int block = 1;                      // --block K: the block of a LabChart file

@@ -145,30 +145,21 @@ void SetRange(model::Recording& rec, std::optional<double> start, std::optional<
 // None.
 std::optional<int32_t> ChannelOf(const model::Recording& rec, py::handle channel) {
     if (channel.is_none()) return std::nullopt;
-    const auto count = int32_t(rec.Channels.size());
-    if (py::isinstance<py::int_>(channel) && !py::isinstance<py::bool_>(channel)) {
-        const long long k = channel.cast<long long>();
-        if (k >= 1 && k <= count) return int32_t(k - 1);
-        throw AnalysisFailure("channel " + std::to_string(k) + ": the recording has " +
-                              std::to_string(count) + " channel" + (count == 1 ? "" : "s") + ".");
-    }
-    if (!py::isinstance<py::str>(channel))
+    const bool number = py::isinstance<py::int_>(channel) && !py::isinstance<py::bool_>(channel);
+    if (!number && !py::isinstance<py::str>(channel))
         throw py::type_error("channel must be a name (str) or a number from 1 (int)");
-    const std::string name = channel.cast<std::string>();
-    const auto lower = [](std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    for (int32_t k = 0; k < count; ++k) {
-        if (rec.Channels[size_t(k)].Name == name) return k;
-    }
-    for (int32_t k = 0; k < count; ++k) {
-        if (lower(rec.Channels[size_t(k)].Name) == lower(name)) return k;
+    const std::string text =
+        number ? std::to_string(channel.cast<long long>()) : channel.cast<std::string>();
+    if (const std::optional<int32_t> k = rec.FindChannel(text)) return k;
+    if (number) {
+        const auto count = rec.Channels.size();
+        throw AnalysisFailure("channel " + text + ": the recording has " + std::to_string(count) +
+                              " channel" + (count == 1 ? "" : "s") + ".");
     }
     std::string names;
     for (const model::Channel& c : rec.Channels)
         names += (names.empty() ? "\"" : ", \"") + c.Name + "\"";
-    throw AnalysisFailure("the recording has no channel \"" + name + "\"; its channels are " +
+    throw AnalysisFailure("the recording has no channel \"" + text + "\"; its channels are " +
                           names + ".");
 }
 

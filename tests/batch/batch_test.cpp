@@ -550,6 +550,30 @@ TEST(BatchSummary, ARowPerChannelNamesItAndItsUnit) {
     EXPECT_NE(Batch("summary --channels A --channel B " + edf).status, 0);
 }
 
+TEST(BatchConductance, TheDerivedChannelIsAnalysedInItsUnit) {
+    const mirel::test::TempDir dir;
+    const auto csv = dir / "cuffless.csv";
+    {
+        // 60 s at 20 Hz: a flux of 30 PU and a pressure of 75 beats a minute.
+        std::ofstream out(csv, std::ios::binary);
+        out << "time,Flux,ABP (mmHg)\n";
+        for (int i = 0; i < 1200; ++i) {
+            const double t = i * 0.05, phase = std::fmod(t * 1.25, 1.0);
+            const double p = 70 + 40 * (phase < 0.12 ? std::sin(1.5708 * phase / 0.12)
+                                                     : std::exp(-(phase - 0.12) / 0.35));
+            out << t << ",30," << p << "\n";
+        }
+    }
+    const BatchRun run = Batch("stats " + csv.string() + " --time-column 1 --conductance Flux,abp");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(" PU/mmHg\r\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the mean of each of the"), std::string::npos) << run.err;
+    const BatchRun wrong =
+        Batch("stats " + csv.string() + " --time-column 1 --conductance Flux,Cuff");
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_NE(wrong.err.find("no pressure channel \"Cuff\""), std::string::npos) << wrong.err;
+}
+
 TEST(BatchEvents, SidecarPhasesExclusionsAndDamagedFiles) {
     const mirel::test::TempDir dir;
     const auto rec = dir / "rec.ldf";

@@ -1,6 +1,8 @@
 #include "core/model/recording.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +137,42 @@ void Recording::SelectChannel(int32_t k) {
     CompleteLoad();
     ResetView();
     UpdateAnalysisRange();
+}
+
+std::optional<int32_t> Recording::FindChannel(std::string_view text) const {
+    const auto lower = [](std::string_view s) {
+        std::string l(s);
+        for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return l;
+    };
+    const auto count = int32_t(Channels.size());
+    for (int32_t k = 0; k < count; ++k) {
+        if (Channels[size_t(k)].Name == text) return k;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        if (lower(Channels[size_t(k)].Name) == lower(text)) return k;
+    }
+    // "ABP" for "ABP (mmHg)": the name without the unit it ends with.
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string& name = Channels[size_t(k)].Name;
+        const size_t open = name.find_last_of("([");
+        if (open == std::string::npos || open == 0 || (name.back() != ')' && name.back() != ']'))
+            continue;
+        std::string stem = name.substr(0, open);
+        while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+        if (lower(stem) == lower(text)) return k;
+    }
+    int32_t number = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (problem == std::errc() && end == text.data() + text.size() && number >= 1 &&
+        number <= count)
+        return number - 1;
+    return std::nullopt;
+}
+
+std::span<const float> Recording::ChannelSamples(int32_t k) const {
+    if (k == AnalysedChannel) return Raw();
+    return Channels[size_t(k)].Samples;
 }
 
 void Recording::ResetView() {

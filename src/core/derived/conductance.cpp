@@ -1,0 +1,90 @@
+#include "core/derived/conductance.h"
+
+#include <cctype>
+
+#include "core/derived/mean_pressure.h"
+#include "core/format/number_format.h"
+#include "core/model/channel_grid.h"
+#include "core/model/errors.h"
+
+namespace mirel::derived {
+
+namespace {
+
+constexpr double kLowestMeanPressure = 5.0;  // mmHg
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int32_t Find(const model::Recording& rec, const std::string& text, const char* role) {
+    if (const std::optional<int32_t> k = rec.FindChannel(text)) return *k;
+    std::string names;
+    for (const model::Channel& c : rec.Channels)
+        names += (names.empty() ? "\"" : ", \"") + c.Name + "\"";
+    throw Error(std::string("Conductance: the recording has no ") + role + " channel \"" + text +
+                "\"; its channels are " + names + ".");
+}
+
+}  // namespace
+
+bool HoldsMeanPressure(const model::Channel& channel) {
+    const std::string name = Lower(channel.Name);
+    std::string word;
+    for (const char c : name + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            word += c;
+        } else {
+            if (word == "map") return true;
+            word.clear();
+        }
+    }
+    return name.find("mean") != std::string::npos;
+}
+
+int32_t AddConductance(model::Recording& rec, const std::string& fluxName,
+                       const std::string& pressureName, std::vector<std::string>& notes) {
+    const int32_t f = Find(rec, fluxName, "flux");
+    const int32_t p = Find(rec, pressureName, "pressure");
+    const model::Channel& flux = rec.Channels[size_t(f)];
+    const model::Channel& pressure = rec.Channels[size_t(p)];
+    const std::span<const float> fluxSamples = rec.ChannelSamples(f);
+    const auto count = int64_t(fluxSamples.size());
+    std::vector<float> map;
+    if (HoldsMeanPressure(pressure)) {
+        map = model::OnGrid(rec.ChannelSamples(p), pressure.SamplePeriod, flux.SamplePeriod, count);
+        notes.push_back("Conductance: \"" + pressure.Name +
+                        "\" is taken as the mean arterial pressure.");
+    } else {
+        const BeatMeans beats = MeanPressureOfBeats(rec.ChannelSamples(p), pressure.SamplePeriod);
+        map = MeanPressureOnGrid(beats, flux.SamplePeriod, count);
+        notes.push_back("Conductance: the mean arterial pressure is the mean of each of the " +
+                        std::to_string(beats.means.size()) + " beats of \"" + pressure.Name +
+                        "\".");
+    }
+    model::Channel conductance;
+    conductance.Samples.resize(size_t(count));
+    for (int64_t j = 0; j < count; ++j) {
+        if (!(map[size_t(j)] >= kLowestMeanPressure)) {
+            throw Error("Conductance: the mean arterial pressure falls to " +
+                        format::FormatGeneral(map[size_t(j)]) + " " + pressure.Unit + " at " +
+                        format::FormatGeneral(double(j + 1) * flux.SamplePeriod) +
+                        " s, below 5 mmHg.");
+        }
+        conductance.Samples[size_t(j)] = fluxSamples[size_t(j)] / map[size_t(j)];
+    }
+    conductance.Name = flux.Name + "/MAP";
+    conductance.Unit = model::DisplayUnit(flux.Unit) + "/" + pressure.Unit;
+    conductance.Kind = model::ChannelKind::kOther;
+    conductance.SamplePeriod = flux.SamplePeriod;
+    conductance.SampleCount = count;
+    std::vector<std::string> names;
+    for (const model::Channel& c : rec.Channels) names.push_back(c.Name);
+    names.push_back(conductance.Name);
+    conductance.Name = model::UniqueChannelNames(names).back();
+    rec.Channels.push_back(std::move(conductance));
+    return int32_t(rec.Channels.size() - 1);
+}
+
+}  // namespace mirel::derived

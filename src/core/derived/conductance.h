@@ -1,0 +1,24 @@
+#pragma once
+// Conductance: a flux channel divided by the mean arterial pressure on the flux's own grid,
+// a derived channel "FLUX/MAP" in PU/mmHg. The mean pressure comes from a continuous
+// arterial pressure (the mean of each beat) or from a channel that holds it already.
+
+#include <string>
+#include <vector>
+
+#include "core/model/recording.h"
+
+namespace mirel::derived {
+
+// Whether a channel holds mean arterial pressure already: its name says so ("MAP", "mean
+// pressure", ...).
+bool HoldsMeanPressure(const model::Channel& channel);
+
+// Adds the conductance of the recording's channels `flux` and `pressure` (names or numbers
+// from 1) as a channel of its own at the end, and returns its index. `notes` get how the
+// mean pressure was found. Throws Error naming a channel the recording does not have, a
+// pressure without beats, or a mean pressure that falls below 5 mmHg.
+int32_t AddConductance(model::Recording& rec, const std::string& flux, const std::string& pressure,
+                       std::vector<std::string>& notes);
+
+}  // namespace mirel::derived
