@@ -189,6 +189,27 @@ private slots:
         QCOMPARE(diagram->Chart()->yAxis->label(), QStringLiteral("\u25b6 Pressure (mmHg)"));
     }
 
+    void addConductanceDerivesFluxOverMeanPressureAndAnalysesIt() {
+        Open(Fixture("import/two_signals.edf"), 8);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        QString flux, pressure;
+        prompts->dialogActions << [&](QDialog& d) {
+            flux = d.findChildren<QComboBox*>().value(0)->currentText();
+            pressure = d.findChildren<QComboBox*>().value(1)->currentText();
+            return int(QDialog::Accepted);
+        };
+        form->Actions().AddConductance1->trigger();
+        QCOMPARE(flux, QStringLiteral("Perfusion"));  // chosen by their kinds
+        QCOMPARE(pressure, QStringLiteral("Pressure"));
+        const auto& rec = state->recording;
+        QCOMPARE(rec.Channels.size(), size_t(3));
+        QCOMPARE(rec.AnalysedChannel, 2);
+        QCOMPARE(QString::fromStdString(rec.Unit), QStringLiteral("PU/mmHg"));
+        QCOMPARE(form->Diagram()->Strips()->Count(), 2);
+        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("beats of")));
+    }
+
     void channelDialogOffersTheTimeBaseAndStaysAfterAFailedChoice() {
         const QString mat = Fixture("import/signals_v5.mat");
         Open(mat, 9);

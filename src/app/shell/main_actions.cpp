@@ -182,6 +182,9 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     AddItems(events, a, {{&MainActions::UndoEvent1, "UndoEvent1", "&Undo Event Change"}});
     a.UndoEvent1->setShortcut(QKeySequence::Undo);
 
+    AddItems(bar->addMenu(QStringLiteral("&Channels")), a,
+             {{&MainActions::AddConductance1, "AddConductance1", "Add &Conductance..."}});
+
     AddItems(bar->addMenu(QStringLiteral("&Options")), a,
              {{&MainActions::Standard1, "Standard1", "&Standard"},
               {&MainActions::Presentation2, "Presentation2", "&Presentation"},

@@ -2,17 +2,21 @@
 // with their dialogs.
 
 #include "app/shell/main_form.h"
+#include "app/timediagram/conductance_dialog.h"
 #include "app/timediagram/diagram_dialogs.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/numeric_edit.h"
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
+#include "core/derived/conductance.h"
 #include "core/model/errors.h"
 #include "core/model/range_info.h"
 #include "core/timediagram/butterworth.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStatusBar>
 
 namespace mirel::app {
 
@@ -82,6 +86,32 @@ void TMainForm::AnalyseChannel(int k) {
     CheckFilterButtons();
     ReadOptions();  // draws the channel once
     UpdateActionStates();
+}
+
+void TMainForm::AddConductance1Click() {
+    model::Recording& rec = state_.recording;
+    if (!loaded_ || rec.Channels.size() < 2) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("Conductance needs a flux and a pressure channel: open a "
+                                        "file of several channels."));
+        return;
+    }
+    TConductanceDlgForm dialog(rec, this);
+    if (prompts_.Exec(dialog) != QDialog::Accepted) return;
+    std::vector<std::string> notes;
+    int32_t k = 0;
+    try {
+        WaitCursor wait;
+        k = derived::AddConductance(rec, dialog.FluxBox->currentText().toStdString(),
+                                    dialog.PressureBox->currentText().toStdString(), notes);
+    } catch (const Error& e) {
+        prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+        return;
+    }
+    AnalyseChannel(k);
+    QStringList shown;
+    for (const std::string& note : notes) shown << QString::fromStdString(note);
+    statusBar()->showMessage(shown.join(QStringLiteral("  ")));
 }
 
 void TMainForm::ShowView(double from, double to, bool remember) {

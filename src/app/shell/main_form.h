@@ -65,6 +65,8 @@ public:
     // Makes channel k the analysed one (its strip's name was clicked): the diagram shows it
     // whole, unfiltered; the others stay in their strips.
     void AnalyseChannel(int k);
+    // Channels > Add Conductance: FLUX/MAP of the channels chosen, then analysed.
+    void AddConductance1Click();
     // Events: a mark at the cursor (else marker 1), a phase or an excluded stretch between
     // the markers (the label asked for), the table of events edited, the Hampel rule's
     // artefacts proposed for exclusion, the last change undone, the view and markers set to
