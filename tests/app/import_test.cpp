@@ -187,6 +187,8 @@ private slots:
         QCOMPARE(strips->Count(), 1);
         QCOMPARE(strips->CaptionOf(0), QStringLiteral("Perfusion (PU)"));
         QCOMPARE(diagram->Chart()->yAxis->label(), QStringLiteral("\u25b6 Pressure (mmHg)"));
+        // The strip draws every sample (100 fit in its width).
+        QCOMPARE(diagram->Chart()->graph(diagram->Chart()->graphCount() - 1)->data()->size(), 100);
     }
 
     void addConductanceDerivesFluxOverMeanPressureAndAnalysesIt() {

@@ -67,10 +67,13 @@ void ChannelStrips::Rebuild() {
         // The strip follows the diagram's time range: zoom, wheel and pan move it too.
         connect(chart_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), time,
                 [time](const QCPRange& range) { time->setRange(range); });
+        // On the series' layer, whichever layer the chart draws on last.
         s.graph = chart_.addGraph(time, value);
+        s.graph->setLayer(QStringLiteral("main"));
         // The name inside the strip, where a long one still fits; a click on it analyses
         // the channel.
         s.name = new QCPItemText(&chart_);
+        s.name->setLayer(QStringLiteral("main"));
         s.name->setClipAxisRect(s.rect);
         s.name->position->setAxisRect(s.rect);
         s.name->position->setType(QCPItemPosition::ptAxisRectRatio);

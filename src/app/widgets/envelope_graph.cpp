@@ -48,7 +48,9 @@ void EnvelopeGraph::Fill() {
         };
         const int64_t first = std::max<int64_t>(index(shown.lower) - 1, 0);
         const int64_t last = std::min<int64_t>(index(shown.upper) + 2, n - 1);
-        const int columns = std::max(graph_.keyAxis()->axisRect()->width(), 1);
+        // The chart's main plot sets the width: a strip under it is as wide (and a strip
+        // made since the last layout has none of its own yet).
+        const int columns = std::max(chart_.axisRect()->width(), 1);
         const std::span<const float> samples = series.samples;
         if (last - first + 1 <= 2 * int64_t(columns)) {
             points.reserve(int(std::max<int64_t>(last - first + 1, 0)));
