@@ -220,8 +220,8 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
     if (n > kMaxSamples) {
         throw Error("The range holds " + format::GroupThousands(n) +
                     " samples; the flowmotion analysis takes at most " +
-                    format::GroupThousands(kMaxSamples) +
-                    " (it holds about " + std::to_string(kBytesPerSample) + " bytes a sample, " +
+                    format::GroupThousands(kMaxSamples) + " (it holds about " +
+                    std::to_string(kBytesPerSample) + " bytes a sample, " +
                     format::GroupThousands(kBytesPerSample * n / 1'000'000) +
                     " MB for this range): choose a shorter range.");
     }
