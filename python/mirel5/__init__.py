@@ -26,8 +26,9 @@ __all__ = [
 
 
 def _run(analysis, recording, start, end, phase, named, **options):
-    """Every analysis function also takes channel= (a name or a number from 1): the channel
-    of the recording it analyses, the analysed one by default."""
+    """Every analysis function also takes channel=: the channel of the recording it analyses
+    (a name, also without the unit it ends with, or a number from 1 in rec.channels), the
+    analysed one by default."""
     if not isinstance(recording, Recording):
         raise TypeError(f"{analysis}() needs a mirel5.Recording, not {type(recording).__name__}")
     named = dict(named)

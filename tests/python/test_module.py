@@ -30,28 +30,48 @@ def test_samples_are_the_recordings_own_memory(real):
     assert float(s.sum()) > 0  # the array keeps the recording alive
 
 
-def test_every_channel_on_its_own_grid_without_a_copy():
-    rec = mirel5.load(fixture("import/two_signals.edf"))
-    assert list(rec.channels) == ["Perfusion", "Pressure"] and rec.channel == "Perfusion"
+def two_channels(folder):
+    """A CSV table of 60 s at 0.1 s: a flux and a pressure (read in the process itself, so the
+    test runs under the sanitizers too, whose preloaded runtime the decoder cannot take)."""
+    path = folder / "two.csv"
+    t = np.arange(600) * 0.1
+    rows = [f"{a:.1f},{30 + 5 * np.sin(a):.3f},{90 + 20 * np.sin(7 * a):.3f}" for a in t]
+    path.write_text("time,Flux,ABP (mmHg)\n" + "\n".join(rows) + "\n")
+    return str(path)
+
+
+def test_every_channel_without_a_copy_and_any_analysis_of_any_channel(tmp_path):
+    path = two_channels(tmp_path)
+    rec = mirel5.load(path)
+    assert list(rec.channels) == ["Flux", "ABP (mmHg)"] and rec.channel == "Flux"
     flux, pressure = rec.channels.values()
     assert (flux.unit, flux.kind, flux.analysed) == ("PU", "perfusion", True)
     assert (pressure.unit, pressure.kind, pressure.analysed) == ("mmHg", "pressure", False)
-    assert flux.interval == pytest.approx(0.1) and pressure.interval == pytest.approx(0.05)
+    assert flux.interval == pytest.approx(0.1) and pressure.interval == pytest.approx(0.1)
     assert flux.samples.ctypes.data == rec.samples.ctypes.data
-    alone = mirel5.load(fixture("import/two_signals.edf"), channel="pressure")
-    assert np.array_equal(pressure.samples, alone.samples) and len(pressure) == 200
+    alone = mirel5.load(path, channel="ABP (mmHg)")
+    assert np.array_equal(pressure.samples, alone.samples) and len(pressure) == 600
     assert not pressure.samples.flags.writeable and not pressure.samples.flags.owndata
-    only = mirel5.load(fixture("import/two_signals.edf"), every_channel=False)
-    assert list(only.channels) == ["Perfusion"]
-    # Any analysis of another channel, by name or number; the recording stays as it was.
-    for channel in ("pressure", 2):
+    only = mirel5.load(path, every_channel=False)
+    assert list(only.channels) == ["Flux"]
+    # Any analysis of another channel, by name (also without its unit) or its number in
+    # rec.channels; the recording stays as it was.
+    for channel in ("abp", "ABP (mmHg)", 2):
         assert mirel5.stats(rec, channel=channel).to_dict() == mirel5.stats(alone).to_dict()
     assert mirel5.fft(rec, channel=2).text() == mirel5.fft(alone).text()
-    assert rec.channel == "Perfusion" and len(rec.samples) == 100
+    assert rec.channel == "Flux" and len(rec.samples) == 600
     with pytest.raises(mirel5.AnalysisError, match="no channel \"Volume\""):
         mirel5.stats(rec, channel="Volume")
     with pytest.raises(mirel5.AnalysisError, match="has 2 channels"):
         mirel5.stats(rec, channel=3)
+    # A row per channel, named and in its unit, as the batch tool's --channels.
+    table = mirel5.summary([path], channels=["Flux", "ABP (mmHg)"], analyses="stats")
+    assert table.equals(mirel5.read_summary(
+        batch("summary", "--channels", "Flux,ABP (mmHg)", "--analyses", "stats", path)))
+    assert list(table.columns)[:3] == ["file", "channel", "unit"]
+    assert list(table["channel"]) == ["Flux", "ABP (mmHg)"]
+    assert list(table["unit"]) == ["PU", "mmHg"]
+    assert table["mean_PU"].iloc[1] == pytest.approx(mirel5.stats(alone).mean)
 
 
 def test_runs_equal_the_batch_tools_result_files(real):
@@ -192,16 +212,6 @@ def test_summary_is_the_batch_tools_table(study, tmp_path):
     assert "trend_a_PU" not in some.columns and set(some["analyses"].dropna()) == {"stats,fft"}
     with pytest.raises(ValueError, match="spectrum"):
         mirel5.summary(study, analyses="spectrum")
-    # A row per channel, named and in its unit, as the batch tool's --channels.
-    edf = fixture("import/two_signals.edf")
-    channels = mirel5.summary([edf], channels=["Perfusion", 2], analyses="stats")
-    assert channels.equals(mirel5.read_summary(
-        batch("summary", "--channels", "Perfusion,2", "--analyses", "stats", edf)))
-    assert list(channels.columns)[:3] == ["file", "channel", "unit"]
-    assert list(channels["channel"]) == ["Perfusion", "Pressure"]
-    assert list(channels["unit"]) == ["PU", "mmHg"]
-    alone = mirel5.load(edf, channel="Pressure")
-    assert channels["mean_PU"].iloc[1] == pytest.approx(mirel5.stats(alone).mean)
 
 
 def test_threads_run_at_once(real):
