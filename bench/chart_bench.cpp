@@ -48,15 +48,9 @@ void BM_TimeDiagramRefill(benchmark::State& st) {
 }
 BENCHMARK(BM_TimeDiagramRefill)->Unit(benchmark::kMillisecond);
 
-// Zoom to a stretch of a tenth of the recording and back, each with its full redraw.
-void BM_TimeDiagramZoomAndRedraw(benchmark::State& st) {
-    auto state = BigState(int32_t(st.range(0)));
-    mirel::app::TimeDiagramView view(*state);
-    view.resize(1200, 700);
-    view.show();
-    view.ReadOptions();
-    view.Redraw();
-    auto& rec = state->recording;
+// Zooms to a stretch of a tenth of the recording and back, each with its full redraw.
+void ZoomAndRedraw(benchmark::State& st, mirel::app::TimeDiagramView& view,
+                   mirel::model::Recording& rec) {
     bool zoomed = false;
     for (auto _ : st) {
         rec.ViewTmin = zoomed ? 0.0 : rec.RecordDuration * 0.45;
@@ -64,6 +58,16 @@ void BM_TimeDiagramZoomAndRedraw(benchmark::State& st) {
         zoomed = !zoomed;
         view.UpdateAxes();
     }
+}
+
+void BM_TimeDiagramZoomAndRedraw(benchmark::State& st) {
+    auto state = BigState(int32_t(st.range(0)));
+    mirel::app::TimeDiagramView view(*state);
+    view.resize(1200, 700);
+    view.show();
+    view.ReadOptions();
+    view.Redraw();
+    ZoomAndRedraw(st, view, state->recording);
 }
 BENCHMARK(BM_TimeDiagramZoomAndRedraw)
     ->Arg(mirel::bench::kBenchSamples)
@@ -92,13 +96,7 @@ void BM_StripsZoomAndRedraw(benchmark::State& st) {
     view.show();
     view.ReadOptions();
     view.Redraw();
-    bool zoomed = false;
-    for (auto _ : st) {
-        rec.ViewTmin = zoomed ? 0.0 : rec.RecordDuration * 0.45;
-        rec.ViewTmax = zoomed ? rec.RecordDuration : rec.RecordDuration * 0.55;
-        zoomed = !zoomed;
-        view.UpdateAxes();
-    }
+    ZoomAndRedraw(st, view, rec);
 }
 BENCHMARK(BM_StripsZoomAndRedraw)
     ->Args({8, 720000})

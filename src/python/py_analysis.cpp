@@ -156,11 +156,8 @@ std::optional<int32_t> ChannelOf(const model::Recording& rec, py::handle channel
         throw AnalysisFailure("channel " + text + ": the recording has " + std::to_string(count) +
                               " channel" + (count == 1 ? "" : "s") + ".");
     }
-    std::string names;
-    for (const model::Channel& c : rec.Channels)
-        names += (names.empty() ? "\"" : ", \"") + c.Name + "\"";
     throw AnalysisFailure("the recording has no channel \"" + text + "\"; its channels are " +
-                          names + ".");
+                          model::QuotedNames(rec.ChannelNames()) + ".");
 }
 
 // Channel k analysed for the lifetime of this object, then the one analysed before.

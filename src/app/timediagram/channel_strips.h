@@ -21,7 +21,7 @@ namespace mirel::app {
 
 class EnvelopeGraph;
 
-// "Finger flux (PU)": a channel's name with its unit, unless the name already holds it.
+// A channel's name with its unit ("Cuff (mmHg)"), unless the name already holds it.
 QString ChannelCaption(const model::Channel& channel);
 
 class ChannelStrips : public QObject {

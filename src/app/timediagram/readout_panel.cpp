@@ -72,16 +72,15 @@ ReadoutPanel::ReadoutPanel(QWidget* parent) : QFrame(parent) {
     marker2Swatch_ = Swatch(this);
     segmentSwatch_ = Swatch(this);
     layout->addWidget(Group(QStringLiteral("Cursor Position:"), QStringLiteral("Cursor Position"),
-                            cursorSwatch_, {{"PU=", &TempY, &yCaptions_[0]}, {"T=", &tempT}},
-                            this));
+                            cursorSwatch_, {{"", &TempY, &yCaptions_[0]}, {"T=", &tempT}}, this));
     layout->addWidget(Group(QStringLiteral("Marker 1:"),
                             QStringLiteral("Marker 1 - Mouse Left Click"), marker1Swatch_,
-                            {{"PU=", &Marker1Y, &yCaptions_[1]}, {"T =", &Marker1Time}}, this));
+                            {{"", &Marker1Y, &yCaptions_[1]}, {"T =", &Marker1Time}}, this));
     layout->addWidget(Group(QStringLiteral("Marker 2:"),
                             QStringLiteral("Marker2 - Mouse Right Click"), marker2Swatch_,
-                            {{"PU=", &Marker2Y, &yCaptions_[2]}, {"T =", &Marker2Time}}, this));
+                            {{"", &Marker2Y, &yCaptions_[2]}, {"T =", &Marker2Time}}, this));
     auto* difference = Group(QStringLiteral("Difference:"), QStringLiteral("Marker2 - Marker1"),
-                             nullptr, {{"dPU=", &dY, &yCaptions_[3]}, {"dT =", &DTime}}, this);
+                             nullptr, {{"", &dY, &yCaptions_[3]}, {"dT =", &DTime}}, this);
     diff1Swatch_ = Swatch(difference);
     diff2Swatch_ = Swatch(difference);
     auto* grid = static_cast<QGridLayout*>(difference->layout());

@@ -16,7 +16,7 @@ class ReadoutPanel : public QFrame {
 public:
     explicit ReadoutPanel(QWidget* parent = nullptr);
 
-    QLabel* TempY = nullptr;  // cursor "PU="
+    QLabel* TempY = nullptr;  // cursor value
     QLabel* tempT = nullptr;  // cursor "T="
     QLabel* Marker1Y = nullptr;
     QLabel* Marker1Time = nullptr;
@@ -32,7 +32,8 @@ public:
     void ApplyColours(const config::TimeDiagramLook& look, bool showSegments);
     // Marker and difference read-outs back to "0".
     void ClearMarkers();
-    // The value rows' captions name `unit` ("mmHg=", "dmmHg=").
+    // The value rows' captions name the analysed channel's `unit` ("mmHg=", "dmmHg="); the
+    // diagram sets them from the recording.
     void SetUnit(const QString& unit);
 
 private:

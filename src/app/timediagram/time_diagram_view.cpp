@@ -76,6 +76,7 @@ TimeDiagramView::TimeDiagramView(session::Session& state, QWidget* parent)
     band_ = new QRubberBand(QRubberBand::Rectangle, chart_);
 
     readouts_ = new ReadoutPanel(this);
+    readouts_->SetUnit(QString::fromStdString(model::DisplayUnit(state_.recording.Unit)));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -96,8 +97,8 @@ void TimeDiagramView::Refill() {
 
 QString TimeDiagramView::ValueAxisLabel(const model::Recording& rec) {
     const QString unit = QString::fromStdString(model::DisplayUnit(rec.Unit));
-    // Several channels: the analysed one's name, marked; one: "Perfusion (PU)", "Pressure
-    // (mmHg)", its kind and unit.
+    // Several channels: the analysed one's name with its unit, marked; one: its kind and
+    // unit ("Pressure (mmHg)").
     if (rec.Channels.size() > 1) {
         return QStringLiteral("\u25b6 ") +
                ChannelCaption(rec.Channels[size_t(rec.AnalysedChannel)]);

@@ -1,7 +1,5 @@
 #include "core/derived/conductance.h"
 
-#include <cctype>
-
 #include "core/derived/mean_pressure.h"
 #include "core/format/number_format.h"
 #include "core/model/channel_grid.h"
@@ -13,34 +11,17 @@ namespace {
 
 constexpr double kLowestMeanPressure = 5.0;  // mmHg
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 int32_t Find(const model::Recording& rec, const std::string& text, const char* role) {
     if (const std::optional<int32_t> k = rec.FindChannel(text)) return *k;
-    std::string names;
-    for (const model::Channel& c : rec.Channels)
-        names += (names.empty() ? "\"" : ", \"") + c.Name + "\"";
     throw Error(std::string("Conductance: the recording has no ") + role + " channel \"" + text +
-                "\"; its channels are " + names + ".");
+                "\"; its channels are " + model::QuotedNames(rec.ChannelNames()) + ".");
 }
 
 }  // namespace
 
 bool HoldsMeanPressure(const model::Channel& channel) {
-    const std::string name = Lower(channel.Name);
-    std::string word;
-    for (const char c : name + " ") {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            word += c;
-        } else {
-            if (word == "map") return true;
-            word.clear();
-        }
-    }
-    return name.find("mean") != std::string::npos;
+    return model::NameHasWord(channel.Name, {"map"}) ||
+           model::LowerCase(channel.Name).find("mean") != std::string::npos;
 }
 
 int32_t AddConductance(model::Recording& rec, const std::string& fluxName,
@@ -79,8 +60,7 @@ int32_t AddConductance(model::Recording& rec, const std::string& fluxName,
     conductance.Kind = model::ChannelKind::kOther;
     conductance.SamplePeriod = flux.SamplePeriod;
     conductance.SampleCount = count;
-    std::vector<std::string> names;
-    for (const model::Channel& c : rec.Channels) names.push_back(c.Name);
+    std::vector<std::string> names = rec.ChannelNames();
     names.push_back(conductance.Name);
     conductance.Name = model::UniqueChannelNames(names).back();
     rec.Channels.push_back(std::move(conductance));

@@ -9,18 +9,13 @@ namespace mirel::files {
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The name without a trailing unit in parentheses or brackets and without blanks around.
 std::string Stem(const std::string& name) {
     std::string stem = name.substr(0, name.find_first_of("(["));
     const auto first = stem.find_first_not_of(" \t_");
     const auto last = stem.find_last_not_of(" \t_");
-    return first == std::string::npos ? std::string() : Lower(stem.substr(first, last - first + 1));
+    return first == std::string::npos ? std::string()
+                                      : model::LowerCase(stem.substr(first, last - first + 1));
 }
 
 std::string ChannelList(const ImportCatalogue& catalogue) {
@@ -35,18 +30,9 @@ std::string ChannelList(const ImportCatalogue& catalogue) {
 }  // namespace
 
 int ResolveChannel(const ImportCatalogue& catalogue, const std::string& text, const char* what) {
-    const auto& channels = catalogue.channels;
-    for (size_t i = 0; i < channels.size(); ++i) {
-        if (channels[i].name == text) return int(i);
-    }
-    for (size_t i = 0; i < channels.size(); ++i) {
-        if (Lower(channels[i].name) == Lower(text)) return int(i);
-    }
-    if (!text.empty() && std::all_of(text.begin(), text.end(),
-                                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
-        const size_t k = text.size() <= 9 ? std::stoul(text) : 0;
-        if (k >= 1 && k <= channels.size()) return int(k - 1);
-    }
+    std::vector<std::string> names;
+    for (const ImportChannel& c : catalogue.channels) names.push_back(c.name);
+    if (const std::optional<size_t> k = model::MatchChannelName(names, text)) return int(*k);
     throw DecodeError(std::string("the file has no ") + what + " \"" + text +
                       "\"; its channels are " + ChannelList(catalogue) + ".");
 }

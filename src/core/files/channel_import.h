@@ -40,9 +40,9 @@ struct ChannelSelection {
     int block = 0;                  // LabChart files: the block read, 0 for the first
 };
 
-// The channel a text names: an exact name first, then a name without regard to case, then
-// a number K counting from 1. Throws DecodeError listing the channels when none matches;
-// `what` names the option in the message ("channel", "time column").
+// The channel a text names (model::MatchChannelName: a name, in any case, without the unit
+// it ends with, or a number K counting from 1). Throws DecodeError listing the channels when none
+// matches; `what` names the option in the message ("channel", "time column").
 int ResolveChannel(const ImportCatalogue& catalogue, const std::string& text, const char* what);
 
 // The selection the loader reads: `choice` completed with the catalogue's proposals.

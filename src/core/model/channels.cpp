@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 namespace mirel::model {
@@ -12,16 +13,10 @@ namespace {
 constexpr std::array<const char*, kChannelKindCount> kKindNames = {
     "perfusion", "pressure", "temperature", "ECG", "respiration", "other"};
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 // The unit without dots, spaces and degree signs, in lower case.
 std::string UnitKey(std::string_view unit) {
     std::string key;
-    for (const char c : Lower(unit)) {
+    for (const char c : LowerCase(unit)) {
         if (c != '.' && c != ' ') key += c;
     }
     for (const std::string_view degree : {"\xc2\xb0", "\xb0", "deg"}) {
@@ -35,11 +30,18 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
                        [&](const char* w) { return text.find(w) != std::string::npos; });
 }
 
-// A whole word of the name (letters and digits between other characters).
-bool HasWord(const std::string& text, std::initializer_list<const char*> words) {
+}  // namespace
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool NameHasWord(std::string_view name, std::initializer_list<const char*> words) {
     std::string word;
     std::set<std::string> all;
-    for (const char c : text + " ") {
+    for (const char c : LowerCase(name) + " ") {
         if (std::isalnum(static_cast<unsigned char>(c))) {
             word += c;
         } else if (!word.empty()) {
@@ -50,16 +52,46 @@ bool HasWord(const std::string& text, std::initializer_list<const char*> words) 
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return all.count(w); });
 }
 
-}  // namespace
+std::optional<size_t> MatchChannelName(const std::vector<std::string>& names,
+                                       std::string_view text) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (names[k] == text) return k;
+    }
+    const std::string lower = LowerCase(text);
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (LowerCase(names[k]) == lower) return k;
+    }
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        const size_t open = name.find_last_of("([");
+        if (open == std::string::npos || open == 0 || (name.back() != ')' && name.back() != ']'))
+            continue;
+        std::string stem = name.substr(0, open);
+        while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+        if (LowerCase(stem) == lower) return k;
+    }
+    size_t number = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (problem == std::errc() && end == text.data() + text.size() && number >= 1 &&
+        number <= names.size())
+        return number - 1;
+    return std::nullopt;
+}
+
+std::string QuotedNames(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "\"" : ", \"") + name + "\"";
+    return list;
+}
 
 const char* ChannelKindName(ChannelKind kind) {
     return kKindNames[size_t(kind)];
 }
 
 bool ParseChannelKind(std::string_view text, ChannelKind& kind) {
-    const std::string lower = Lower(text);
+    const std::string lower = LowerCase(text);
     for (size_t k = 0; k < kKindNames.size(); ++k) {
-        if (lower == Lower(kKindNames[k])) {
+        if (lower == LowerCase(kKindNames[k])) {
             kind = ChannelKind(k);
             return true;
         }
@@ -69,7 +101,7 @@ bool ParseChannelKind(std::string_view text, ChannelKind& kind) {
 
 ChannelKind GuessChannelKind(std::string_view name, std::string_view unit) {
     const std::string u = UnitKey(unit);
-    const std::string n = Lower(name);
+    const std::string n = LowerCase(name);
     if (u == "mmhg" || u == "kpa" || u == "cmh2o" || u == "mbar" || u == "hpa" || u == "torr")
         return ChannelKind::kPressure;
     if (u == "c" || u == "f" || u == "celsius" || u == "degreesc" || u == "k")
@@ -78,7 +110,7 @@ ChannelKind GuessChannelKind(std::string_view name, std::string_view unit) {
     if (HasAny(n, {"flux", "perf", "ldf", "ldpm", "doppler", "probe"}))
         return ChannelKind::kPerfusion;
     if (HasAny(n, {"pressure", "cuff", "finapres", "nibp"}) ||
-        HasWord(n, {"bp", "abp", "map", "sbp", "dbp", "art"}))
+        NameHasWord(n, {"bp", "abp", "map", "sbp", "dbp", "art"}))
         return ChannelKind::kPressure;
     if (HasAny(n, {"temp", "thermo"})) return ChannelKind::kTemperature;
     if (HasAny(n, {"resp", "breath", "pneumo", "airflow"})) return ChannelKind::kRespiration;
@@ -87,7 +119,7 @@ ChannelKind GuessChannelKind(std::string_view name, std::string_view unit) {
 
 bool IsPerfusionUnit(std::string_view unit) {
     std::string u;
-    for (const char c : Lower(unit)) {
+    for (const char c : LowerCase(unit)) {
         if (c != '.' && c != ' ') u += c;
     }
     return u.empty() || u == "pu" || u == "au" || u == "perfusionunits" || u == "perfusionunit" ||

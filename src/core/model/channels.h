@@ -4,6 +4,8 @@
 // analysed channel, whose samples are the recording's working signal.
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,21 @@ struct Channel {
     std::vector<float> Samples;
     int64_t SampleCount = 0;
 };
+
+// `text` in lower case (ASCII letters).
+std::string LowerCase(std::string_view text);
+
+// Whether one of `words` (lower case) is a whole word of `name` in any case: letters and
+// digits between other characters.
+bool NameHasWord(std::string_view name, std::initializer_list<const char*> words);
+
+// Which of `names` `text` names: a name exactly, else in any case, else a name without the
+// unit it ends with ("ABP" for "ABP (mmHg)"), else a number K from 1; none when none does.
+std::optional<size_t> MatchChannelName(const std::vector<std::string>& names,
+                                       std::string_view text);
+
+// "\"Flux\", \"ABP (mmHg)\"": the names quoted, for messages.
+std::string QuotedNames(const std::vector<std::string>& names);
 
 // Names made unique in order: a repeated name gets " (2)", " (3)", ...; an empty one
 // "Channel K" (K from 1).

@@ -1,8 +1,6 @@
 #include "core/model/recording.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -139,35 +137,15 @@ void Recording::SelectChannel(int32_t k) {
     UpdateAnalysisRange();
 }
 
+std::vector<std::string> Recording::ChannelNames() const {
+    std::vector<std::string> names;
+    for (const Channel& c : Channels) names.push_back(c.Name);
+    return names;
+}
+
 std::optional<int32_t> Recording::FindChannel(std::string_view text) const {
-    const auto lower = [](std::string_view s) {
-        std::string l(s);
-        for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return l;
-    };
-    const auto count = int32_t(Channels.size());
-    for (int32_t k = 0; k < count; ++k) {
-        if (Channels[size_t(k)].Name == text) return k;
-    }
-    for (int32_t k = 0; k < count; ++k) {
-        if (lower(Channels[size_t(k)].Name) == lower(text)) return k;
-    }
-    // "ABP" for "ABP (mmHg)": the name without the unit it ends with.
-    for (int32_t k = 0; k < count; ++k) {
-        const std::string& name = Channels[size_t(k)].Name;
-        const size_t open = name.find_last_of("([");
-        if (open == std::string::npos || open == 0 || (name.back() != ')' && name.back() != ']'))
-            continue;
-        std::string stem = name.substr(0, open);
-        while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-        if (lower(stem) == lower(text)) return k;
-    }
-    int32_t number = 0;
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (problem == std::errc() && end == text.data() + text.size() && number >= 1 &&
-        number <= count)
-        return number - 1;
-    return std::nullopt;
+    const std::optional<size_t> k = MatchChannelName(ChannelNames(), text);
+    return k ? std::optional<int32_t>(int32_t(*k)) : std::nullopt;
 }
 
 std::span<const float> Recording::ChannelSamples(int32_t k) const {

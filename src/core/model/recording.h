@@ -153,9 +153,9 @@ struct Recording : RecordingSignal,
     // analysed channel's go back to its entry, unfiltered), with its interval and unit; the
     // filter is off and the view shows the whole recording. The events stay.
     void SelectChannel(int32_t k);
-    // The channel `text` names: its name exactly, else without regard to case, else its name
-    // without the unit it ends with ("ABP" for "ABP (mmHg)"), else a number K from 1; none
-    // when no channel matches.
+    // The channels' names, in order.
+    std::vector<std::string> ChannelNames() const;
+    // The channel `text` names (MatchChannelName); none when no channel matches.
     std::optional<int32_t> FindChannel(std::string_view text) const;
     // The unfiltered samples of channel k (the analysed one's are Raw()).
     std::span<const float> ChannelSamples(int32_t k) const;
