@@ -353,6 +353,7 @@ void DecodeBiosig(const std::filesystem::path& file, const ChannelSelection& sel
     if (values.empty()) throw DecodeError("the signal holds no samples.");
     out.channelName = catalogue.channels[channel].name;
     out.channelUnit = catalogue.channels[channel].unit;
+    out.fileChannels = int32_t(catalogue.channels.size());
     StageSeries(values, nullptr, rate, out);
     if (const std::string note = UnitNote(out.channelName, catalogue.channels[channel].unit);
         !note.empty()) {

@@ -284,6 +284,7 @@ void DecodeMat(const std::filesystem::path& file, const ChannelSelection& select
         times = Elements<double>(*var);
     }
     out.channelName = name;
+    out.fileChannels = SignalChannelCount(catalogue, chosen);
     StageSeries(values, chosen.timeColumn ? &times : nullptr, chosen.rate.value_or(0.0), out);
     out.events = TimeVariableEvents(mat.get(), times.empty() ? 0.0 : times.front());
     if (progress) progress(1, 1);

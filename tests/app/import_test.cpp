@@ -24,6 +24,7 @@
 #include "app/shell/patient_dialog.h"
 #include "app/shell/registry.h"
 #include "app/shell/startup.h"
+#include "app/statistics/stat_form.h"
 #include "app/timediagram/channel_strips.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/user_prompts.h"
@@ -189,6 +190,31 @@ private slots:
         QCOMPARE(diagram->Chart()->yAxis->label(), QStringLiteral("\u25b6 Pressure (mmHg)"));
         // The strip draws every sample (100 fit in its width).
         QCOMPARE(diagram->Chart()->graph(diagram->Chart()->graphCount() - 1)->data()->size(), 100);
+    }
+
+    void analysisWindowsChooseTheirChannelAndRunAgain() {
+        Open(Fixture("import/two_signals.edf"), 8);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        const auto& rec = state->recording;
+        form->SwitchTo(mirel::analysis::AnalysisKind::kStatistics);
+        auto* stats = qobject_cast<mirel::app::TStatForm*>(form->Analysis());
+        QVERIFY(stats);
+        QVERIFY(form->windowTitle().endsWith(QStringLiteral(" - Perfusion (PU)")));
+        auto* box = stats->findChild<QComboBox*>(QStringLiteral("ChannelBox"));
+        QVERIFY(box);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(1), QStringLiteral("Pressure (mmHg)"));
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+        QTRY_VERIFY(form->Analysis() != stats);
+        stats = qobject_cast<mirel::app::TStatForm*>(form->Analysis());
+        QVERIFY(stats);
+        QCOMPARE(rec.AnalysedChannel, 1);
+        QCOMPARE(stats->Run().range.unit, std::string("mmHg"));
+        QCOMPARE(stats->Run().results.sampleCount, 200.0);
+        QVERIFY(form->windowTitle().endsWith(QStringLiteral(" - Pressure (mmHg)")));
+        QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("ChannelBox"))->currentIndex(), 1);
     }
 
     void addConductanceDerivesFluxOverMeanPressureAndAnalysesIt() {

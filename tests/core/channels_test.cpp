@@ -11,6 +11,10 @@
 #include "core/files/loader.h"
 #include "core/model/channel_grid.h"
 #include "core/model/channels.h"
+#include "core/model/range_info.h"
+#include "core/statistics/result_files.h"
+#include "core/statistics/runs.h"
+#include "core/timediagram/markers.h"
 #include "tests/core/temp_dir.h"
 
 namespace mirel::files {
@@ -125,6 +129,43 @@ TEST(Channels, AnotherChannelBecomesTheAnalysedOneAndBack) {
     EXPECT_EQ(rec.Samples, flux);
     EXPECT_EQ(rec.Channels[1].Samples, pressure.Samples);
     EXPECT_EQ(rec.Unit, "PU");
+}
+
+TEST(Channels, AnotherChannelKeepsTheZoomedStretchOfTime) {
+    model::Recording rec;
+    StagedRecording staging;
+    LoadRecording(rec, staging, Fixture("two_signals.edf"), {}, EveryChannel());
+    timediagram::ZoomToTimes(rec, 2.0, 6.0);  // samples 20 to 60 at 0.1 s
+    timediagram::SelectChannelKeepingView(rec, 1);
+    EXPECT_TRUE(rec.Zoomed);
+    EXPECT_NEAR(rec.RangeTmin, 2.0, 1e-6);
+    EXPECT_NEAR(rec.RangeTmax, 6.0, 1e-6);
+    EXPECT_EQ(rec.RangeFirst, 39);  // at 0.05 s
+    EXPECT_EQ(rec.RangeLast, 119);
+    // A stretch beyond the end of a shorter channel shows the whole channel.
+    timediagram::SelectChannelKeepingView(rec, 0);
+    rec.Channels[1].Samples.resize(60);  // 3 s
+    timediagram::ZoomToTimes(rec, 4.5, 4.9);
+    timediagram::SelectChannelKeepingView(rec, 1);
+    EXPECT_FALSE(rec.Zoomed);
+    EXPECT_EQ(rec.RangeFirst, 0);
+    EXPECT_EQ(rec.RangeLast, 59);
+}
+
+TEST(Channels, ResultsOfOneOfSeveralChannelsNameIt) {
+    model::Recording rec;
+    StagedRecording staging;
+    // Read alone or with the others, the channel is one of the file's two.
+    for (const LoadOptions& options : {LoadOptions{}, EveryChannel()}) {
+        LoadRecording(rec, staging, Fixture("two_signals.edf"), {}, options);
+        const std::string text = statistics::StatisticsFileText(statistics::RunStatistics(rec, {}));
+        EXPECT_NE(text.find("\r\nChannel = Perfusion (PU)\r\n"), std::string::npos) << text;
+    }
+    rec.SelectChannel(1);
+    EXPECT_EQ(model::ChannelLine(model::TakeRangeInfo(rec)), "Channel = Pressure (mmHg)");
+    LoadRecording(rec, staging, std::string(MIREL5_FIXTURES) + "/flowmotion_full_0.1s.ldf");
+    EXPECT_EQ(model::ChannelLine(model::TakeRangeInfo(rec)), "");
+    EXPECT_TRUE(model::RangeEventLines(model::TakeRangeInfo(rec), false).empty());
 }
 
 TEST(Channels, OneChannelLoadsAndPerfusionFormatsHoldOneChannel) {

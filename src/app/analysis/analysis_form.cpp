@@ -2,13 +2,16 @@
 
 #include <qcustomplot.h>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -164,6 +167,34 @@ void TAnalysisForm::Build(const QString& caption) {
             });
         }
     }
+    AddChannelChooser();
+}
+
+void TAnalysisForm::AddChannelChooser() {
+    const model::Recording& rec = session_.recording;
+    if (rec.Channels.size() < 2) return;
+    tools_->addSeparator();
+    auto* label = new QLabel(QStringLiteral(" Channel: "), this);
+    channelBox_ = new QComboBox(this);
+    channelBox_->setObjectName(QStringLiteral("ChannelBox"));
+    channelBox_->setToolTip(QStringLiteral("The channel this window analyses"));
+    label->setBuddy(channelBox_);
+    for (const model::Channel& channel : rec.Channels)
+        channelBox_->addItem(QString::fromStdString(model::ChannelCaption(channel)));
+    ShowAnalysedChannel();
+    tools_->addWidget(label);
+    tools_->addWidget(channelBox_);
+    // Queued: the switch releases this window.
+    connect(channelBox_, &QComboBox::activated, this, [this](int k) {
+        if (k == session_.recording.AnalysedChannel) return;
+        QTimer::singleShot(0, this, [this, k] { host_.SwitchChannel(k); });
+    });
+}
+
+void TAnalysisForm::ShowAnalysedChannel() {
+    if (!channelBox_) return;
+    const QSignalBlocker quiet(channelBox_);
+    channelBox_->setCurrentIndex(session_.recording.AnalysedChannel);
 }
 
 QMenu* TAnalysisForm::AddMenu(const QString& title) {

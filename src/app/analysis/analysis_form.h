@@ -17,6 +17,7 @@
 #include "app/reports/report.h"
 #include "core/model/range_info.h"
 
+class QComboBox;
 class QCustomPlot;
 class QLabel;
 class QCPLayerable;
@@ -51,6 +52,8 @@ public:
     void SetOptionSet(int set);
     // Save As: asks for a file in the results folder and writes the window's result text.
     void FileSaveAsItemClick();
+    // Shows the analysed channel in the channel chooser (after a switch was refused).
+    void ShowAnalysedChannel();
     // The window's chart, or nullptr when it has none on screen.
     virtual QCustomPlot* Chart() const { return nullptr; }
     // The window's printed report, built from its run and charts.
@@ -123,6 +126,8 @@ private:
     };
 
     void Build(const QString& caption);
+    // The chooser of the analysed channel on the tool bar, for a recording of several.
+    void AddChannelChooser();
 
     AnalysisKind kind_;
     QMenu* fileMenu_ = nullptr;
@@ -134,6 +139,7 @@ private:
     std::vector<QAction*> fileTools_;
     std::vector<Toggle> toggles_;
     QLabel* exclusionLabel_ = nullptr;
+    QComboBox* channelBox_ = nullptr;
 };
 
 }  // namespace mirel::app

@@ -21,6 +21,10 @@ public:
     virtual void Timedomainplot1Click() = 0;
     // Switch to another analysis (the calling window is released).
     virtual void SwitchTo(AnalysisKind kind) = 0;
+    // Makes channel k the analysed one and runs the calling window's analysis again on it (the
+    // calling window is released); when that analysis refuses the channel, the channel
+    // analysed before comes back and the calling window stays.
+    virtual void SwitchChannel(int k) = 0;
     // Open from an analysis window: the open dialog, then the time diagram.
     virtual void OpenRecording() = 0;
     virtual void ExitProgram() = 0;

@@ -13,6 +13,7 @@
 #include "core/model/errors.h"
 #include "core/model/range_info.h"
 #include "core/timediagram/butterworth.h"
+#include "core/timediagram/markers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,7 +77,7 @@ void TMainForm::AnalyseChannel(int k) {
     model::Recording& rec = state_.recording;
     if (k == rec.AnalysedChannel || k < 0 || size_t(k) >= rec.Channels.size()) return;
     WaitCursor wait;
-    rec.SelectChannel(k);
+    timediagram::SelectChannelKeepingView(rec, k);
     memory_.ttest = {};  // a t-test of another channel
     history_.Clear();
     diagram_->SetTitle(QString::fromStdString(rec.DisplayName));

@@ -176,6 +176,12 @@ void TMainForm::UpdateCaption() {
         caption += rec.MoorLoaded ? QStringLiteral(" ") + QString::fromStdString(rec.DisplayName)
                                   : QStringLiteral(" - ") +
                                         QFileInfo(QString::fromStdString(rec.FileName)).fileName();
+        // A Moor export's name already holds its column.
+        if (!rec.MoorLoaded && rec.SeveralChannels() &&
+            size_t(rec.AnalysedChannel) < rec.Channels.size()) {
+            caption += QStringLiteral(" - ") + QString::fromStdString(model::ChannelCaption(
+                                                   rec.Channels[size_t(rec.AnalysedChannel)]));
+        }
     }
     setWindowTitle(caption);
 }
@@ -330,6 +336,18 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
     pages_->setCurrentWidget(window);
     toolRows_->SetShown(false);
     menuBar()->hide();  // the analysis window brings its own menus
+    UpdateCaption();
+}
+
+void TMainForm::SwitchChannel(int k) {
+    TAnalysisForm* before = analysis_;
+    if (!before) return;
+    const int analysed = state_.recording.AnalysedChannel;
+    AnalyseChannel(k);
+    SwitchTo(before->Kind());
+    if (analysis_ != before) return;
+    AnalyseChannel(analysed);  // refused: the window stays with its channel
+    before->ShowAnalysedChannel();
     UpdateCaption();
 }
 

@@ -97,6 +97,7 @@ public:
     void Timedomainplot1Click() override;
     // Opens the analysis window of `kind` in place of the current page.
     void SwitchTo(AnalysisKind kind) override;
+    void SwitchChannel(int k) override;
     void OpenRecording() override;
     void ExitProgram() override { FileExit(); }
     void ShowHelp() override { HelpContents1Click(); }

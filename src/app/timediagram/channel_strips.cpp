@@ -19,14 +19,6 @@ constexpr double kPlotStretch = 2.5;
 
 }  // namespace
 
-QString ChannelCaption(const model::Channel& channel) {
-    const std::string unit = model::DisplayUnit(channel.Unit);
-    const bool named = channel.Name.find("(" + channel.Unit + ")") != std::string::npos ||
-                       channel.Name.find("[" + channel.Unit + "]") != std::string::npos ||
-                       channel.Name.find("(" + unit + ")") != std::string::npos;
-    return QString::fromStdString(named ? channel.Name : channel.Name + " (" + unit + ")");
-}
-
 ChannelStrips::ChannelStrips(QCustomPlot& chart, const model::Recording& rec)
     : QObject(&chart), chart_(chart), rec_(rec) {
     pen_ = new QPen;
@@ -79,7 +71,7 @@ void ChannelStrips::Rebuild() {
         s.name->position->setType(QCPItemPosition::ptAxisRectRatio);
         s.name->position->setCoords(0.005, 0.02);
         s.name->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-        s.name->setText(ChannelCaption(rec_.Channels[k]));
+        s.name->setText(QString::fromStdString(model::ChannelCaption(rec_.Channels[k])));
         s.name->setBrush(QBrush(QColor(255, 255, 255, 210)));
         s.name->setPadding(QMargins(3, 1, 3, 1));
         s.name->setSelectable(false);

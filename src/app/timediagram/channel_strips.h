@@ -21,9 +21,6 @@ namespace mirel::app {
 
 class EnvelopeGraph;
 
-// A channel's name with its unit ("Cuff (mmHg)"), unless the name already holds it.
-QString ChannelCaption(const model::Channel& channel);
-
 class ChannelStrips : public QObject {
     Q_OBJECT
 public:

@@ -100,8 +100,8 @@ QString TimeDiagramView::ValueAxisLabel(const model::Recording& rec) {
     // Several channels: the analysed one's name with its unit, marked; one: its kind and
     // unit ("Pressure (mmHg)").
     if (rec.Channels.size() > 1) {
-        return QStringLiteral("\u25b6 ") +
-               ChannelCaption(rec.Channels[size_t(rec.AnalysedChannel)]);
+        return QStringLiteral("\u25b6 ") + QString::fromStdString(model::ChannelCaption(
+                                               rec.Channels[size_t(rec.AnalysedChannel)]));
     }
     const model::Channel* channel = rec.Channels.empty() ? nullptr : &rec.Channels[0];
     QString kind = QString::fromUtf8(

@@ -74,6 +74,10 @@ ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSele
     return choice;
 }
 
+int32_t SignalChannelCount(const ImportCatalogue& catalogue, const ChannelSelection& chosen) {
+    return int32_t(catalogue.channels.size()) - (chosen.timeColumn ? 1 : 0);
+}
+
 std::string UnitNote(const std::string& channel, const std::string& unit) {
     if (IsPerfusionUnit(unit)) return {};
     return "The channel \"" + channel + "\" is in " + unit +

@@ -50,6 +50,9 @@ int ResolveChannel(const ImportCatalogue& catalogue, const std::string& text, co
 // rate, or when an index lies outside the catalogue.
 ChannelSelection CompleteSelection(const ImportCatalogue& catalogue, ChannelSelection choice);
 
+// The signal channels of a file read with `chosen`: its catalogue less the time column.
+int32_t SignalChannelCount(const ImportCatalogue& catalogue, const ChannelSelection& chosen);
+
 using model::IsPerfusionUnit;
 
 // The status-bar note for a channel in another unit, empty for a perfusion unit.

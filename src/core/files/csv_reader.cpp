@@ -182,7 +182,8 @@ void DecodeCsv(ByteSource& in, const ChannelSelection& selection, StagedRecordin
                const Progress& progress) {
     out.Reset();
     // The header row alone decides the defaults; the rows are read once, below.
-    const ChannelSelection chosen = CompleteSelection(ReadCsvCatalogue(in), selection);
+    const ImportCatalogue catalogue = ReadCsvCatalogue(in);
+    const ChannelSelection chosen = CompleteSelection(catalogue, selection);
     const int channel = *chosen.channel;
     const int timeColumn = chosen.timeColumn.value_or(-1);
     CsvLayout layout;
@@ -192,6 +193,7 @@ void DecodeCsv(ByteSource& in, const ChannelSelection& selection, StagedRecordin
     if (values.empty()) throw DecodeError("the table holds no data rows.");
     out.channelName = layout.names[size_t(channel)];
     out.channelUnit = layout.units[size_t(channel)];
+    out.fileChannels = SignalChannelCount(catalogue, chosen);
     StageSeries(values, timeColumn >= 0 ? &times : nullptr, chosen.rate.value_or(0.0), out);
     if (const std::string note = UnitNote(out.channelName, layout.units[size_t(channel)]);
         !note.empty()) {

@@ -1,5 +1,6 @@
 #include "core/files/decoder_protocol.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <unistd.h>
@@ -110,6 +111,7 @@ void MessageWriter::Staged(const StagedRecording& staged) {
     Put(buffer_, staged.ldfHeaderValue);
     PutText(buffer_, staged.channelName);
     PutText(buffer_, staged.channelUnit);
+    Put(buffer_, staged.fileChannels);
     Put(buffer_, uint32_t(staged.notes.size()));
     for (const std::string& note : staged.notes) PutText(buffer_, note);
     Put(buffer_, uint32_t(staged.events.size()));
@@ -194,6 +196,7 @@ void ReadStaged(const ByteReader& in, StagedRecording& out) {
     out.ldfHeaderValue = Get<float>(in);
     out.channelName = GetText(in);
     out.channelUnit = GetText(in);
+    out.fileChannels = std::max<int32_t>(Get<int32_t>(in), 1);
     out.notes.resize(GetCount(in, kMostItems));
     for (std::string& note : out.notes) note = GetText(in);
     out.events.resize(GetCount(in, kMostItems));

@@ -239,6 +239,7 @@ void DecodeLabChart(ByteSource& in, const ChannelSelection& selection, StagedRec
     }
     out.channelName = header.titles[size_t(channel)];
     out.channelUnit = header.units[size_t(channel)];
+    out.fileChannels = int32_t(header.titles.size());
     StageSeries(values, nullptr, 1.0 / header.interval, out);
     if (const std::string note = UnitNote(out.channelName, header.units[size_t(channel)]);
         !note.empty()) {

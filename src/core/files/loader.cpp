@@ -549,6 +549,7 @@ int LoadRecording(model::Recording& rec, StagedRecording& staging, const fs::pat
     rec.SampleCount = static_cast<int32_t>(rec.Samples.size());
     rec.SamplePeriod = staging.samplePeriod;
     if (staging.defaultSamplePeriod) rec.DefaultSamplePeriod = *staging.defaultSamplePeriod;
+    rec.FileChannelCount = staging.fileChannels;
     if (everyChannel) {
         rec.Channels = std::move(channels.channels);
         rec.AnalysedChannel = channels.analysed;

@@ -23,6 +23,7 @@ struct StagedRecording {
     float ldfHeaderValue = 1.0f;
     std::string channelName;           // multi-channel files: the channel read
     std::string channelUnit;           // its unit as the file writes it; empty: none given
+    int32_t fileChannels = 1;          // the signal channels the file offers (no time column)
     std::vector<std::string> notes;    // what the user should know about the import
     std::vector<model::Event> events;  // events the file carries
 
@@ -37,6 +38,7 @@ struct StagedRecording {
         ldfHeaderValue = 1.0f;
         channelName.clear();
         channelUnit.clear();
+        fileChannels = 1;
         notes.clear();
         events.clear();
     }

@@ -32,6 +32,14 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
 
 }  // namespace
 
+std::string ChannelCaption(const Channel& channel) {
+    const std::string unit = DisplayUnit(channel.Unit);
+    const bool named = channel.Name.find("(" + channel.Unit + ")") != std::string::npos ||
+                       channel.Name.find("[" + channel.Unit + "]") != std::string::npos ||
+                       channel.Name.find("(" + unit + ")") != std::string::npos;
+    return named ? channel.Name : channel.Name + " (" + unit + ")";
+}
+
 std::string LowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));

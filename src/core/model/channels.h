@@ -46,6 +46,9 @@ struct Channel {
     int64_t SampleCount = 0;
 };
 
+// A channel's name with its unit ("Cuff (mmHg)"), unless the name already holds it.
+std::string ChannelCaption(const Channel& channel);
+
 // `text` in lower case (ASCII letters).
 std::string LowerCase(std::string_view text);
 

@@ -19,6 +19,8 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.moor = rec.MoorLoaded;
     r.filter = FilterText(rec);
     r.unit = rec.Unit;
+    if (rec.SeveralChannels() && size_t(rec.AnalysedChannel) < rec.Channels.size())
+        r.channel = rec.Channels[size_t(rec.AnalysedChannel)].Name;
     r.fileSizeText = rec.FileSizeText;
     r.fileDateText = rec.FileDateText;
     r.fileTimeText = rec.FileTimeText;
@@ -48,8 +50,14 @@ std::string BridgedLine(const RangeInfo& range) {
            " % of the range, by straight lines across the excluded stretches";
 }
 
+std::string ChannelLine(const RangeInfo& range) {
+    if (range.channel.empty()) return {};
+    return "Channel = " + range.channel + " (" + DisplayUnit(range.unit) + ")";
+}
+
 std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged) {
     std::vector<std::string> lines;
+    if (!range.channel.empty()) lines.push_back(ChannelLine(range));
     const auto stretch = [](const Event& e) {
         std::string text = format::FormatMicro(e.start);
         if (e.end) text += "-" + format::FormatMicro(*e.end);

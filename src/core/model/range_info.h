@@ -17,6 +17,7 @@ struct RangeInfo {
     bool moor = false;     // loaded through the Moor import
     std::string filter;    // the filter in force ("low pass 0.5 Hz"), or empty
     std::string unit;      // the samples' unit
+    std::string channel;   // the analysed channel's name when it is one of several, else empty
     std::string fileSizeText, fileDateText, fileTimeText;
     float samplePeriod = 0;
     double recordDuration = 0;
@@ -28,9 +29,13 @@ struct RangeInfo {
     std::vector<Event> events;    // the marks and phases inside the range
 };
 
-// The lines a result file gives the events of its range, none when it has none: the
-// exclusions ("Excluded: k stretches, x s (y %)" and a line per stretch), with `bridged`
-// (an even series) the share bridged, then the marks and phases inside the range.
+// "Channel = NAME (UNIT)" for the analysed channel of a recording of several channels,
+// else empty.
+std::string ChannelLine(const RangeInfo& range);
+
+// The lines a result file gives its range, none for a single channel without events: the
+// channel line, the exclusions ("Excluded: k stretches, x s (y %)" and a line per stretch), with
+// `bridged` (an even series) the share bridged, then the marks and phases inside the range.
 std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged);
 
 // "Bridged: y % of the range, by straight lines across the excluded stretches" for a range

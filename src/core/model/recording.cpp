@@ -62,6 +62,7 @@ void Recording::BeginLoad() {
     EventsSidecarError.clear();
     Channels.clear();
     AnalysedChannel = 0;
+    FileChannelCount = 1;
 }
 
 void Recording::CompleteLoad() {

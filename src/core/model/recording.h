@@ -129,6 +129,11 @@ struct RecordingEvents {
 struct RecordingChannels {
     std::vector<Channel> Channels;
     int32_t AnalysedChannel = 0;
+    // The signal channels the file offers, also those a load of one channel left unread.
+    int32_t FileChannelCount = 1;
+
+    // Whether the analysed channel is one of several: results then name it.
+    bool SeveralChannels() const { return Channels.size() > 1 || FileChannelCount > 1; }
 };
 
 // The loaded recording: its signal, its file, its range and its markers. The parts are

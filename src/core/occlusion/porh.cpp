@@ -225,6 +225,7 @@ std::string OcclusionFileText(const OcclusionRun& run, char separator) {
     std::string text = std::string("OCCLUSION RESPONSE") + eol;
     text += "of " + model::WithFilter(run.range.name, run.range.filter) + " from " +
             general(r.baselineFrom) + " to " + general(r.responseTo) + " s" + eol;
+    if (!run.range.channel.empty()) text += "  " + model::ChannelLine(run.range) + eol;
     text += std::string("  ") + eol + "  " + eol;
     const std::pair<const char*, double> settings[] = {{"Occlusion from", r.t1},
                                                        {"Occlusion to", r.t2},

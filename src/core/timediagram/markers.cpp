@@ -43,6 +43,19 @@ void ZoomToTimes(model::Recording& rec, double t1, double t2) {
     rec.UpdateAnalysisRange();
 }
 
+void SelectChannelKeepingView(model::Recording& rec, int32_t k) {
+    const bool zoomed = rec.Zoomed;
+    const double from = rec.ViewTmin, to = rec.ViewTmax;
+    rec.SelectChannel(k);
+    const double period = double(rec.SamplePeriod);
+    if (!zoomed || from >= rec.RecordDuration - period) return;
+    ZoomToTimes(rec, from, std::min(to, rec.RecordDuration));
+    if (rec.ViewLast - rec.ViewFirst < 1) {  // less than two samples of this channel
+        rec.ResetView();
+        rec.UpdateAnalysisRange();
+    }
+}
+
 std::optional<std::string> ZoomToRequested(model::Recording& rec, const RequestedRange& range,
                                            std::vector<std::string>& notes) {
     const auto clipped = [&](const char* name, const std::optional<double>& given,

@@ -23,6 +23,11 @@ void PlaceMarker(model::Recording& rec, int marker, double t);
 // The analysis range as if marker 1 were placed at t1, marker 2 at t2 and Zoom chosen.
 void ZoomToTimes(model::Recording& rec, double t1, double t2);
 
+// Makes channel k the analysed one (Recording::SelectChannel). A zoomed view keeps its
+// stretch of time on the new channel's grid, clipped to the channel; a view the channel does
+// not reach shows the whole channel.
+void SelectChannelKeepingView(model::Recording& rec, int32_t k);
+
 // A range a caller asks for, each end named as the caller's messages name it ("--from",
 // "start"); an end not given is the recording's.
 struct RequestedRange {
