@@ -2,7 +2,7 @@
 # Installs the Debian packages Mirel5 builds and runs with, when any is missing.
 # Harmless when everything is there. Needs root (or sudo) only to install.
 # numpy checks the flowmotion analysis; pybind11 and python3-dev build the Python module,
-# pandas, pytest and Dask test it; --bench adds scipy, for the benchmarks' yardstick, and
+# pandas, pytest and Dask test it, MNE reads the EDF+ files it writes; --bench adds scipy, for the benchmarks' yardstick, and
 # GNU time, for their memory figures.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   python3 python3-numpy python3-dev pybind11-dev python3-pandas python3-pytest
-  python3-dask python3-distributed
+  python3-dask python3-distributed python3-mne
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-scipy time)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "core/config/apply_settings.h"
 #include "core/config/band_limits.h"
@@ -148,10 +149,25 @@ void AnalyseConductance(const std::string& pair, session::Session& state, const 
 
 }  // namespace
 
+std::vector<std::string> SplitNames(const std::string& text, const char* option) {
+    std::vector<std::string> names;
+    if (text.empty()) return names;
+    std::stringstream list(text);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.empty())
+            throw Error(std::string(option) + " " + text + ": a channel name is empty.");
+        names.push_back(name);
+    }
+    if (text.back() == ',')
+        throw Error(std::string(option) + " " + text + ": a channel name is empty.");
+    return names;
+}
+
 int LoadWithRange(const CommonOptions& options, session::Session& state, const std::string& file,
                   const std::string& channel) {
     files::LoadOptions load = LoadOptionsFor(options, file, channel);
-    load.allChannels = !options.conductance.empty();
+    load.allChannels = options.everyChannel || !options.conductance.empty();
+    load.channelNames = options.loadChannels;
     int format = 0;
     try {
         format = files::LoadRecording(state.recording, state.staging, file, {}, load);

@@ -32,7 +32,14 @@ struct CommonOptions {
     std::string events;                 // --events FILE.csv: events instead of the recording's
     std::vector<std::string> excludes;  // --exclude T1-T2: stretches left out, this run only
     std::string phase;                  // --phase LABEL: the range is that phase
+    // Set by a command rather than an option: every channel of the file is read (only those
+    // of `loadChannels` besides the analysed one, when it names any).
+    bool everyChannel = false;
+    std::vector<std::string> loadChannels;
 };
+
+// "A,B" as its names; throws Error naming `option` for an empty name. Empty text: none.
+std::vector<std::string> SplitNames(const std::string& text, const char* option);
 
 // Adds --settings and --set.
 void AddSettingsOptions(CLI::App& command, CommonOptions& options);

@@ -81,12 +81,7 @@ int Summarize(const SummaryOptions& o) {
         if (!o.common.channel.empty()) {
             throw Error("--channels: give either --channel or --channels, not both.");
         }
-        std::stringstream list(o.channels);
-        for (std::string name; std::getline(list, name, ',');) {
-            if (name.empty())
-                throw Error("--channels " + o.channels + ": a channel name is empty.");
-            request.channels.push_back(name);
-        }
+        request.channels = SplitNames(o.channels, "--channels");
     }
     const summary::StudyTable table = summary::SummarizeStudy(
         base->config, request,

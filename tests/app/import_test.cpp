@@ -369,6 +369,9 @@ private slots:
         prompts->files.enqueue({dir->filePath("copy.ldf"), 1});
         form->Actions().FileSaveAsItem->trigger();
         QCOMPARE(ReadText(dir->filePath("copy.ldf")), ReadText(Fixture("labchart_bp_0.1s.ldf")));
+        prompts->files.enqueue({dir->filePath("copy.ldf"), 3});  // EDF+ replaces the extension
+        form->Actions().FileSaveAsItem->trigger();
+        QVERIFY(ReadText(dir->filePath("copy.edf")).startsWith("0       X X X X"));
         QVERIFY(prompts->messages.isEmpty());
     }
 

@@ -110,9 +110,7 @@ void TMainForm::AddConductance1Click() {
         return;
     }
     AnalyseChannel(k);
-    QStringList shown;
-    for (const std::string& note : notes) shown << QString::fromStdString(note);
-    statusBar()->showMessage(shown.join(QStringLiteral("  ")));
+    ShowNotes(notes);
 }
 
 void TMainForm::ShowView(double from, double to, bool remember) {

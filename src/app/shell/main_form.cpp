@@ -278,6 +278,12 @@ void TMainForm::ReleaseAnalysis() {
     analysis_ = nullptr;
 }
 
+void TMainForm::ShowNotes(const std::vector<std::string>& notes) {
+    QStringList shown;
+    for (const std::string& note : notes) shown << QString::fromStdString(note);
+    statusBar()->showMessage(shown.join(QStringLiteral("  ")));
+}
+
 void TMainForm::SwitchTo(AnalysisKind kind) {
     const AnalysisWindowRow* row = AnalysisWindow(kind);
     if (!loaded_ || !row) return;

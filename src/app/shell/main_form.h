@@ -162,6 +162,8 @@ private:
     void ConnectPreferences();
     // Removes the open analysis window (it is deleted once its event handler returns).
     void ReleaseAnalysis();
+    // What the user should know, in the status bar until the next message.
+    void ShowNotes(const std::vector<std::string>& notes);
     // The working signal for the filter state, then the chart refilled. A filter frequency at
     // or above the recording's Nyquist frequency turns the filter off with a message.
     void Redraw();

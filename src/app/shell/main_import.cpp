@@ -240,9 +240,7 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
     startPanel_->hide();
     diagram_->SetTitle(QString::fromStdString(rec.DisplayName));
     // What the user should know about the import stays in the status bar until the next.
-    QStringList notes;
-    for (const auto& note : state_.staging.notes) notes << QString::fromStdString(note);
-    statusBar()->showMessage(notes.join(QStringLiteral("  ")));
+    ShowNotes(state_.staging.notes);
     diagram_->ClearCursor();
     history_.Clear();  // views of another recording
     state_.events.Clear();
@@ -287,15 +285,19 @@ void TMainForm::FileSaveAs() {
             .filePath(QFileInfo(QString::fromStdString(rec.FileName)).fileName());
     const QString chosen = prompts_.SaveFileName(
         this, QStringLiteral("Save As"),
-        QStringLiteral("Laser Doppler files (*.ldf)|*.ldf|ASCII Table (*.prn)|*.prn"), filterIndex,
-        proposed, QStringLiteral("ldf"));
+        QStringLiteral("Laser Doppler files (*.ldf)|*.ldf|ASCII Table (*.prn)|*.prn|"
+                       "EDF+ with every channel and the events (*.edf)|*.edf"),
+        filterIndex, proposed, QStringLiteral("ldf"));
     if (chosen.isEmpty()) return;
     WaitCursor wait;
     diagram_->UpdateAxes();  // the redraw refreshes the analysis range
-    const auto format =
-        filterIndex == 2 ? files::SaveFormat::kTextTable : files::SaveFormat::kLaserDoppler;
+    const auto format = filterIndex == 2   ? files::SaveFormat::kTextTable
+                        : filterIndex == 3 ? files::SaveFormat::kEdfPlus
+                                           : files::SaveFormat::kLaserDoppler;
     try {
-        files::SaveRecording(rec, files::SaveTarget(chosen.toStdString(), format), format);
+        const std::vector<std::string> notes =
+            files::SaveRecording(rec, files::SaveTarget(chosen.toStdString(), format), format);
+        ShowNotes(notes);
     } catch (const Error& e) {
         prompts_.Beep();
         prompts_.Message(this, MessageKind::Error,

@@ -247,6 +247,22 @@ struct FileChannels {
     int32_t analysed = 0;
 };
 
+// Which of `names` the load reads besides the analysed one: those LoadOptions::channelNames
+// names, or all. Throws DecodeError for a name none matches.
+std::vector<bool> ChannelsWanted(const std::vector<std::string>& names,
+                                 const std::vector<std::string>& wanted) {
+    std::vector<bool> read(names.size(), wanted.empty());
+    for (const std::string& text : wanted) {
+        const std::optional<size_t> k = model::MatchChannelName(names, text);
+        if (!k) {
+            throw DecodeError("the file has no channel \"" + text + "\"; its channels are " +
+                              model::QuotedNames(names) + ".");
+        }
+        read[*k] = true;
+    }
+    return read;
+}
+
 FileChannels DecodeEveryChannel(const ReaderRow& row, const DecodeInput& d, int format,
                                 const std::string& analysedName, std::vector<std::string>& notes) {
     const StagedRecording& staging = d.staging;
@@ -267,19 +283,38 @@ FileChannels DecodeEveryChannel(const ReaderRow& row, const DecodeInput& d, int 
             if (DecodeChannel(row, d, k, {}, seconds, channel, notes))
                 result.channels.push_back(std::move(channel));
         }
-        return result;
+        if (d.options.channelNames.empty()) return result;
+        // The columns' names are known once read: those not asked for are dropped.
+        std::vector<std::string> names;
+        for (const model::Channel& c : result.channels) names.push_back(c.Name);
+        const std::vector<bool> read = ChannelsWanted(names, d.options.channelNames);
+        FileChannels kept;
+        for (size_t k = 0; k < result.channels.size(); ++k) {
+            if (int32_t(k) == result.analysed) kept.analysed = int32_t(kept.channels.size());
+            if (read[k] || int32_t(k) == result.analysed)
+                kept.channels.push_back(std::move(result.channels[k]));
+        }
+        return kept;
     }
     const ImportCatalogue catalogue =
         d.options.decoder ? d.options.decoder->Catalogue() : row.catalogue(d.file);
     const ChannelSelection chosen = CompleteSelection(catalogue, d.options.channels);
+    std::vector<std::string> names;
+    for (const ImportChannel& c : catalogue.channels) names.push_back(c.name);
+    std::vector<bool> read = ChannelsWanted(names, d.options.channelNames);
     uint64_t bytes = 0;
-    for (const ImportChannel& c : catalogue.channels) bytes += uint64_t(c.samples) * sizeof(float);
+    for (size_t k = 0; k < catalogue.channels.size(); ++k) {
+        if (read[k] || (chosen.channel && int(k) == *chosen.channel))
+            bytes += uint64_t(catalogue.channels[k].samples) * sizeof(float);
+    }
     if (bytes > ChannelMemoryBudget()) {
-        notes.push_back(d.file.filename().string() + ": its " +
-                        std::to_string(catalogue.channels.size()) + " channels would take " +
-                        std::to_string(bytes >> 20) + " MB, more than a quarter of the memory (" +
+        const auto count = std::count(read.begin(), read.end(), true);
+        notes.push_back(d.file.filename().string() + ": its " + std::to_string(count) +
+                        " channels would take " + std::to_string(bytes >> 20) +
+                        " MB, more than a quarter of the memory (" +
                         std::to_string(ChannelMemoryBudget() >> 20) +
-                        " MB); only the analysed channel is loaded.");
+                        " MB); only the analysed channel is loaded (name fewer channels to load "
+                        "them with it: --channels A,B in the batch tool).");
         result.channels.push_back(analysed);
         return result;
     }
@@ -290,6 +325,7 @@ FileChannels DecodeEveryChannel(const ReaderRow& row, const DecodeInput& d, int 
             result.channels.push_back(analysed);
             continue;
         }
+        if (!read[size_t(k)]) continue;
         model::Channel channel;
         if (DecodeChannel(row, d, k, catalogue.channels[size_t(k)].name, seconds, channel, notes))
             result.channels.push_back(std::move(channel));

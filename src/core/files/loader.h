@@ -66,6 +66,9 @@ struct LoadOptions {
     // Every channel of a multi-channel file or Moor export besides the analysed one, each
     // on its own time grid (Recording::Channels); false: the analysed channel alone.
     bool allChannels = false;
+    // With allChannels: the channels read besides the analysed one, by name or number
+    // (model::MatchChannelName); empty: every channel. A name the file lacks is refused.
+    std::vector<std::string> channelNames;
 };
 
 // The most bytes the channels of one file may hold together: a quarter of the machine's

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/files/atomic_write.h"
+#include "core/files/edf_writer.h"
 #include "core/files/ldf_writer.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
@@ -62,13 +63,15 @@ std::string TableText(const model::Recording& rec) {
 }
 
 std::filesystem::path SaveTarget(const std::filesystem::path& chosen, SaveFormat format) {
-    const std::string wanted = format == SaveFormat::kLaserDoppler ? ".ldf" : ".prn";
+    const std::string wanted = format == SaveFormat::kLaserDoppler ? ".ldf"
+                               : format == SaveFormat::kTextTable  ? ".prn"
+                                                                   : ".edf";
     std::string ext = chosen.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == wanted) return chosen;
     std::filesystem::path target = chosen;
-    if (ext == ".ldf" || ext == ".prn") {
+    if (ext == ".ldf" || ext == ".prn" || ext == ".edf") {
         target.replace_extension(wanted);  // the other format's extension is replaced
     } else {
         target += wanted;  // any other dot belongs to the name
@@ -76,8 +79,8 @@ std::filesystem::path SaveTarget(const std::filesystem::path& chosen, SaveFormat
     return target;
 }
 
-void SaveRecording(const model::Recording& rec, const std::filesystem::path& file,
-                   SaveFormat format) {
+std::vector<std::string> SaveRecording(const model::Recording& rec,
+                                       const std::filesystem::path& file, SaveFormat format) {
     if (file.filename().empty() || file.filename() == "." || file.filename() == "..") {
         throw FileError(file, "this is not a usable file name.");
     }
@@ -93,11 +96,22 @@ void SaveRecording(const model::Recording& rec, const std::filesystem::path& fil
                                   std::to_string(rec.RangeFirst + (bad - samples.begin()) + 1) +
                                   " is not a finite number, so the recording cannot be saved.");
     }
+    std::vector<std::string> notes;
     if (format == SaveFormat::kLaserDoppler) {
         WriteLdf(file, rec.LdfHeaderValue, rec.SamplePeriod, samples);
-    } else {
+    } else if (format == SaveFormat::kTextTable) {
         WriteFileAtomically(file, [&rec](const ChunkWriter& write) { WriteTable(rec, write); });
+    } else {
+        try {
+            WriteFileAtomically(
+                file, [&](const ChunkWriter& write) { notes = WriteEdfPlus(rec, write); });
+        } catch (const FileError&) {
+            throw;
+        } catch (const Error& e) {
+            throw FileError(file, e.what());
+        }
     }
+    return notes;
 }
 
 }  // namespace mirel::files
