@@ -26,8 +26,10 @@
 #include "app/shell/startup.h"
 #include "app/statistics/stat_form.h"
 #include "app/timediagram/channel_strips.h"
+#include "app/timediagram/events_dialog.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/user_prompts.h"
+#include "core/model/range_info.h"
 #include "main_window_fixture.h"
 
 using mirel::app::TMainForm;
@@ -215,6 +217,32 @@ private slots:
         QCOMPARE(stats->Run().results.sampleCount, 200.0);
         QVERIFY(form->windowTitle().endsWith(QStringLiteral(" - Pressure (mmHg)")));
         QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("ChannelBox"))->currentIndex(), 1);
+    }
+
+    void eventsMayBelongToOneChannel() {
+        // A copy: the edit writes the events sidecar beside the recording.
+        QFile::copy(Fixture("import/two_signals.edf"), dir->filePath("two.edf"));
+        Open(dir->filePath("two.edf"), 8);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        using Dialog = mirel::app::TEventsDlgForm;
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dialog = static_cast<Dialog&>(d);
+            if (dialog.Table->isColumnHidden(Dialog::kChannel)) return int(QDialog::Rejected);
+            dialog.AddBtnClick();
+            dialog.SetRow(0, "2", "4", "excluded", "cuff");
+            qobject_cast<QComboBox*>(dialog.Table->cellWidget(0, Dialog::kChannel))
+                ->setCurrentText(QStringLiteral("Pressure"));
+            return int(QDialog::Accepted);
+        };
+        mirel::test::Act(form.get(), "EditEvents1")->trigger();
+        auto& rec = state->recording;
+        QCOMPARE(rec.Events.size(), size_t(1));
+        QCOMPARE(rec.Events[0].channel, std::string("Pressure"));
+        QCOMPARE(mirel::model::TakeRangeInfo(rec).exclusions.stretches, 0);
+        form->AnalyseChannel(1);
+        QCOMPARE(mirel::model::TakeRangeInfo(rec).exclusions.stretches, 1);
+        QVERIFY(ReadText(dir->filePath("two.edf.events.csv")).contains(",channel\r\n"));
     }
 
     void addConductanceDerivesFluxOverMeanPressureAndAnalysesIt() {

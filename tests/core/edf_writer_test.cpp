@@ -87,7 +87,9 @@ TEST(EdfExport, RecordLengthFitsEveryInterval) {
     for (const auto& c : cases) {
         const auto record = EdfRecordLength(c.periods, c.seconds);
         ASSERT_EQ(record.has_value(), c.record.has_value()) << c.seconds;
-        if (c.record) EXPECT_NEAR(*record, *c.record, 1e-9) << c.seconds;
+        if (c.record) {
+            EXPECT_NEAR(*record, *c.record, 1e-9) << c.seconds;
+        }
     }
 }
 

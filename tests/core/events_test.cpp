@@ -34,6 +34,33 @@ TEST(EventsFile, LabelsRoundTripWithCommasQuotesBreaksAndAccents) {
     EXPECT_EQ(Parse(text), events);
 }
 
+TEST(EventsFile, EventsOfOneChannelKeepItAndExcludeOnlyThere) {
+    const std::vector<Event> events = {{10, 20, EventKind::kExcluded, "moved", "Flux 2"},
+                                       {15, 30, EventKind::kExcluded, "cuff", ""},
+                                       {18, 40, EventKind::kExcluded, "", "flux 2"},
+                                       {50, std::nullopt, EventKind::kMark, "ACh, 1 %", ""}};
+    const std::string text = EventsCsv(events);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string(kEventsHeader) + ",channel");
+    // Stretches merge with those of their own channel only.
+    const std::vector<Event> parsed = Parse(text);
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed[0], (Event{10, 40, EventKind::kExcluded, "moved", "Flux 2"}));
+    EXPECT_EQ(parsed[1], events[1]);
+    EXPECT_EQ(parsed[2], events[3]);
+    // Sample k stands at k + 1 s.
+    const auto spans = [&](std::string_view channel) {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const model::SampleSpan& s : model::IncludedSpans(parsed, 1.0, 0, 99, channel))
+            out.emplace_back(s.first, s.last);
+        return out;
+    };
+    using Spans = std::vector<std::pair<int64_t, int64_t>>;
+    EXPECT_EQ(spans("FLUX 2"), (Spans{{0, 8}, {40, 99}}));
+    EXPECT_EQ(spans("Flux 1"), (Spans{{0, 13}, {30, 99}}));
+    EXPECT_EQ(model::SummarizeExclusions(parsed, 1.0, 0, 99, "Flux 1").stretches, 1);
+    EXPECT_THROW(Parse("start_s,end_s,kind,label,channel\n1,2,phase,a\n"), FileError);
+}
+
 TEST(EventsFile, BadRecordsAreRefusedNamingTheLine) {
     const std::string header = "start_s,end_s,kind,label\n";
     const struct {

@@ -91,7 +91,9 @@ void TMainForm::EditEvents1Click() {
     TEventsDlgForm dialog(prompts_, this);
     const double proposed =
         std::clamp(diagram_->CursorTime().value_or(rec.ViewTmin), 0.0, rec.RecordDuration);
-    if (!dialog.Edit(events, rec.RecordDuration, proposed) || events == rec.Events) return;
+    if (!dialog.Edit(events, rec.RecordDuration, proposed, rec.ChannelNames()) ||
+        events == rec.Events)
+        return;
     EventsChanged(state_.events.Change(rec, std::move(events)));
 }
 

@@ -45,12 +45,13 @@ QCPItemText* Label(QCustomPlot& chart, const LabelSpec& spec, double row, const 
 
 EventItems::EventItems(QCustomPlot& chart) : chart_(chart) {}
 
-void EventItems::Show(const std::vector<model::Event>& events) {
+void EventItems::Show(const std::vector<model::Event>& events, std::string_view channel) {
     for (QCPAbstractItem* item : items_) chart_.removeItem(item);
     items_.clear();
     size_t phase = 0;
     std::vector<LabelSpec> labels;
     for (const model::Event& e : events) {
+        if (!model::AppliesTo(e, channel)) continue;
         if (e.kind == model::EventKind::kMark) {
             auto* line = new QCPItemStraightLine(&chart_);
             line->setLayer(QStringLiteral("background"));

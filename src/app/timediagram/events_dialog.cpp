@@ -31,11 +31,12 @@ TEventsDlgForm::TEventsDlgForm(UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("EventsDlgForm"));
     setWindowTitle(QStringLiteral("Edit Events"));
-    Table = new QTableWidget(0, 4, this);
+    Table = new QTableWidget(0, 5, this);
     Table->setObjectName(QStringLiteral("EventsTable"));
     Table->setHorizontalHeaderLabels({QStringLiteral("Start (s)"), QStringLiteral("End (s)"),
-                                      QStringLiteral("Kind"), QStringLiteral("Label")});
-    Table->horizontalHeader()->setStretchLastSection(true);
+                                      QStringLiteral("Kind"), QStringLiteral("Label"),
+                                      QStringLiteral("Channel")});
+    Table->horizontalHeader()->setSectionResizeMode(kLabel, QHeaderView::Stretch);
     Table->verticalHeader()->setVisible(true);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setMinimumSize(560, 300);
@@ -65,6 +66,15 @@ void TEventsDlgForm::AppendRow(const model::Event& event) {
     for (const model::EventKind k : kKinds)
         kind->addItem(QString::fromLatin1(model::EventKindName(k)));
     Table->setCellWidget(row, kKind, kind);
+    auto* channel = new QComboBox(Table);
+    channel->addItem(QStringLiteral("All channels"));
+    for (const std::string& name : channels_) channel->addItem(QString::fromStdString(name));
+    // A channel the recording lacks stays as the event names it.
+    if (!event.channel.empty() && channel->findText(Text(event.channel)) < 0)
+        channel->addItem(Text(event.channel));
+    channel->setCurrentIndex(
+        event.channel.empty() ? 0 : std::max(0, channel->findText(Text(event.channel))));
+    Table->setCellWidget(row, kChannel, channel);
     SetRow(row, Text(format::FormatMicro(event.start)),
            event.end ? Text(format::FormatMicro(*event.end)) : QString(),
            QString::fromLatin1(model::EventKindName(event.kind)), Text(event.label));
@@ -107,6 +117,9 @@ std::optional<std::vector<model::Event>> TEventsDlgForm::Entered(std::string& pr
         std::string why;
         auto event = files::EventFromFields(cell(row, kStart), cell(row, kEnd), kind,
                                             cell(row, kLabel), why);
+        const auto* channel = qobject_cast<QComboBox*>(Table->cellWidget(row, kChannel));
+        if (event && channel && channel->currentIndex() > 0)
+            event->channel = channel->currentText().toStdString();
         if (event && (event->start < 0.0 || event->end.value_or(event->start) > duration_)) {
             why =
                 "it reaches beyond the recording (0 to " + format::FormatMicro(duration_) + " s).";
@@ -123,10 +136,15 @@ std::optional<std::vector<model::Event>> TEventsDlgForm::Entered(std::string& pr
     return events;
 }
 
-bool TEventsDlgForm::Edit(std::vector<model::Event>& events, double duration,
-                          double proposedStart) {
+bool TEventsDlgForm::Edit(std::vector<model::Event>& events, double duration, double proposedStart,
+                          const std::vector<std::string>& channels) {
     duration_ = duration;
     proposedStart_ = proposedStart;
+    channels_ = channels.size() > 1 ? channels : std::vector<std::string>{};
+    const bool channelsUsed =
+        !channels_.empty() || std::any_of(events.begin(), events.end(),
+                                          [](const model::Event& e) { return !e.channel.empty(); });
+    Table->setColumnHidden(kChannel, !channelsUsed);
     Table->setRowCount(0);
     for (const model::Event& e : events) AppendRow(e);
     Table->resizeColumnsToContents();

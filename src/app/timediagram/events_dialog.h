@@ -20,13 +20,15 @@ class UserPrompts;
 class TEventsDlgForm : public QDialog {
     Q_OBJECT
 public:
-    enum Column { kStart, kEnd, kKind, kLabel };
+    enum Column { kStart, kEnd, kKind, kLabel, kChannel };
 
     TEventsDlgForm(UserPrompts& prompts, QWidget* parent = nullptr);
 
     // Shows `events` of a recording of `duration` s; a row added starts at `proposedStart`.
-    // True, with `events` replaced by the table's, when OK was pressed on valid rows.
-    bool Edit(std::vector<model::Event>& events, double duration, double proposedStart);
+    // With several `channels`, a column names the channel of each event ("All channels" or
+    // one). True, with `events` replaced by the table's, when OK was pressed on valid rows.
+    bool Edit(std::vector<model::Event>& events, double duration, double proposedStart,
+              const std::vector<std::string>& channels = {});
 
     // A new row (a mark at the proposed start), selected for typing.
     void AddBtnClick();
@@ -48,6 +50,7 @@ private:
     UserPrompts& prompts_;
     double duration_ = 0.0;
     double proposedStart_ = 0.0;
+    std::vector<std::string> channels_;
 };
 
 }  // namespace mirel::app

@@ -138,7 +138,7 @@ void TimeDiagramView::UpdateAxes() {
     }
     rec.UpdateAnalysisRange();
     DrawSegmentLines();
-    events_->Show(rec.Events);
+    events_->Show(rec.Events, rec.AnalysedChannelName());
     chart_->replot();
 }
 

@@ -101,10 +101,16 @@ std::filesystem::path EventsSidecarPath(const std::filesystem::path& recording) 
 }
 
 std::string EventsCsv(const std::vector<model::Event>& events) {
-    std::string text = std::string(kEventsHeader) + "\r\n";
+    const bool channels = std::any_of(events.begin(), events.end(),
+                                      [](const model::Event& e) { return !e.channel.empty(); });
+    std::string text = std::string(kEventsHeader);
+    if (channels) text += "," + std::string(kEventsChannelColumn);
+    text += "\r\n";
     for (const model::Event& e : events) {
         text += format::FormatMicro(e.start) + "," + (e.end ? format::FormatMicro(*e.end) : "") +
-                "," + model::EventKindName(e.kind) + "," + Field(e.label) + "\r\n";
+                "," + model::EventKindName(e.kind) + "," + Field(e.label);
+        if (channels) text += "," + Field(e.channel);
+        text += "\r\n";
     }
     return text;
 }
@@ -152,23 +158,31 @@ std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::files
     const auto refuse = [&file](int line, const std::string& why) {
         return FileError(file, "line " + std::to_string(line) + ": " + why);
     };
-    if (records.empty() || records[0].fields.size() != 4 ||
+    const bool channels = !records.empty() && records[0].fields.size() == 5 &&
+                          records[0].fields[4] == kEventsChannelColumn;
+    if (records.empty() || records[0].fields.size() != (channels ? 5u : 4u) ||
         records[0].fields[0] + "," + records[0].fields[1] + "," + records[0].fields[2] + "," +
                 records[0].fields[3] !=
             kEventsHeader) {
-        throw refuse(1, "the header is not \"" + std::string(kEventsHeader) + "\".");
+        throw refuse(1, "the header is not \"" + std::string(kEventsHeader) + "\" (with \"," +
+                            std::string(kEventsChannelColumn) +
+                            "\" after it for events of one "
+                            "channel).");
     }
+    const size_t count = channels ? 5 : 4;
     std::vector<model::Event> events;
     for (size_t r = 1; r < records.size(); ++r) {
         const Record& rec = records[r];
-        if (rec.fields.size() != 4) {
-            throw refuse(rec.line, std::to_string(rec.fields.size()) +
-                                       " fields, not 4 (start_s, end_s, kind, label).");
+        if (rec.fields.size() != count) {
+            throw refuse(rec.line, std::to_string(rec.fields.size()) + " fields, not " +
+                                       std::to_string(count) + " (start_s, end_s, kind, label" +
+                                       (channels ? ", channel)." : ")."));
         }
         std::string why;
         std::optional<model::Event> parsed =
             EventFromFields(rec.fields[0], rec.fields[1], rec.fields[2], rec.fields[3], why);
         if (!parsed) throw refuse(rec.line, why);
+        if (channels) parsed->channel = rec.fields[4];
         events.push_back(std::move(*parsed));
     }
     const std::vector<model::Event> clipped = model::ClipEventsToRecording(events, duration);

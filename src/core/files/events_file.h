@@ -1,7 +1,8 @@
 #pragma once
 // The events of a recording in a sidecar file beside it, NAME.EXT.events.csv: UTF-8, the
 // header "start_s,end_s,kind,label", one event per record, RFC 4180 quoting (labels may
-// hold commas, quotes and line breaks). The file is replaced atomically when written.
+// hold commas, quotes and line breaks). Events that belong to one channel add a fifth
+// column, "channel" (empty: every channel). The file is replaced atomically when written.
 
 #include <cstddef>
 #include <filesystem>
@@ -15,13 +16,15 @@
 namespace mirel::files {
 
 inline constexpr std::string_view kEventsHeader = "start_s,end_s,kind,label";
+inline constexpr std::string_view kEventsChannelColumn = "channel";
 // Sidecars larger than this are refused.
 inline constexpr size_t kMaxEventsFileBytes = size_t(1) << 20;
 
 // NAME.EXT.events.csv beside the recording NAME.EXT.
 std::filesystem::path EventsSidecarPath(const std::filesystem::path& recording);
 
-// The file's text: the header, then the events in their order.
+// The file's text: the header, then the events in their order; the channel column only
+// when an event names a channel.
 std::string EventsCsv(const std::vector<model::Event>& events);
 
 // One event from the texts of its four fields (start, end, kind, label). A refusal gives

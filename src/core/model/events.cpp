@@ -31,18 +31,28 @@ void NormalizeEvents(std::vector<Event>& events) {
                      [](const Event& a, const Event& b) { return a.start < b.start; });
     std::vector<Event> merged;
     merged.reserve(events.size());
-    std::optional<size_t> lastExcluded;  // its index in `merged`
+    // The last excluded stretch of each channel (its index in `merged`): stretches merge
+    // with those of their own channel only.
+    std::vector<size_t> lastExcluded;
     for (Event& e : events) {
         if (e.kind == EventKind::kExcluded) {
             const double end = e.end.value_or(e.start);
-            if (lastExcluded && e.start <= *merged[*lastExcluded].end) {
-                Event& into = merged[*lastExcluded];
+            const auto same = std::find_if(lastExcluded.begin(), lastExcluded.end(), [&](size_t k) {
+                return AppliesTo(merged[k], e.channel) &&
+                       merged[k].channel.size() == e.channel.size();
+            });
+            if (same != lastExcluded.end() && e.start <= *merged[*same].end) {
+                Event& into = merged[*same];
                 into.end = std::max(*into.end, end);
                 if (into.label.empty()) into.label = e.label;
                 continue;
             }
             e.end = end;
-            lastExcluded = merged.size();
+            if (same != lastExcluded.end()) {
+                *same = merged.size();
+            } else {
+                lastExcluded.push_back(merged.size());
+            }
         }
         merged.push_back(std::move(e));
     }
@@ -129,11 +139,22 @@ SampleSpan Covered(const Event& e, double dt, int64_t first, int64_t last) {
 
 }  // namespace
 
+bool AppliesTo(const Event& e, std::string_view channel) {
+    if (e.channel.empty()) return true;
+    if (e.channel.size() != channel.size()) return false;
+    for (size_t i = 0; i < channel.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(e.channel[i])) !=
+            std::tolower(static_cast<unsigned char>(channel[i])))
+            return false;
+    }
+    return true;
+}
+
 std::vector<SampleSpan> IncludedSpans(const std::vector<Event>& events, double samplePeriod,
-                                      int64_t first, int64_t last) {
+                                      int64_t first, int64_t last, std::string_view channel) {
     std::vector<SampleSpan> cut;
     for (const Event& e : events) {
-        if (e.kind != EventKind::kExcluded) continue;
+        if (e.kind != EventKind::kExcluded || !AppliesTo(e, channel)) continue;
         const SampleSpan c = Covered(e, samplePeriod, first, last);
         if (c.Count() > 0) cut.push_back(c);
     }
@@ -150,10 +171,10 @@ std::vector<SampleSpan> IncludedSpans(const std::vector<Event>& events, double s
 }
 
 ExclusionSummary SummarizeExclusions(const std::vector<Event>& events, double samplePeriod,
-                                     int64_t first, int64_t last) {
+                                     int64_t first, int64_t last, std::string_view channel) {
     ExclusionSummary s;
     int64_t included = 0;
-    for (const SampleSpan& span : IncludedSpans(events, samplePeriod, first, last))
+    for (const SampleSpan& span : IncludedSpans(events, samplePeriod, first, last, channel))
         included += span.Count();
     const int64_t total = std::max<int64_t>(last - first + 1, 0);
     s.samples = total - included;
@@ -161,7 +182,7 @@ ExclusionSummary SummarizeExclusions(const std::vector<Event>& events, double sa
     s.percent = total > 0 ? 100.0 * double(s.samples) / double(total) : 0.0;
     const double from = double(first + 1) * samplePeriod, to = double(last + 1) * samplePeriod;
     for (const Event& e : events) {
-        if (e.kind != EventKind::kExcluded) continue;
+        if (e.kind != EventKind::kExcluded || !AppliesTo(e, channel)) continue;
         if (Covered(e, samplePeriod, first, last).Count() <= 0) continue;
         Event clipped = e;
         clipped.start = std::max(e.start, from);

@@ -18,9 +18,14 @@ struct Event {
     std::optional<double> end;  // s; none for a mark
     EventKind kind = EventKind::kMark;
     std::string label;
+    std::string channel = {};  // the channel it belongs to; empty: every channel
 
     bool operator==(const Event&) const = default;
 };
+
+// Whether `e` applies to the channel named `channel`: it names no channel, or that one (in
+// any case).
+bool AppliesTo(const Event& e, std::string_view channel);
 
 // "mark", "phase", "excluded".
 const char* EventKindName(EventKind kind);
@@ -49,11 +54,11 @@ struct SampleSpan {
     int64_t Count() const { return last - first + 1; }
 };
 
-// The spans of samples first..last that no excluded stretch covers, in order (sample k
-// stands at (k + 1) dt and is excluded when start <= (k + 1) dt <= end). One span
-// first..last when nothing is excluded.
+// The spans of samples first..last that no excluded stretch of `channel` (AppliesTo)
+// covers, in order (sample k stands at (k + 1) dt and is excluded when start <= (k + 1) dt
+// <= end). One span first..last when nothing is excluded.
 std::vector<SampleSpan> IncludedSpans(const std::vector<Event>& events, double samplePeriod,
-                                      int64_t first, int64_t last);
+                                      int64_t first, int64_t last, std::string_view channel = {});
 
 // What the exclusions take from a range: the stretches that reach into it, their samples
 // and their time.
@@ -65,7 +70,7 @@ struct ExclusionSummary {
     std::vector<Event> listed;  // the stretches, clipped to the range
 };
 ExclusionSummary SummarizeExclusions(const std::vector<Event>& events, double samplePeriod,
-                                     int64_t first, int64_t last);
+                                     int64_t first, int64_t last, std::string_view channel = {});
 
 // "Excluded: k stretches, x s (y %)".
 std::string ExclusionLine(const ExclusionSummary& summary);

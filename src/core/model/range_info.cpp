@@ -35,10 +35,11 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.zoomed = rec.Zoomed;
     const SampleSpan span = AnalysisSpan(rec);
     const int64_t first = span.first, last = span.last;
-    r.exclusions = SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last);
+    r.exclusions = SummarizeExclusions(rec.Events, double(rec.SamplePeriod), first, last,
+                                       rec.AnalysedChannelName());
     const double from = rec.SampleTime(first), to = rec.SampleTime(last);
     for (const Event& e : rec.Events) {
-        if (e.kind == EventKind::kExcluded) continue;
+        if (e.kind == EventKind::kExcluded || !AppliesTo(e, rec.AnalysedChannelName())) continue;
         if (e.start <= to && e.end.value_or(e.start) >= from) r.events.push_back(e);
     }
     return r;

@@ -202,10 +202,15 @@ std::string PatientFileNameFor(const std::string& recordingFile) {
     return recordingFile.substr(0, keep) + "rec";
 }
 
+std::string_view Recording::AnalysedChannelName() const {
+    if (AnalysedChannel < 0 || size_t(AnalysedChannel) >= Channels.size()) return {};
+    return Channels[size_t(AnalysedChannel)].Name;
+}
+
 std::vector<SampleSpan> Recording::IncludedRange() const {
     const int64_t first = std::max(RangeFirst, 0);
     const int64_t last = std::min<int64_t>(RangeLast, int64_t(Samples.size()) - 1);
-    return IncludedSpans(Events, double(SamplePeriod), first, last);
+    return IncludedSpans(Events, double(SamplePeriod), first, last, AnalysedChannelName());
 }
 
 EvenSeries RangeSeries(const Recording& rec) {
@@ -253,8 +258,8 @@ SampleSpan AnalysisSpan(const Recording& rec) {
 std::optional<std::string> AllExcludedRefusal(const Recording& rec) {
     const SampleSpan span = AnalysisSpan(rec);
     if (span.Count() <= 0) return std::nullopt;
-    const ExclusionSummary s =
-        SummarizeExclusions(rec.Events, double(rec.SamplePeriod), span.first, span.last);
+    const ExclusionSummary s = SummarizeExclusions(rec.Events, double(rec.SamplePeriod), span.first,
+                                                   span.last, rec.AnalysedChannelName());
     if (s.samples < span.Count()) return std::nullopt;
     return "every sample of the range is excluded (" + ExclusionLine(s) + "); nothing to analyse.";
 }

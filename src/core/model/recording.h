@@ -160,6 +160,9 @@ struct Recording : RecordingSignal,
     void SelectChannel(int32_t k);
     // The channels' names, in order.
     std::vector<std::string> ChannelNames() const;
+    // The analysed channel's name (the exclusions that apply to it are Events' that name it
+    // or no channel).
+    std::string_view AnalysedChannelName() const;
     // The channel `text` names (MatchChannelName); none when no channel matches.
     std::optional<int32_t> FindChannel(std::string_view text) const;
     // The unfiltered samples of channel k (the analysed one's are Raw()).

@@ -23,8 +23,8 @@ TrendFit FitSamples(const model::Recording& rec, int64_t first, int64_t last) {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, rec.SampleCount - 1);
     // The samples no excluded stretch covers.
-    const std::vector<model::SampleSpan> spans =
-        model::IncludedSpans(rec.Events, double(rec.SamplePeriod), first, last);
+    const std::vector<model::SampleSpan> spans = model::IncludedSpans(
+        rec.Events, double(rec.SamplePeriod), first, last, rec.AnalysedChannelName());
     int64_t n = 0;
     for (const model::SampleSpan& span : spans) n += span.Count();
     fit.count = std::max<int64_t>(n, 0);

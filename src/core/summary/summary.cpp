@@ -141,8 +141,8 @@ std::vector<std::string> SummaryCells(const session::Session& session, const std
     using analysis::Cell;
     // What the analyses used of the range: its samples less the excluded ones.
     const model::SampleSpan span = model::AnalysisSpan(rec);
-    const model::ExclusionSummary excluded =
-        model::SummarizeExclusions(rec.Events, double(rec.SamplePeriod), span.first, span.last);
+    const model::ExclusionSummary excluded = model::SummarizeExclusions(
+        rec.Events, double(rec.SamplePeriod), span.first, span.last, rec.AnalysedChannelName());
     std::vector<std::string> c = {
         file,
         std::to_string(format),
