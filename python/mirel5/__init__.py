@@ -16,10 +16,11 @@ import io as _io
 
 from . import _core
 from ._core import (AnalysisError, Error, LoadError, Recording, Result, SettingsError,
-                    load, settings)
+                    add_conductance, load, settings)
 
 __all__ = [
     "Error", "LoadError", "SettingsError", "AnalysisError", "Recording", "Result", "load",
+    "add_conductance",
     "settings", "stats", "segstats", "trend", "histogram", "fft", "ar", "porh", "flowmotion",
     "summary", "read_summary",
 ]

@@ -10,6 +10,7 @@
 #include "core/config/config_files.h"
 #include "core/config/setting_text.h"
 #include "core/derived/conductance.h"
+#include "core/derived/derived_sidecar.h"
 #include "core/files/atomic_write.h"
 #include "core/files/events_file.h"
 #include "core/files/load_request.h"
@@ -74,7 +75,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--conductance", options.conductance,
                        "Analyse the conductance FLUX/MAP of two channels of the file: the flux "
                        "over the mean arterial pressure (each beat's mean of a continuous "
-                       "pressure, or a channel of mean pressure) on the flux's grid");
+                       "pressure, a channel of mean pressure, or PRESSURE = cuff:TABLE.csv of "
+                       "time_s,systolic_mmHg,diastolic_mmHg readings) on the flux's grid");
     command.add_option("--time-column", options.timeColumn,
                        "MATLAB and CSV files: the time column (vector), by name or number K");
     command.add_option("--rate", options.rate, "MATLAB and CSV files: the sampling rate in Hz")
@@ -174,6 +176,7 @@ int LoadWithRange(const CommonOptions& options, session::Session& state, const s
     } catch (const files::EmptyChannelError& e) {  // no dialog to choose again here
         throw FileError(file, e.what());
     }
+    if (load.allChannels) derived::RestoreDerivedChannels(state.recording, state.staging.notes);
     if (!options.conductance.empty()) AnalyseConductance(options.conductance, state, file);
     for (const auto& note : state.staging.notes) {
         std::cerr << "mirel5-batch: note: " << file << ": " << note << "\n";

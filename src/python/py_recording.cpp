@@ -7,6 +7,8 @@
 
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
+#include "core/derived/conductance.h"
+#include "core/derived/derived_sidecar.h"
 #include "core/files/load_request.h"
 #include "core/files/loader.h"
 #include "core/model/errors.h"
@@ -69,6 +71,7 @@ std::shared_ptr<PyRecording> Load(py::handle path, py::handle channel, py::handl
             files::LoadOptions options = files::ResolveLoadOptions(rec->path, request, "");
             options.allChannels = everyChannel;
             rec->format = files::LoadRecording(s.recording, s.staging, rec->path, {}, options);
+            if (everyChannel) derived::RestoreDerivedChannels(s.recording, s.staging.notes);
             rec->notes = s.staging.notes;
             // The decoded copy is not needed once the recording holds the samples.
             s.staging.samples = {};
@@ -203,6 +206,35 @@ void BindRecording(py::module_& m) {
                    model::ChannelKindName(c.Of().Kind) + "): " + std::to_string(c.Values().size()) +
                    " samples>";
         });
+
+    m.def(
+        "add_conductance",
+        [](const std::shared_ptr<PyRecording>& rec, const std::string& flux,
+           const std::string& pressure, bool keep) {
+            py::gil_scoped_release free;
+            const std::lock_guard<std::mutex> guard(rec->lock);
+            model::Recording& r = rec->session.recording;
+            std::vector<std::string> notes;
+            try {
+                const int32_t k = derived::AddConductance(r, flux, pressure, notes);
+                if (keep) derived::KeepDerivedChannel(r.FileName, {flux, pressure});
+                rec->notes.insert(rec->notes.end(), notes.begin(), notes.end());
+                return r.Channels[size_t(k)].Name;
+            } catch (const Error& e) {
+                throw AnalysisFailure(e.what());
+            }
+        },
+        py::arg("recording"), py::arg("flux"), py::arg("pressure"), py::arg("keep") = false,
+        R"(Adds the conductance FLUX/MAP (in PU/mmHg) as a channel and returns its name.
+
+flux: the flux channel, by name or number from 1.
+pressure: a continuous arterial pressure channel (the mean of each beat), a channel of mean
+    pressure ("MAP") taken as it is, or "cuff:FILE", a table time_s,systolic_mmHg,
+    diastolic_mmHg whose readings each hold until the next (FILE from the recording's folder).
+keep: also keep it beside the recording (NAME.EXT.derived.csv), so every load with
+    every_channel makes it again.
+
+Raises AnalysisError with the program's message.)");
 
     m.def("load", &Load, py::arg("path"), py::arg("channel") = py::none(),
           py::arg("time_column") = py::none(), py::arg("rate") = py::none(),

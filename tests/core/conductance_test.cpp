@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "core/derived/conductance.h"
+#include "core/derived/cuff_readings.h"
+#include "core/derived/derived_sidecar.h"
 #include "core/derived/mean_pressure.h"
 #include "core/model/errors.h"
+#include "tests/core/temp_dir.h"
 
 namespace mirel::derived {
 namespace {
@@ -114,6 +118,86 @@ TEST(Conductance, FluxOverTheMeanPressureOfEachBeatOnTheFluxGrid) {
     const int32_t m = AddConductance(rec, "Flux", "MAP", notes);
     EXPECT_NEAR(rec.Channels[size_t(m)].Samples[500], rec.Samples[500] / 90.0f, 1e-6);
     EXPECT_EQ(rec.Channels[size_t(m)].Name, "Flux/MAP (2)");
+}
+
+// A flux of 30 PU at 10 Hz for 120 s, with a channel of mean pressure, in `file`.
+void FluxAndMeanPressure(model::Recording& rec, const std::filesystem::path& file) {
+    rec.FileName = file.string();
+    rec.Samples.assign(1200, 30.0f);
+    rec.SampleCount = 1200;
+    rec.SamplePeriod = 0.1f;
+    rec.Channels = {
+        {"Flux", "PU", model::ChannelKind::kPerfusion, 0.1f, {}, 1200},
+        {"MAP", "mmHg", model::ChannelKind::kPressure, 1.0f, std::vector<float>(120, 90.0f), 120}};
+    rec.CompleteLoad();
+}
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(Conductance, CuffReadingsHoldTheirMeanUntilTheNext) {
+    test::TempDir dir;
+    model::Recording rec;
+    FluxAndMeanPressure(rec, dir / "rec.csv");
+    Write(dir / "cuff.csv", "time_s,systolic_mmHg,diastolic_mmHg\r\n5,120,80\r\n60;150;90\n");
+    std::vector<std::string> notes;
+    const model::Channel& c =
+        rec.Channels[size_t(AddConductance(rec, "Flux", "cuff:cuff.csv", notes))];
+    // Before the first reading its mean too; from 60 s on (sample 599) the second one's.
+    for (const auto& [j, map] :
+         {std::pair{0, 80.0 + 40.0 / 3}, {598, 80.0 + 40.0 / 3}, {599, 110.0}, {1199, 110.0}})
+        EXPECT_NEAR(c.Samples[size_t(j)], 30.0 / map, 1e-6) << j;
+    EXPECT_NE(notes.back().find("2 cuff readings of cuff.csv"), std::string::npos) << notes.back();
+
+    const struct {
+        const char* text;
+        const char* why;
+    } refused[] = {
+        {"time,sys,dia\n1,120,80\n", "line 1: the header is not"},
+        {"time_s,systolic_mmHg,diastolic_mmHg\n1,120\n", "line 2: 2 fields, not 3"},
+        {"time_s,systolic_mmHg,diastolic_mmHg\n1,x,80\n", "line 2: \"x\" is not a number"},
+        {"time_s,systolic_mmHg,diastolic_mmHg\n1,80,120\n", "line 2: the diastolic pressure"},
+        {"time_s,systolic_mmHg,diastolic_mmHg\n5,120,80\n5,120,80\n",
+         "line 3: the times must rise"},
+        {"time_s,systolic_mmHg,diastolic_mmHg\n", "it holds no reading"},
+    };
+    for (const auto& r : refused) {
+        try {
+            ParseCuffReadings(r.text, "cuff.csv");
+            ADD_FAILURE() << r.text;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.why), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DerivedSidecar, KeptChannelsAreMadeAgainAndADamagedSidecarStays) {
+    test::TempDir dir;
+    model::Recording rec;
+    FluxAndMeanPressure(rec, dir / "rec.csv");
+    KeepDerivedChannel(rec.FileName, {"Flux", "MAP"});
+    KeepDerivedChannel(rec.FileName, {"Flux", "MAP"});  // kept once
+    KeepDerivedChannel(rec.FileName, {"Flux", "cuff:no such table.csv"});
+    EXPECT_EQ(ReadDerivedSidecar(rec.FileName).size(), 2u);
+    std::vector<std::string> notes;
+    RestoreDerivedChannels(rec, notes);
+    ASSERT_EQ(rec.Channels.size(), 3u);  // the cuff table is missing: a note
+    EXPECT_EQ(rec.Channels[2].Name, "Flux/MAP");
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[1].find("no such table.csv"), std::string::npos) << notes[1];
+
+    const std::string damaged = "derived,flux\r\nconductance,Flux\r\n";
+    Write(DerivedSidecarPath(rec.FileName), damaged);
+    FluxAndMeanPressure(rec, rec.FileName);
+    notes.clear();
+    RestoreDerivedChannels(rec, notes);
+    EXPECT_EQ(rec.Channels.size(), 2u);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("line 1: the header is not"), std::string::npos) << notes[0];
+    EXPECT_THROW(KeepDerivedChannel(rec.FileName, {"Flux", "MAP"}), FileError);
+    std::ifstream in(DerivedSidecarPath(rec.FileName), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
 }  // namespace

@@ -74,6 +74,25 @@ def test_every_channel_without_a_copy_and_any_analysis_of_any_channel(tmp_path):
     assert table["mean_PU"].iloc[1] == pytest.approx(mirel5.stats(alone).mean)
 
 
+def test_conductance_from_cuff_readings_is_kept_beside_the_recording(tmp_path):
+    path = two_channels(tmp_path)
+    (tmp_path / "cuff.csv").write_text("time_s,systolic_mmHg,diastolic_mmHg\n0,120,90\n30,150,90\n")
+    rec = mirel5.load(path)
+    assert mirel5.add_conductance(rec, "Flux", "cuff:cuff.csv", keep=True) == "Flux/MAP"
+    conductance = rec.channels["Flux/MAP"]
+    assert conductance.unit == "PU/mmHg"
+    flux = rec.channels["Flux"].samples
+    assert conductance.samples[100] == pytest.approx(flux[100] / 100.0)  # 10.1 s
+    assert conductance.samples[400] == pytest.approx(flux[400] / 110.0)  # 40.1 s
+    assert mirel5.stats(rec, channel="Flux/MAP").mean == pytest.approx(
+        float(np.mean(conductance.samples)), rel=1e-6)
+    # The next load makes it again; a load of one channel leaves it out.
+    assert "Flux/MAP" in mirel5.load(path).channels
+    assert list(mirel5.load(path, every_channel=False).channels) == ["Flux"]
+    with pytest.raises(mirel5.AnalysisError, match="no pressure channel"):
+        mirel5.add_conductance(rec, "Flux", "Cuff")
+
+
 def test_runs_equal_the_batch_tools_result_files(real):
     path = fixture("flowmotion_full_0.1s.ldf")
     cases = [

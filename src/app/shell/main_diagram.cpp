@@ -10,6 +10,7 @@
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
 #include "core/derived/conductance.h"
+#include "core/derived/derived_sidecar.h"
 #include "core/model/errors.h"
 #include "core/model/range_info.h"
 #include "core/timediagram/butterworth.h"
@@ -17,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QStatusBar>
 
 namespace mirel::app {
@@ -91,23 +94,37 @@ void TMainForm::AnalyseChannel(int k) {
 
 void TMainForm::AddConductance1Click() {
     model::Recording& rec = state_.recording;
-    if (!loaded_ || rec.Channels.size() < 2) {
-        prompts_.Message(this, MessageKind::Information,
-                         QStringLiteral("Conductance needs a flux and a pressure channel: open a "
-                                        "file of several channels."));
-        return;
-    }
+    if (!loaded_) return;
     TConductanceDlgForm dialog(rec, this);
     if (prompts_.Exec(dialog) != QDialog::Accepted) return;
+    derived::DerivedDefinition definition{dialog.FluxBox->currentText().toStdString(),
+                                          dialog.PressureBox->currentText().toStdString()};
+    if (dialog.CuffChosen()) {
+        int filter = 1;
+        const QFileInfo recording(QString::fromStdString(rec.FileName));
+        const QString table = prompts_.OpenFileName(
+            this, QStringLiteral("Cuff readings (*.csv)|*.csv|All files (*)|*"), filter,
+            recording.absolutePath());
+        if (table.isEmpty()) return;
+        // Kept from the recording's folder when the table lies in or below it.
+        QString path = recording.absoluteDir().relativeFilePath(table);
+        if (path.startsWith(QStringLiteral(".."))) path = table;
+        definition.pressure = std::string(derived::kCuffPrefix) + path.toStdString();
+    }
     std::vector<std::string> notes;
     int32_t k = 0;
     try {
         WaitCursor wait;
-        k = derived::AddConductance(rec, dialog.FluxBox->currentText().toStdString(),
-                                    dialog.PressureBox->currentText().toStdString(), notes);
+        k = derived::AddConductance(rec, definition.flux, definition.pressure, notes);
     } catch (const Error& e) {
         prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
         return;
+    }
+    // Kept beside the recording, so the next load makes it again.
+    try {
+        derived::KeepDerivedChannel(rec.FileName, definition);
+    } catch (const Error& e) {
+        notes.push_back(std::string(e.what()) + " The channel is not kept for the next load.");
     }
     AnalyseChannel(k);
     ShowNotes(notes);

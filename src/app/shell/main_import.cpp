@@ -19,6 +19,7 @@
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/config/settings.h"
+#include "core/derived/derived_sidecar.h"
 #include "core/files/moor_reader.h"
 #include "core/files/patient_record.h"
 #include "core/files/perisoft_reader.h"
@@ -223,6 +224,7 @@ TMainForm::LoadResult TMainForm::Load(const QString& path, const files::LoadOpti
         files::LoadOptions every = options;
         every.allChannels = true;
         files::LoadRecording(rec, state_.staging, path.toStdString(), progress, every);
+        derived::RestoreDerivedChannels(rec, state_.staging.notes);
     } catch (const files::EmptyChannelError&) {
         progress_->hide();
         return LoadResult::kEmptyChannel;

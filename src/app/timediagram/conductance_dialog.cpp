@@ -32,14 +32,16 @@ TConductanceDlgForm::TConductanceDlgForm(const model::Recording& rec, QWidget* p
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(
         QStringLiteral("The flux over the mean arterial pressure, on the flux's grid: the mean of "
-                       "each beat of a continuous arterial pressure, or a channel of mean "
-                       "pressure (\"MAP\") as it is."),
+                       "each beat of a continuous arterial pressure, a channel of mean "
+                       "pressure (\"MAP\") as it is, or cuff readings (a table of time_s, "
+                       "systolic_mmHg, diastolic_mmHg), each held until the next."),
         this);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* form = new QFormLayout;
     FluxBox = ChannelBox(rec, model::ChannelKind::kPerfusion, this);
     PressureBox = ChannelBox(rec, model::ChannelKind::kPressure, this);
+    PressureBox->addItem(QStringLiteral("Cuff readings from a table..."));
     form->addRow(QStringLiteral("&Flux:"), FluxBox);
     form->addRow(QStringLiteral("&Pressure:"), PressureBox);
     layout->addLayout(form);
@@ -47,6 +49,10 @@ TConductanceDlgForm::TConductanceDlgForm(const model::Recording& rec, QWidget* p
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+bool TConductanceDlgForm::CuffChosen() const {
+    return PressureBox->currentIndex() == PressureBox->count() - 1;
 }
 
 }  // namespace mirel::app

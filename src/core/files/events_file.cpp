@@ -7,79 +7,13 @@
 #include <sstream>
 
 #include "core/files/atomic_write.h"
+#include "core/files/csv_records.h"
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
 
 namespace mirel::files {
 
 namespace {
-
-// A label as one CSV field: quoted when it holds a comma, a quote, a line break or spaces
-// at its ends.
-std::string Field(const std::string& text) {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-struct Record {
-    int line = 0;  // the physical line it starts on, from 1
-    std::vector<std::string> fields;
-};
-
-// Splits the text into records of fields, quotes honoured; throws on an unclosed quote.
-std::vector<Record> SplitRecords(std::string_view text, const std::filesystem::path& file) {
-    std::vector<Record> records;
-    Record current{1, {""}};
-    int line = 1;
-    bool quoted = false, any = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    current.fields.back() += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == '\n') ++line;
-                current.fields.back() += c;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-            any = true;
-        } else if (c == ',') {
-            current.fields.emplace_back();
-            any = true;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            if (any || current.fields.size() > 1 || !current.fields[0].empty())
-                records.push_back(std::move(current));
-            ++line;
-            current = Record{line, {""}};
-            any = false;
-        } else {
-            current.fields.back() += c;
-            any = true;
-        }
-    }
-    if (quoted) {
-        throw FileError(file, "line " + std::to_string(current.line) + ": a quote is not closed.");
-    }
-    if (any || current.fields.size() > 1 || !current.fields[0].empty())
-        records.push_back(std::move(current));
-    return records;
-}
 
 std::optional<double> Number(const std::string& text) {
     double v = 0;
@@ -108,8 +42,8 @@ std::string EventsCsv(const std::vector<model::Event>& events) {
     text += "\r\n";
     for (const model::Event& e : events) {
         text += format::FormatMicro(e.start) + "," + (e.end ? format::FormatMicro(*e.end) : "") +
-                "," + model::EventKindName(e.kind) + "," + Field(e.label);
-        if (channels) text += "," + Field(e.channel);
+                "," + model::EventKindName(e.kind) + "," + CsvField(e.label);
+        if (channels) text += "," + CsvField(e.channel);
         text += "\r\n";
     }
     return text;
@@ -154,7 +88,7 @@ std::optional<model::Event> EventFromFields(const std::string& start, const std:
 std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::filesystem::path& file,
                                          double duration, std::vector<std::string>& notes) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
-    const std::vector<Record> records = SplitRecords(text, file);
+    const std::vector<CsvRecord> records = SplitCsvRecords(text, file);
     const auto refuse = [&file](int line, const std::string& why) {
         return FileError(file, "line " + std::to_string(line) + ": " + why);
     };
@@ -172,7 +106,7 @@ std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::files
     const size_t count = channels ? 5 : 4;
     std::vector<model::Event> events;
     for (size_t r = 1; r < records.size(); ++r) {
-        const Record& rec = records[r];
+        const CsvRecord& rec = records[r];
         if (rec.fields.size() != count) {
             throw refuse(rec.line, std::to_string(rec.fields.size()) + " fields, not " +
                                        std::to_string(count) + " (start_s, end_s, kind, label" +

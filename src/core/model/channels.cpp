@@ -32,12 +32,16 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> words) {
 
 }  // namespace
 
+std::string ChannelCaption(const std::string& name, const std::string& fileUnit) {
+    const std::string unit = DisplayUnit(fileUnit);
+    const bool named = name.find("(" + fileUnit + ")") != std::string::npos ||
+                       name.find("[" + fileUnit + "]") != std::string::npos ||
+                       name.find("(" + unit + ")") != std::string::npos;
+    return named ? name : name + " (" + unit + ")";
+}
+
 std::string ChannelCaption(const Channel& channel) {
-    const std::string unit = DisplayUnit(channel.Unit);
-    const bool named = channel.Name.find("(" + channel.Unit + ")") != std::string::npos ||
-                       channel.Name.find("[" + channel.Unit + "]") != std::string::npos ||
-                       channel.Name.find("(" + unit + ")") != std::string::npos;
-    return named ? channel.Name : channel.Name + " (" + unit + ")";
+    return ChannelCaption(channel.Name, channel.Unit);
 }
 
 std::string LowerCase(std::string_view text) {

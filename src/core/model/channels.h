@@ -47,6 +47,7 @@ struct Channel {
 };
 
 // A channel's name with its unit ("Cuff (mmHg)"), unless the name already holds it.
+std::string ChannelCaption(const std::string& name, const std::string& unit);
 std::string ChannelCaption(const Channel& channel);
 
 // `text` in lower case (ASCII letters).

@@ -53,7 +53,7 @@ std::string BridgedLine(const RangeInfo& range) {
 
 std::string ChannelLine(const RangeInfo& range) {
     if (range.channel.empty()) return {};
-    return "Channel = " + range.channel + " (" + DisplayUnit(range.unit) + ")";
+    return "Channel = " + ChannelCaption(range.channel, range.unit);
 }
 
 std::vector<std::string> RangeEventLines(const RangeInfo& range, bool bridged) {

@@ -1,0 +1,66 @@
+#include "core/files/csv_records.h"
+
+#include "core/model/errors.h"
+
+namespace mirel::files {
+
+std::string CsvField(const std::string& text) {
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::vector<CsvRecord> SplitCsvRecords(std::string_view text, const std::filesystem::path& file) {
+    std::vector<CsvRecord> records;
+    CsvRecord current{1, {""}};
+    int line = 1;
+    bool quoted = false, any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    current.fields.back() += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == '\n') ++line;
+                current.fields.back() += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            any = true;
+        } else if (c == ',') {
+            current.fields.emplace_back();
+            any = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (any || current.fields.size() > 1 || !current.fields[0].empty())
+                records.push_back(std::move(current));
+            ++line;
+            current = CsvRecord{line, {""}};
+            any = false;
+        } else {
+            current.fields.back() += c;
+            any = true;
+        }
+    }
+    if (quoted) {
+        throw FileError(file, "line " + std::to_string(current.line) + ": a quote is not closed.");
+    }
+    if (any || current.fields.size() > 1 || !current.fields[0].empty())
+        records.push_back(std::move(current));
+    return records;
+}
+
+}  // namespace mirel::files

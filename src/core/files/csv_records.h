@@ -1,0 +1,25 @@
+#pragma once
+// Comma-separated records as the program's sidecar files hold them (RFC 4180): fields quoted
+// when they hold a comma, a quote or a line break, quotes doubled inside.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirel::files {
+
+// A text as one CSV field: quoted when it holds a comma, a quote, a line break or spaces at
+// its ends.
+std::string CsvField(const std::string& text);
+
+struct CsvRecord {
+    int line = 0;  // the physical line it starts on, from 1
+    std::vector<std::string> fields;
+};
+
+// Splits the text into records of fields, quotes honoured, blank lines passed over; throws
+// FileError naming `file` and the line of a quote that is not closed.
+std::vector<CsvRecord> SplitCsvRecords(std::string_view text, const std::filesystem::path& file);
+
+}  // namespace mirel::files
