@@ -26,6 +26,7 @@
 #include "app/shell/startup.h"
 #include "app/statistics/stat_form.h"
 #include "app/timediagram/channel_strips.h"
+#include "app/timediagram/channels_dialog.h"
 #include "app/timediagram/events_dialog.h"
 #include "app/timediagram/time_diagram_view.h"
 #include "app/widgets/user_prompts.h"
@@ -192,6 +193,68 @@ private slots:
         QCOMPARE(diagram->Chart()->yAxis->label(), QStringLiteral("\u25b6 Pressure (mmHg)"));
         // The strip draws every sample (100 fit in its width).
         QCOMPARE(diagram->Chart()->graph(diagram->Chart()->graphCount() - 1)->data()->size(), 100);
+    }
+
+    void stripsAreShownOrderedResizedAndReadAtTheCursor() {
+        // Two probes, a pressure and a temperature, 60 s at 0.1 s.
+        QFile table(dir->filePath("protocol.csv"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("time,Flux 1,Flux 2,ABP (mmHg),Temp (degC)\n");
+        for (int i = 0; i < 600; ++i)
+            table.write(QStringLiteral("%1,%2,%3,%4,%5\n")
+                            .arg(i * 0.1)
+                            .arg(30 + i % 7)
+                            .arg(40 + i % 5)
+                            .arg(90 + i % 11)
+                            .arg(33 + i / 100)
+                            .toUtf8());
+        table.close();
+        Open(table.fileName(), 11);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        mirel::app::TimeDiagramView* diagram = form->Diagram();
+        mirel::app::ChannelStrips* strips = diagram->Strips();
+        QCOMPARE(strips->Count(), 3);
+        // Channels...: Flux 2 hidden, the temperature on top.
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TChannelsDlgForm&>(d);
+            dialog.ChannelList->item(1)->setCheckState(Qt::Unchecked);
+            dialog.ChannelList->setCurrentRow(3);
+            dialog.MoveCurrent(-1);
+            dialog.MoveCurrent(-1);
+            return int(QDialog::Accepted);
+        };
+        form->Actions().Channels1->trigger();
+        QCOMPARE(strips->Count(), 2);
+        QCOMPARE(strips->CaptionOf(0), QStringLiteral("Temp (degC)"));
+        QCOMPARE(strips->CaptionOf(1), QStringLiteral("ABP (mmHg)"));
+        // The cursor at 10.05 s reads every strip's channel: sample 100.
+        QCustomPlot* chart = diagram->Chart();
+        chart->replot();
+        const QPointF at(chart->xAxis->coordToPixel(10.05), chart->axisRect()->center().y());
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        diagram->Chart1MouseMove(&move);
+        QCOMPARE(strips->CaptionOf(0), QStringLiteral("Temp (degC)   34"));
+        QCOMPARE(strips->CaptionOf(1), QStringLiteral("ABP (mmHg)   91"));
+        // The boundary above the first strip drags down: the plot grows.
+        const int row = chart->plotLayout()->rowCount() - 2;
+        const QRect strip = chart->plotLayout()->element(row, 0)->outerRect();
+        const QPointF grip(strip.center().x(), strip.top());
+        QCOMPARE(strips->BoundaryAt(grip), std::optional<int>(row));
+        const double before = chart->plotLayout()->rowStretchFactors()[row - 1];
+        for (const auto& [type, y] :
+             {std::pair{QEvent::MouseButtonPress, grip.y()}, {QEvent::MouseMove, grip.y() + 30}}) {
+            const QPointF p(grip.x(), y);
+            QMouseEvent e(type, p, chart->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            if (type == QEvent::MouseMove) {
+                diagram->Chart1MouseMove(&e);
+            } else {
+                diagram->Chart1MouseDown(&e);
+            }
+        }
+        QVERIFY(chart->plotLayout()->rowStretchFactors()[row - 1] > before);
     }
 
     void analysisWindowsChooseTheirChannelAndRunAgain() {

@@ -183,7 +183,9 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.UndoEvent1->setShortcut(QKeySequence::Undo);
 
     AddItems(bar->addMenu(QStringLiteral("&Channels")), a,
-             {{&MainActions::AddConductance1, "AddConductance1", "Add &Conductance..."}});
+             {{&MainActions::Channels1, "Channels1", "&Channels..."},
+              {&MainActions::AddConductance1, "AddConductance1", "Add &Conductance..."}});
+    a.Channels1->setStatusTip(QStringLiteral("Show, hide and order the channels' strips"));
 
     AddItems(bar->addMenu(QStringLiteral("&Options")), a,
              {{&MainActions::Standard1, "Standard1", "&Standard"},

@@ -54,6 +54,7 @@ struct MainActions {
     QAction* AddPhase1 = nullptr;
     QAction* ExcludeStretch1 = nullptr;
     QAction* EditEvents1 = nullptr;
+    QAction* Channels1 = nullptr;
     QAction* AddConductance1 = nullptr;
     QAction* FindArtefacts1 = nullptr;
     QMenu* GoToMenu = nullptr;

@@ -2,6 +2,8 @@
 // with their dialogs.
 
 #include "app/shell/main_form.h"
+#include "app/timediagram/channel_strips.h"
+#include "app/timediagram/channels_dialog.h"
 #include "app/timediagram/conductance_dialog.h"
 #include "app/timediagram/diagram_dialogs.h"
 #include "app/timediagram/time_diagram_view.h"
@@ -90,6 +92,16 @@ void TMainForm::AnalyseChannel(int k) {
     CheckFilterButtons();
     ReadOptions();  // draws the channel once
     UpdateActionStates();
+}
+
+void TMainForm::Channels1Click() {
+    if (!loaded_) return;
+    ChannelStrips& strips = *diagram_->Strips();
+    TChannelsDlgForm dialog(state_.recording, strips.Layout(), this);
+    if (prompts_.Exec(dialog) != QDialog::Accepted) return;
+    strips.SetLayout(dialog.Order(), dialog.Hidden());
+    diagram_->Refill();
+    ReadOptions();  // draws the strips
 }
 
 void TMainForm::AddConductance1Click() {

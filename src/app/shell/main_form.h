@@ -66,6 +66,7 @@ public:
     // whole, unfiltered; the others stay in their strips.
     void AnalyseChannel(int k);
     // Channels > Add Conductance: FLUX/MAP of the channels chosen, then analysed.
+    void Channels1Click();
     void AddConductance1Click();
     // Events: a mark at the cursor (else marker 1), a phase or an excluded stretch between
     // the markers (the label asked for), the table of events edited, the Hampel rule's

@@ -16,6 +16,10 @@ namespace {
 
 // The plot's share of the height against one strip's.
 constexpr double kPlotStretch = 2.5;
+// How near a boundary between rows the pointer grips it, in pixels.
+constexpr double kGripPixels = 4.0;
+// The least share of its pair's height a row keeps when a boundary is dragged.
+constexpr double kLeastShare = 0.15;
 
 }  // namespace
 
@@ -24,6 +28,10 @@ ChannelStrips::ChannelStrips(QCustomPlot& chart, const model::Recording& rec)
     pen_ = new QPen;
     margins_ = new QCPMarginGroup(&chart_);
     chart_.axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+    const QString names = QStringLiteral("stripNames");
+    if (!chart_.layer(names)) chart_.addLayer(names, chart_.layer(QStringLiteral("main")));
+    namesLayer_ = chart_.layer(names);
+    namesLayer_->setMode(QCPLayer::lmBuffered);
 }
 
 ChannelStrips::~ChannelStrips() {
@@ -41,11 +49,44 @@ void ChannelStrips::Clear() {
     chart_.plotLayout()->simplify();
 }
 
+void ChannelStrips::SetLayout(std::vector<std::string> order, std::set<std::string> hidden) {
+    order_ = std::move(order);
+    hidden_ = std::move(hidden);
+}
+
+std::vector<std::pair<int32_t, bool>> ChannelStrips::Layout() const {
+    const size_t n = rec_.Channels.size();
+    std::vector<std::pair<int32_t, bool>> layout;
+    std::vector<bool> placed(n, false);
+    const auto place = [&](size_t k) {
+        placed[k] = true;
+        layout.emplace_back(int32_t(k), !hidden_.count(rec_.Channels[k].Name));
+    };
+    for (const std::string& name : order_) {
+        for (size_t k = 0; k < n; ++k) {
+            if (!placed[k] && rec_.Channels[k].Name == name) place(k);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (!placed[k]) place(k);
+    }
+    return layout;
+}
+
+int ChannelStrips::PlotRow() const {
+    const QCPLayoutGrid* layout = chart_.plotLayout();
+    for (int row = 0; row < layout->rowCount(); ++row) {
+        if (layout->element(row, 0) == chart_.axisRect()) return row;
+    }
+    return 0;
+}
+
 void ChannelStrips::Rebuild() {
     Clear();
     QCPLayoutGrid* layout = chart_.plotLayout();
-    for (size_t k = 0; k < rec_.Channels.size(); ++k) {
-        if (int32_t(k) == rec_.AnalysedChannel) continue;
+    for (const auto& [channel, shown] : Layout()) {
+        const auto k = size_t(channel);
+        if (channel == rec_.AnalysedChannel || !shown) continue;
         Strip s;
         s.channel = int32_t(k);
         s.rect = new QCPAxisRect(&chart_);
@@ -65,7 +106,7 @@ void ChannelStrips::Rebuild() {
         // The name inside the strip, where a long one still fits; a click on it analyses
         // the channel.
         s.name = new QCPItemText(&chart_);
-        s.name->setLayer(QStringLiteral("main"));
+        s.name->setLayer(namesLayer_);
         s.name->setClipAxisRect(s.rect);
         s.name->position->setAxisRect(s.rect);
         s.name->position->setType(QCPItemPosition::ptAxisRectRatio);
@@ -92,9 +133,54 @@ void ChannelStrips::Rebuild() {
         time->setLabel(last ? QStringLiteral("Time (s)") : QString());
     }
     // The plot (below the title) keeps most of the height.
-    if (layout->rowCount() > 1)
-        layout->setRowStretchFactor(1, strips_.empty() ? 1.0 : kPlotStretch);
-    for (int row = 2; row < layout->rowCount(); ++row) layout->setRowStretchFactor(row, 1.0);
+    const int plot = PlotRow();
+    layout->setRowStretchFactor(plot, strips_.empty() ? 1.0 : kPlotStretch);
+    for (int row = plot + 1; row < layout->rowCount(); ++row) layout->setRowStretchFactor(row, 1.0);
+}
+
+void ChannelStrips::ShowValuesAt(std::optional<double> t) {
+    for (const Strip& s : strips_) {
+        const model::Channel& c = rec_.Channels[size_t(s.channel)];
+        QString text = QString::fromStdString(model::ChannelCaption(c));
+        if (t && c.SamplePeriod > 0) {
+            // As the plot's read-out: the sample at trunc(t / dt), none beyond the channel.
+            const double index = std::trunc(*t / double(c.SamplePeriod));
+            if (index >= 0 && index < double(c.Samples.size()))
+                text += QStringLiteral("   ") + QString::number(c.Samples[size_t(index)], 'g', 5);
+        }
+        s.name->setText(text);
+    }
+    namesLayer_->replot();
+}
+
+bool ChannelStrips::InStrip(const QPointF& pos) const {
+    return std::any_of(strips_.begin(), strips_.end(),
+                       [&](const Strip& s) { return s.rect->rect().contains(pos.toPoint()); });
+}
+
+std::optional<int> ChannelStrips::BoundaryAt(const QPointF& pos) const {
+    const int plot = PlotRow();
+    for (size_t k = 0; k < strips_.size(); ++k) {
+        const QRect outer = strips_[k].rect->outerRect();
+        if (pos.x() >= outer.left() && pos.x() <= outer.right() &&
+            std::abs(pos.y() - outer.top()) <= kGripPixels)
+            return plot + 1 + int(k);
+    }
+    return std::nullopt;
+}
+
+void ChannelStrips::MoveBoundary(int row, double y) {
+    QCPLayoutGrid* layout = chart_.plotLayout();
+    if (row < 1 || row >= layout->rowCount()) return;
+    const QRect above = layout->element(row - 1, 0)->outerRect();
+    const QRect below = layout->element(row, 0)->outerRect();
+    const double top = above.top(), height = below.bottom() - top;
+    if (height <= 0) return;
+    const QList<double> factors = layout->rowStretchFactors();
+    const double both = factors[row - 1] + factors[row];
+    const double share = std::clamp((y - top) / height, kLeastShare, 1.0 - kLeastShare);
+    layout->setRowStretchFactor(row - 1, both * share);
+    layout->setRowStretchFactor(row, both * (1.0 - share));
 }
 
 void ChannelStrips::FitValues(double from, double to) {

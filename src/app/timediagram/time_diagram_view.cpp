@@ -236,13 +236,28 @@ void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
         band_->setGeometry(QRect(QPoint(left, plot.top()), QPoint(right, plot.bottom())));
         band_->setVisible(right - left >= kDragPixels);
     }
-    if (!InPlot(event->position().toPoint()) || rec.SampleCount == 0) {
+    if (drag_ == Drag::kBoundary) {
+        strips_->MoveBoundary(boundaryRow_, event->position().y());
+        chart_->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    if (drag_ == Drag::kNone) {
+        if (strips_->BoundaryAt(event->position())) {
+            chart_->setCursor(Qt::SplitVCursor);
+        } else {
+            chart_->unsetCursor();
+        }
+    }
+    const QPoint pos = event->position().toPoint();
+    if (!(InPlot(pos) || strips_->InStrip(pos)) || rec.SampleCount == 0) {
+        if (cursorLine_->Visible()) strips_->ShowValuesAt(std::nullopt);
         cursorLine_->Hide();
         return;
     }
     const double t = chart_->xAxis->pixelToCoord(x);
     cursorTime_ = t;
     cursorLine_->MoveTo(t);
+    strips_->ShowValuesAt(t);
     readouts_->TempY->setText(Whole(timediagram::ValueAt(rec, t)));
     readouts_->tempT->setText(TimeText(timediagram::IndexAt(rec, t) * double(rec.SamplePeriod)));
 }
@@ -250,6 +265,11 @@ void TimeDiagramView::Chart1MouseMove(QMouseEvent* event) {
 void TimeDiagramView::Chart1MouseDown(QMouseEvent* event) {
     model::Recording& rec = state_.recording;
     if (event->button() == Qt::LeftButton) {
+        if (const std::optional<int> row = strips_->BoundaryAt(event->position())) {
+            drag_ = Drag::kBoundary;
+            boundaryRow_ = *row;
+            return;
+        }
         if (const std::optional<int32_t> k = strips_->ChannelAt(event->position())) {
             emit channelRequested(*k);
             return;
@@ -325,6 +345,7 @@ void TimeDiagramView::PlaceMarkerAt(int marker, double t) {
 void TimeDiagramView::ClearCursor() {
     cursorLine_->Hide();
     cursorTime_.reset();
+    strips_->ShowValuesAt(std::nullopt);
     readouts_->TempY->clear();
     readouts_->tempT->clear();
 }

@@ -109,8 +109,9 @@ private:
     EnvelopeGraph* signal_ = nullptr;  // fills series_ for every redraw
     ChannelStrips* strips_ = nullptr;  // the other channels
     // Gestures: the press position and the view when a drag began.
-    enum class Drag { kNone, kPan, kSelect };
+    enum class Drag { kNone, kPan, kSelect, kBoundary };
     Drag drag_ = Drag::kNone;
+    int boundaryRow_ = 0;  // the chart row below the boundary being dragged
     double dragStartX_ = 0.0, dragFrom_ = 0.0, dragTo_ = 0.0;
     bool dragMoved_ = false;
     std::optional<double> cursorTime_;
