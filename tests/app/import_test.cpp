@@ -309,7 +309,9 @@ private slots:
     }
 
     void addConductanceDerivesFluxOverMeanPressureAndAnalysesIt() {
-        Open(Fixture("import/two_signals.edf"), 8);
+        // A copy: the derived channel is kept beside the recording.
+        QFile::copy(Fixture("import/two_signals.edf"), dir->filePath("two.edf"));
+        Open(dir->filePath("two.edf"), 8);
         prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
         form->Actions().FileOpenItem->trigger();
         QString flux, pressure;
@@ -327,6 +329,12 @@ private slots:
         QCOMPARE(QString::fromStdString(rec.Unit), QStringLiteral("PU/mmHg"));
         QCOMPARE(form->Diagram()->Strips()->Count(), 2);
         QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("beats of")));
+        // Kept beside the recording: the next load makes it again.
+        Open(dir->filePath("two.edf"), 8);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(rec.Channels.size(), size_t(3));
+        QCOMPARE(rec.Channels[2].Name, std::string("Perfusion/MAP"));
     }
 
     void channelDialogOffersTheTimeBaseAndStaysAfterAFailedChoice() {

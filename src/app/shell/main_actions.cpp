@@ -183,7 +183,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
     a.UndoEvent1->setShortcut(QKeySequence::Undo);
 
     AddItems(bar->addMenu(QStringLiteral("&Channels")), a,
-             {{&MainActions::Channels1, "Channels1", "&Channels..."},
+             {{&MainActions::Channels1, "Channels1", "C&hannels..."},
               {&MainActions::AddConductance1, "AddConductance1", "Add &Conductance..."}});
     a.Channels1->setStatusTip(QStringLiteral("Show, hide and order the channels' strips"));
 

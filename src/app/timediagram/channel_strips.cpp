@@ -161,8 +161,10 @@ bool ChannelStrips::InStrip(const QPointF& pos) const {
 std::optional<int> ChannelStrips::BoundaryAt(const QPointF& pos) const {
     const int plot = PlotRow();
     for (size_t k = 0; k < strips_.size(); ++k) {
+        // Over the plot area only: the value axis at the left is the strip's name.
+        const QRect inner = strips_[k].rect->rect();
         const QRect outer = strips_[k].rect->outerRect();
-        if (pos.x() >= outer.left() && pos.x() <= outer.right() &&
+        if (pos.x() >= inner.left() && pos.x() <= inner.right() &&
             std::abs(pos.y() - outer.top()) <= kGripPixels)
             return plot + 1 + int(k);
     }
