@@ -90,6 +90,8 @@ void ChannelStrips::Rebuild() {
         Strip s;
         s.channel = int32_t(k);
         s.rect = new QCPAxisRect(&chart_);
+        // Under the events' bands, as the plot's own area is.
+        s.rect->setLayer(QStringLiteral("background"));
         layout->addElement(layout->rowCount(), 0, s.rect);
         s.rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
         QCPAxis* time = s.rect->axis(QCPAxis::atBottom);
@@ -136,6 +138,13 @@ void ChannelStrips::Rebuild() {
     const int plot = PlotRow();
     layout->setRowStretchFactor(plot, strips_.empty() ? 1.0 : kPlotStretch);
     for (int row = plot + 1; row < layout->rowCount(); ++row) layout->setRowStretchFactor(row, 1.0);
+}
+
+std::vector<std::pair<QCPAxisRect*, std::string>> ChannelStrips::Areas() const {
+    std::vector<std::pair<QCPAxisRect*, std::string>> areas;
+    for (const Strip& s : strips_)
+        areas.emplace_back(s.rect, rec_.Channels[size_t(s.channel)].Name);
+    return areas;
 }
 
 void ChannelStrips::ShowValuesAt(std::optional<double> t) {

@@ -42,6 +42,8 @@ public:
     void SetLayout(std::vector<std::string> order, std::set<std::string> hidden);
     // The recording's channels in the strips' order, each with whether it is shown.
     std::vector<std::pair<int32_t, bool>> Layout() const;
+    // Each strip's area with its channel's name, top first.
+    std::vector<std::pair<QCPAxisRect*, std::string>> Areas() const;
     // Each strip's name with the channel's value at time t, or the name alone.
     void ShowValuesAt(std::optional<double> t);
     // Whether `pos` lies in a strip's plot area.

@@ -41,41 +41,65 @@ QCPItemText* Label(QCustomPlot& chart, const LabelSpec& spec, double row, const 
     return label;
 }
 
+// A mark's dashed line at time t over the whole height of `rect` (the plot's when null).
+QCPItemStraightLine* MarkLine(QCustomPlot& chart, double t, QCPAxisRect* rect) {
+    auto* line = new QCPItemStraightLine(&chart);
+    line->setLayer(QStringLiteral("background"));
+    if (rect) {
+        line->setClipAxisRect(rect);
+        for (QCPItemPosition* p : {line->point1, line->point2}) {
+            p->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+            p->setAxisRect(rect);
+            p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        }
+    }
+    line->point1->setCoords(t, 0);
+    line->point2->setCoords(t, 1);
+    line->setPen(QPen(QColor(80, 80, 80), 1, Qt::DashDotLine));
+    return line;
+}
+
 }  // namespace
 
 EventItems::EventItems(QCustomPlot& chart) : chart_(chart) {}
 
-void EventItems::Show(const std::vector<model::Event>& events, std::string_view channel) {
+void EventItems::Show(const std::vector<model::Event>& events, std::string_view channel,
+                      const std::vector<Strip>& strips) {
     for (QCPAbstractItem* item : items_) chart_.removeItem(item);
     items_.clear();
     size_t phase = 0;
     std::vector<LabelSpec> labels;
     for (const model::Event& e : events) {
+        const double end = e.end.value_or(e.start);
+        const bool excluded = e.kind == model::EventKind::kExcluded;
+        QColor tint;
+        if (e.kind == model::EventKind::kPhase)
+            tint = kPhaseTints[phase++ % std::size(kPhaseTints)];
+        // The plot (rect null) and each strip its event applies to.
+        const auto draw = [&](QCPAxisRect* rect) {
+            if (e.kind == model::EventKind::kMark) {
+                items_.push_back(MarkLine(chart_, e.start, rect));
+                return;
+            }
+            QCPItemRect* band = excluded ? AddExcludedBand(chart_, e.start, end, rect)
+                                         : AddTimeBand(chart_, e.start, end, rect);
+            if (!excluded) band->setBrush(tint);
+            items_.push_back(band);
+        };
+        for (const Strip& strip : strips) {
+            if (model::AppliesTo(e, strip.channel)) draw(strip.rect);
+        }
         if (!model::AppliesTo(e, channel)) continue;
+        draw(nullptr);
         if (e.kind == model::EventKind::kMark) {
-            auto* line = new QCPItemStraightLine(&chart_);
-            line->setLayer(QStringLiteral("background"));
-            line->point1->setCoords(e.start, 0);
-            line->point2->setCoords(e.start, 1);
-            line->setPen(QPen(QColor(80, 80, 80), 1, Qt::DashDotLine));
-            items_.push_back(line);
             labels.push_back({e.start, QString::fromStdString(e.label), Qt::darkGray});
             continue;
         }
-        const double end = e.end.value_or(e.start);
-        const bool excluded = e.kind == model::EventKind::kExcluded;
-        QCPItemRect* band =
-            excluded ? AddExcludedBand(chart_, e.start, end) : AddTimeBand(chart_, e.start, end);
-        QColor labelColour(60, 60, 60);
-        if (!excluded) {
-            const QColor tint = kPhaseTints[phase++ % std::size(kPhaseTints)];
-            band->setBrush(tint);
-            labelColour = QColor(tint.red() / 2, tint.green() / 2, tint.blue() / 2);
-        }
-        items_.push_back(band);
-        const QString text = e.kind == model::EventKind::kExcluded && e.label.empty()
-                                 ? QStringLiteral("excluded")
-                                 : QString::fromStdString(e.label);
+        const QColor labelColour = excluded
+                                       ? QColor(60, 60, 60)
+                                       : QColor(tint.red() / 2, tint.green() / 2, tint.blue() / 2);
+        const QString text = excluded && e.label.empty() ? QStringLiteral("excluded")
+                                                         : QString::fromStdString(e.label);
         labels.push_back({e.start, text, labelColour});
     }
     // Stacked by their extent in pixels at the axis's present range.

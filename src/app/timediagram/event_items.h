@@ -2,6 +2,7 @@
 // The recording's events on the time diagram: marks as labelled vertical lines, phases as
 // tinted bands with their labels, excluded stretches hatched, all behind the signal.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 class QCustomPlot;
 class QCPAbstractItem;
+class QCPAxisRect;
 
 namespace mirel::app {
 
@@ -18,9 +20,15 @@ public:
     EventItems(const EventItems&) = delete;
     EventItems& operator=(const EventItems&) = delete;
 
-    // Replaces the drawn events by those of `events` that apply to `channel` (the caller
-    // replots).
-    void Show(const std::vector<model::Event>& events, std::string_view channel);
+    // A channel's strip under the plot.
+    struct Strip {
+        QCPAxisRect* rect;
+        std::string channel;
+    };
+    // Replaces the drawn events by those of `events` that apply to `channel` (the plot's),
+    // and in each strip by those that apply to its channel, unlabelled (the caller replots).
+    void Show(const std::vector<model::Event>& events, std::string_view channel,
+              const std::vector<Strip>& strips = {});
     // The items drawn: a line or band per event, and the labels that found a row.
     int Count() const { return int(items_.size()); }
 

@@ -138,7 +138,9 @@ void TimeDiagramView::UpdateAxes() {
     }
     rec.UpdateAnalysisRange();
     DrawSegmentLines();
-    events_->Show(rec.Events, rec.AnalysedChannelName());
+    std::vector<EventItems::Strip> areas;
+    for (const auto& [rect, channel] : strips_->Areas()) areas.push_back({rect, channel});
+    events_->Show(rec.Events, rec.AnalysedChannelName(), areas);
     chart_->replot();
 }
 
