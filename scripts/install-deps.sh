@@ -2,8 +2,9 @@
 # Installs the Debian packages Mirel5 builds and runs with, when any is missing.
 # Harmless when everything is there. Needs root (or sudo) only to install.
 # numpy checks the flowmotion analysis; pybind11 and python3-dev build the Python module,
-# pandas, pytest and Dask test it, MNE reads the EDF+ files it writes; --bench adds scipy, for the benchmarks' yardstick, and
-# GNU time, for their memory figures.
+# pandas, pytest and Dask test it, scipy writes MATLAB files for it and MNE reads the EDF+
+# files it writes (scipy is also the benchmarks' yardstick); --bench adds GNU time, for the
+# benchmarks' memory figures.
 set -euo pipefail
 
 packages=(
@@ -13,10 +14,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   python3 python3-numpy python3-dev pybind11-dev python3-pandas python3-pytest
-  python3-dask python3-distributed python3-mne
+  python3-dask python3-distributed python3-mne python3-scipy
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(python3-scipy time)
+  packages+=(time)
 fi
 
 missing=()

@@ -1,9 +1,14 @@
-"""EDF+ export read back by an independent reader (MNE): every channel within its 16-bit
-quantisation step and every event at its time, with its duration and label."""
+"""Files that other tools write and read: MATLAB and CSV files of several channels written by
+scipy and numpy load with every channel, name, unit and rate; the EDF+ export reads back in
+an independent reader (MNE) with every channel within its 16-bit quantisation step and every
+event at its time, with its duration and label."""
 
 import mne  # Debian: python3-mne
 import numpy as np
 import pytest
+import scipy.io
+
+import mirel5
 
 from conftest import batch
 
@@ -27,6 +32,29 @@ def protocol(tmp_path):
     (tmp_path / "protocol.csv.events.csv").write_text(
         "start_s,end_s,kind,label\r\n10,,mark,ACh\r\n20.5,50.25,phase,heating 42\r\n")
     return path, columns
+
+
+def test_every_channel_of_matlab_and_csv_files_from_scipy_and_numpy(tmp_path):
+    t = np.arange(400) / 20.0
+    columns = {"Flux": 30 + 5 * np.sin(t), "ABP": 90 + 10 * np.sin(7 * t), "Temp": 33 + t / 20}
+    scipy.io.savemat(tmp_path / "p.mat", {"t": t, **columns})
+    rec = mirel5.load(str(tmp_path / "p.mat"))
+    assert sorted(rec.channels) == ["ABP", "Flux", "Temp"]
+    for name, values in columns.items():
+        channel = rec.channels[name]
+        assert channel.interval == pytest.approx(0.05)
+        assert np.array_equal(channel.samples, values.astype(np.float32)), name
+
+    header = "time,Flux (PU),ABP (mmHg),Temp (degC)"
+    np.savetxt(tmp_path / "p.csv", np.column_stack([t, *columns.values()]), delimiter=",",
+               header=header, comments="", fmt="%.6f")
+    rec = mirel5.load(str(tmp_path / "p.csv"))
+    assert list(rec.channels) == header.split(",")[1:]
+    assert [(c.unit, c.kind) for c in rec.channels.values()] == [
+        ("PU", "perfusion"), ("mmHg", "pressure"), ("degC", "temperature")]
+    for channel, values in zip(rec.channels.values(), columns.values()):
+        assert channel.interval == pytest.approx(0.05)
+        assert np.allclose(channel.samples, values, atol=1e-5)
 
 
 def read(path):
