@@ -130,6 +130,7 @@ py::list Events(const PyRecording& rec) {
         d["end"] = e.end ? py::object(py::float_(*e.end)) : py::object(py::none());
         d["kind"] = model::EventKindName(e.kind);
         d["label"] = e.label;
+        d["channel"] = e.channel.empty() ? py::object(py::none()) : py::object(py::str(e.channel));
         events.append(d);
     }
     return events;
@@ -170,7 +171,8 @@ void BindRecording(py::module_& m) {
                       "What the import tells the user (another unit, filled cells, ...).")
         .def_property_readonly("events", &Events,
                                "The events: dicts of start and end (s; None for a mark), kind "
-                               "(mark, phase, excluded) and label.")
+                               "(mark, phase, excluded), label and channel (None: every "
+                               "channel).")
         .def("__len__", [](const PyRecording& r) { return r.session.recording.Samples.size(); })
         .def("__repr__", [](const PyRecording& r) {
             return "<mirel5.Recording " + r.session.recording.DisplayName + ": " +

@@ -155,7 +155,8 @@ def test_phases_and_exclusions(tmp_path):
     (tmp_path / "r.ldf.events.csv").write_text(
         "start_s,end_s,kind,label\r\n0,2100,phase,Baseline\r\n500,530,excluded,moved\r\n")
     rec = mirel5.load(tmp_path / "r.ldf")
-    assert rec.events[0] == {"start": 0.0, "end": 2100.0, "kind": "phase", "label": "Baseline"}
+    assert rec.events[0] == {"start": 0.0, "end": 2100.0, "kind": "phase", "label": "Baseline",
+                             "channel": None}
     s = mirel5.stats(rec, phase="baseline")
     assert s.end == pytest.approx(2100, abs=0.1)
     assert s.excluded["stretches"] == 1 and s.excluded["seconds"] == pytest.approx(30, abs=0.2)
