@@ -282,6 +282,19 @@ private slots:
         QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("ChannelBox"))->currentIndex(), 1);
     }
 
+    void untickedChannelsAreNotLoaded() {
+        Open(Fixture("import/two_signals.edf"), 8);
+        prompts->dialogActions << [](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TChannelDlgForm&>(d);
+            dialog.ChannelTable->item(1, 0)->setCheckState(Qt::Unchecked);
+            return int(QDialog::Accepted);
+        };
+        form->Actions().FileOpenItem->trigger();
+        QCOMPARE(state->recording.Channels.size(), size_t(1));
+        QCOMPARE(state->recording.FileChannelCount, 2);  // results still name the channel
+        QCOMPARE(form->Diagram()->Strips()->Count(), 0);
+    }
+
     void eventsMayBelongToOneChannel() {
         // A copy: the edit writes the events sidecar beside the recording.
         QFile::copy(Fixture("import/two_signals.edf"), dir->filePath("two.edf"));

@@ -97,6 +97,11 @@ TChannelDlgForm::TChannelDlgForm(QWidget* parent) : QDialog(parent) {
     label->setBuddy(ChannelTable);
     layout->addWidget(label);
     layout->addWidget(ChannelTable, 1);
+    auto* ticks = new QLabel(QStringLiteral("The ticked channels are loaded too, each in a strip "
+                                            "under the analysed one."),
+                             this);
+    ticks->setWordWrap(true);
+    layout->addWidget(ticks);
     auto* blockRow = new QHBoxLayout;
     blockRow->addWidget(blockLabel_);
     blockRow->addWidget(BlockCombo, 1);
@@ -115,7 +120,10 @@ void TChannelDlgForm::Prepare(const QString& fileName, const files::ChannelFile&
     for (int row = 0; row < int(catalogue.channels.size()); ++row) {
         const auto& c = catalogue.channels[size_t(row)];
         const QString name = QString::fromStdString(c.name);
-        ChannelTable->setItem(row, 0, Cell(name, false));
+        QTableWidgetItem* nameCell = Cell(name, false);
+        nameCell->setFlags(nameCell->flags() | Qt::ItemIsUserCheckable);
+        nameCell->setCheckState(Qt::Checked);
+        ChannelTable->setItem(row, 0, nameCell);
         ChannelTable->setItem(row, 1, Cell(QString::fromStdString(c.unit), false));
         ChannelTable->setItem(row, 2,
                               Cell(c.rate > 0 ? QString::number(c.rate, 'g', 8) : "", true));
@@ -154,6 +162,22 @@ void TChannelDlgForm::Prepare(const QString& fileName, const files::ChannelFile&
         RateBtn->setChecked(true);
         TimeColumnCombo->setEnabled(false);
     }
+}
+
+std::vector<std::string> TChannelDlgForm::ChannelsToLoad() const {
+    std::vector<std::string> ticked;
+    const int analysed = std::max(0, ChannelTable->currentRow());
+    bool all = true;
+    for (int row = 0; row < ChannelTable->rowCount(); ++row) {
+        const QTableWidgetItem* item = ChannelTable->item(row, 0);
+        if (!item) continue;
+        if (item->checkState() == Qt::Checked || row == analysed) {
+            ticked.push_back(item->text().toStdString());
+        } else {
+            all = false;
+        }
+    }
+    return all ? std::vector<std::string>{} : ticked;
 }
 
 files::ChannelSelection TChannelDlgForm::Selection() const {

@@ -2,10 +2,13 @@
 // The channel dialog of the multi-channel imports (biosignal, MATLAB, LabChart and CSV
 // files): a table of the file's channels with unit, rate and length, and for MATLAB and
 // CSV files the time base, a time column or a sampling rate, with a note on how the chosen
-// time column steps; for LabChart files of several blocks, the block. "Continue" reads the chosen
-// channel, "Back" returns to the open dialog.
+// time column steps; for LabChart files of several blocks, the block. The ticked channels are
+// loaded too, as strips beside the analysed one. "Continue" reads the chosen channel, "Back"
+// returns to the open dialog.
 
 #include <QDialog>
+#include <string>
+#include <vector>
 
 #include "core/files/channel_import.h"
 #include "core/files/loader.h"
@@ -30,6 +33,9 @@ public:
     void Prepare(const QString& fileName, const files::ChannelFile& file);
     // The chosen channel and time base.
     files::ChannelSelection Selection() const;
+    // The channels to load besides the analysed one (LoadOptions::channelNames): none when
+    // every channel is ticked (all load), else the ticked ones and the analysed one.
+    std::vector<std::string> ChannelsToLoad() const;
     void SetChannel(int channel);
     void SetTimeColumn(int column);
     void SetRate(double hz);

@@ -174,8 +174,9 @@ TMainForm::ImportOutcome TMainForm::ImportChannels(const QString& path, int form
     channelDialog_->Prepare(path, *file);
     for (;;) {
         if (prompts_.Exec(*channelDialog_) != QDialog::Accepted) return ImportOutcome::kBack;
-        if (Load(path, file->Load(channelDialog_->Selection())) == LoadResult::kLoaded)
-            return ImportOutcome::kDone;
+        files::LoadOptions options = file->Load(channelDialog_->Selection());
+        options.channelNames = channelDialog_->ChannelsToLoad();
+        if (Load(path, options) == LoadResult::kLoaded) return ImportOutcome::kDone;
         // The message has been shown; the dialog stays for another choice.
     }
 }

@@ -313,8 +313,9 @@ FileChannels DecodeEveryChannel(const ReaderRow& row, const DecodeInput& d, int 
                         " channels would take " + std::to_string(bytes >> 20) +
                         " MB, more than a quarter of the memory (" +
                         std::to_string(ChannelMemoryBudget() >> 20) +
-                        " MB); only the analysed channel is loaded (name fewer channels to load "
-                        "them with it: --channels A,B in the batch tool).");
+                        " MB); only the analysed channel is loaded (tick fewer channels in the "
+                        "channel dialog, or give --channels A,B to the batch tool, to load them "
+                        "with it).");
         result.channels.push_back(analysed);
         return result;
     }
