@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core/files/csv_records.h"
 #include "core/files/text_fields.h"
 #include "core/model/errors.h"
 
@@ -68,15 +68,8 @@ std::vector<CuffReading> ParseCuffReadings(std::string_view text,
 }
 
 std::vector<CuffReading> ReadCuffReadings(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw FileError(file, "cannot be read (" + ec.message() + ").");
-    if (size > kMostBytes) throw FileError(file, "a table of cuff readings holds at most 1 MiB.");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) throw FileError(file, "cannot be read.");
-    return ParseCuffReadings(text.str(), file);
+    return ParseCuffReadings(files::ReadSmallFile(file, kMostBytes, "a table of cuff readings"),
+                             file);
 }
 
 std::vector<float> CuffMeanPressureOnGrid(const std::vector<CuffReading>& readings, double gridDt,

@@ -1,8 +1,6 @@
 #include "core/derived/derived_sidecar.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "core/derived/conductance.h"
 #include "core/files/atomic_write.h"
@@ -36,14 +34,8 @@ std::vector<DerivedDefinition> ReadDerivedSidecar(const std::filesystem::path& r
     const std::filesystem::path file = DerivedSidecarPath(recording);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return {};
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw FileError(file, "cannot be read (" + ec.message() + ").");
-    if (size > kMostBytes)
-        throw FileError(file, "a sidecar of derived channels holds at most 1 MiB.");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::vector<files::CsvRecord> records = files::SplitCsvRecords(text.str(), file);
+    const std::vector<files::CsvRecord> records = files::SplitCsvRecords(
+        files::ReadSmallFile(file, kMostBytes, "a sidecar of derived channels"), file);
     const auto refuse = [&file](int line, const std::string& why) {
         return FileError(file, "line " + std::to_string(line) + ": " + why);
     };

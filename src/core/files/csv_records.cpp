@@ -1,5 +1,9 @@
 #include "core/files/csv_records.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "core/format/number_format.h"
 #include "core/model/errors.h"
 
 namespace mirel::files {
@@ -61,6 +65,24 @@ std::vector<CsvRecord> SplitCsvRecords(std::string_view text, const std::filesys
     if (any || current.fields.size() > 1 || !current.fields[0].empty())
         records.push_back(std::move(current));
     return records;
+}
+
+std::string ReadSmallFile(const std::filesystem::path& file, std::uintmax_t most,
+                          const std::string& kind) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) throw FileError(file, "cannot be read (" + ec.message() + ").");
+    if (size > most) {
+        throw FileError(file, "is " + format::GroupThousands(int64_t(size)) + " bytes; " + kind +
+                                  " holds at most " +
+                                  (most % (1u << 20) == 0 ? std::to_string(most >> 20) + " MiB."
+                                                          : std::to_string(most >> 10) + " KiB."));
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw FileError(file, "cannot be read.");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace mirel::files

@@ -1,7 +1,9 @@
 #pragma once
-// Comma-separated records as the program's sidecar files hold them (RFC 4180): fields quoted
-// when they hold a comma, a quote or a line break, quotes doubled inside.
+// Comma-separated records as the program's sidecar files and small tables hold them (RFC
+// 4180): fields quoted when they hold a comma, a quote or a line break, quotes doubled
+// inside; and reading such a file whole.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,5 +23,10 @@ struct CsvRecord {
 // Splits the text into records of fields, quotes honoured, blank lines passed over; throws
 // FileError naming `file` and the line of a quote that is not closed.
 std::vector<CsvRecord> SplitCsvRecords(std::string_view text, const std::filesystem::path& file);
+
+// The text of a small file: throws FileError naming it when it cannot be read or holds more
+// than `most` bytes ("is 2,000,000 bytes; `kind` holds at most 1 MiB.").
+std::string ReadSmallFile(const std::filesystem::path& file, std::uintmax_t most,
+                          const std::string& kind);
 
 }  // namespace mirel::files

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "core/files/atomic_write.h"
 #include "core/files/csv_records.h"
@@ -127,18 +125,8 @@ std::vector<model::Event> ParseEventsCsv(std::string_view text, const std::files
 
 std::vector<model::Event> ReadEventsFile(const std::filesystem::path& file, double duration,
                                          std::vector<std::string>& notes) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw FileError(file, "cannot be read (" + ec.message() + ").");
-    if (size > kMaxEventsFileBytes) {
-        throw FileError(file, "is " + format::GroupThousands(int64_t(size)) +
-                                  " bytes; an events file holds at most 1 MiB.");
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw FileError(file, "cannot be read.");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseEventsCsv(text.str(), file, duration, notes);
+    return ParseEventsCsv(ReadSmallFile(file, kMaxEventsFileBytes, "an events file"), file,
+                          duration, notes);
 }
 
 std::optional<std::vector<model::Event>> ReadEventsSidecar(const std::filesystem::path& recording,
