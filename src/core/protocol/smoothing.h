@@ -1,0 +1,15 @@
+#pragma once
+// The moving mean the protocol measures read peaks and levels from.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace mirel::protocol {
+
+// The centred moving mean of `values` over `width` samples (at least 1; an even width takes
+// one sample more after the centre than before). Near the ends the window is cut to the
+// samples there are.
+std::vector<double> MovingMean(std::span<const float> values, int64_t width);
+
+}  // namespace mirel::protocol
