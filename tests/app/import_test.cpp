@@ -25,6 +25,7 @@
 #include "app/shell/registry.h"
 #include "app/shell/startup.h"
 #include "app/statistics/stat_form.h"
+#include "app/timediagram/artefacts_dialog.h"
 #include "app/timediagram/channel_strips.h"
 #include "app/timediagram/channels_dialog.h"
 #include "app/timediagram/events_dialog.h"
@@ -255,6 +256,33 @@ private slots:
             }
         }
         QVERIFY(chart->plotLayout()->rowStretchFactors()[row - 1] > before);
+    }
+
+    void findPhasesProposesTheHeatingStepsOfTheTemperature() {
+        QFile table(dir->filePath("heating.csv"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("time,Flux,Probe temp (degC)\n");
+        for (int i = 0; i < 600; ++i) {
+            const double temp = 33.0 + 9.0 * std::clamp((i - 100) / 30.0, 0.0, 1.0);
+            table.write(QStringLiteral("%1,%2,%3\n").arg(i).arg(30 + i % 7).arg(temp).toUtf8());
+        }
+        table.close();
+        Open(table.fileName(), 11);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        QString found;
+        prompts->dialogActions << [&found](QDialog& d) {
+            auto& dialog = static_cast<mirel::app::TArtefactsDlgForm&>(d);
+            if (dialog.Table->rowCount() != 1) return int(QDialog::Rejected);
+            found = dialog.Table->item(0, 3)->text();
+            return int(QDialog::Accepted);
+        };
+        form->Actions().FindPhases1->trigger();
+        QCOMPARE(found, QStringLiteral("heating 42 \u00b0C"));
+        const auto& events = state->recording.Events;
+        QCOMPARE(events.size(), size_t(1));
+        QCOMPARE(events[0].kind, mirel::model::EventKind::kPhase);
+        QVERIFY(std::abs(events[0].start - 100.0) < 2.0);
     }
 
     void analysisWindowsChooseTheirChannelAndRunAgain() {

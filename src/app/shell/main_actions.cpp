@@ -171,6 +171,7 @@ void BuildMainActions(QMainWindow& window, MainActions& a) {
               {nullptr, nullptr, nullptr},
               {&MainActions::EditEvents1, "EditEvents1", "&Edit Events..."},
               {&MainActions::FindArtefacts1, "FindArtefacts1", "&Find Artefacts..."},
+              {&MainActions::FindPhases1, "FindPhases1", "Find P&hases..."},
               {nullptr, nullptr, nullptr}});
     a.AddMark1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     a.ExcludeStretch1->setStatusTip(

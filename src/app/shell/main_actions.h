@@ -55,6 +55,7 @@ struct MainActions {
     QAction* ExcludeStretch1 = nullptr;
     QAction* EditEvents1 = nullptr;
     QAction* Channels1 = nullptr;
+    QAction* FindPhases1 = nullptr;
     QAction* AddConductance1 = nullptr;
     QAction* FindArtefacts1 = nullptr;
     QMenu* GoToMenu = nullptr;

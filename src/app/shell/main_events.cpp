@@ -16,6 +16,7 @@
 #include "app/widgets/user_prompts.h"
 #include "app/widgets/wait_cursor.h"
 #include "core/flowmotion/artefact_search.h"
+#include "core/protocol/phase_finder.h"
 
 namespace mirel::app {
 
@@ -113,19 +114,78 @@ void TMainForm::FindArtefacts1Click() {
                          QStringLiteral("The Hampel rule finds no artefacts in the shown range."));
         return;
     }
+    double seconds = 0.0;
+    for (const model::Event& e : proposals) seconds += e.end.value_or(e.start) - e.start;
+    const QString summary =
+        QStringLiteral(
+            "The Hampel rule (window %1 s, %2 scaled MADs, %3 neighbours on either "
+            "side) proposes %4 stretches, %5 s in all, in the shown range. Tick the "
+            "ones to exclude; select a row to see it.")
+            .arg(rule.windowSeconds)
+            .arg(rule.threshold)
+            .arg(rule.widen)
+            .arg(proposals.size())
+            .arg(TArtefactsDlgForm::Seconds(seconds, double(rec.SamplePeriod)));
+    TArtefactsDlgForm dialog(prompts_, this);
+    std::vector<model::Event> accepted;
+    const bool ok = ChooseProposals(dialog, proposals, summary, accepted);
+    if (!ok || accepted.empty()) return;
+    std::vector<model::Event> events = rec.Events;
+    events.insert(events.end(), accepted.begin(), accepted.end());
+    EventsChanged(state_.events.Change(rec, std::move(events)));
+}
+
+bool TMainForm::ChooseProposals(TArtefactsDlgForm& dialog,
+                                const std::vector<model::Event>& proposals, const QString& summary,
+                                std::vector<model::Event>& accepted) {
+    model::Recording& rec = state_.recording;
     // Each row selected is shown with some signal around it; the view comes back after.
     const double from = rec.ViewTmin, to = rec.ViewTmax;
     bool moved = false;
-    std::vector<model::Event> accepted;
-    TArtefactsDlgForm dialog(prompts_, this);
     const bool ok = dialog.Choose(
-        proposals, rule, double(rec.SamplePeriod), accepted, [&](double t1, double t2) {
+        proposals, summary, double(rec.SamplePeriod), accepted, [&](double t1, double t2) {
             const double margin = std::max(5.0, 2.0 * (t2 - t1));
             ShowView(std::max(0.0, t1 - margin), std::min(rec.RecordDuration, t2 + margin), false);
             moved = true;
         });
     if (moved) ShowView(from, to, false);
-    if (!ok || accepted.empty()) return;
+    return ok;
+}
+
+void TMainForm::FindPhases1Click() {
+    if (!loaded_) return;
+    model::Recording& rec = state_.recording;
+    protocol::PhaseProposal proposal;
+    try {
+        const WaitCursor wait;
+        proposal = protocol::ProposePhases(rec);
+    } catch (const Error& e) {
+        prompts_.Message(this, MessageKind::Error, QString::fromStdString(e.what()));
+        return;
+    }
+    QStringList sources;
+    for (const std::string& source : proposal.sources) sources << QString::fromStdString(source);
+    if (proposal.sources.empty()) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("No channel holds a protocol to find phases in: a "
+                                        "temperature channel (heating steps), a pressure channel "
+                                        "named \"cuff\" (occlusions) or a channel of current "
+                                        "(pulses)."));
+        return;
+    }
+    if (proposal.phases.empty()) {
+        prompts_.Message(this, MessageKind::Information,
+                         QStringLiteral("No phases were found: ") + sources.join("; ") + ".");
+        return;
+    }
+    TArtefactsDlgForm dialog(prompts_, this, TArtefactsDlgForm::Proposing::kPhases);
+    std::vector<model::Event> accepted;
+    if (!ChooseProposals(dialog, proposal.phases,
+                         QStringLiteral("Found in ") + sources.join("; ") +
+                             QStringLiteral(". Tick the phases to add; select a row to see it."),
+                         accepted) ||
+        accepted.empty())
+        return;
     std::vector<model::Event> events = rec.Events;
     events.insert(events.end(), accepted.begin(), accepted.end());
     EventsChanged(state_.events.Change(rec, std::move(events)));

@@ -125,6 +125,7 @@ void TMainForm::ConnectActions() {
     connect(a.UndoEvent1, &QAction::triggered, this, &TMainForm::UndoEvent1Click);
     connect(a.EditEvents1, &QAction::triggered, this, &TMainForm::EditEvents1Click);
     connect(a.Channels1, &QAction::triggered, this, &TMainForm::Channels1Click);
+    connect(a.FindPhases1, &QAction::triggered, this, &TMainForm::FindPhases1Click);
     connect(a.AddConductance1, &QAction::triggered, this, &TMainForm::AddConductance1Click);
     connect(a.FindArtefacts1, &QAction::triggered, this, &TMainForm::FindArtefacts1Click);
     connect(diagram_, &TimeDiagramView::viewRequested, this, &TMainForm::ShowView);

@@ -22,6 +22,7 @@ class QStackedWidget;
 namespace mirel::app {
 
 class ProgramRegistry;
+class TArtefactsDlgForm;
 class TPatientDlgForm;
 class TPeriSDlgForm;
 class TChannelDlgForm;
@@ -77,6 +78,8 @@ public:
     void ExcludeStretch1Click();
     void EditEvents1Click();
     void FindArtefacts1Click();
+    // Proposes the phases found in the protocol's channels.
+    void FindPhases1Click();
     void UndoEvent1Click();
     void GoToPhase(size_t index);
     // Excludes from..to (a right-drag with Ctrl held).
@@ -163,6 +166,10 @@ private:
     void ConnectPreferences();
     // Removes the open analysis window (it is deleted once its event handler returns).
     void ReleaseAnalysis();
+    // Lists `proposals` in `dialog`, showing each row selected, the view back after; true with
+    // the ticked ones in `accepted` on OK.
+    bool ChooseProposals(TArtefactsDlgForm& dialog, const std::vector<model::Event>& proposals,
+                         const QString& summary, std::vector<model::Event>& accepted);
     // What the user should know, in the status bar until the next message.
     void ShowNotes(const std::vector<std::string>& notes);
     // The working signal for the filter state, then the chart refilled. A filter frequency at

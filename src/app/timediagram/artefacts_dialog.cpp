@@ -11,22 +11,14 @@
 #include <cmath>
 
 #include "app/widgets/user_prompts.h"
-#include "core/flowmotion/hampel.h"
 #include "core/format/number_format.h"
 
 namespace mirel::app {
 
 namespace {
 
-// A time to the sampling's resolution: 975.2 s rather than the float step's 975.200015 s.
-std::string TimeText(double t, double samplePeriod) {
-    const int decimals =
-        samplePeriod > 0.0 ? std::clamp(int(std::ceil(-std::log10(samplePeriod) - 1e-9)), 0, 6) : 6;
-    return format::FormatFixed(t, decimals);
-}
-
-QTableWidgetItem* Cell(const std::string& text) {
-    auto* item = new QTableWidgetItem(QString::fromStdString(text));
+QTableWidgetItem* Cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
@@ -34,16 +26,23 @@ QTableWidgetItem* Cell(const std::string& text) {
 
 }  // namespace
 
-TArtefactsDlgForm::TArtefactsDlgForm(UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts) {
-    setObjectName(QStringLiteral("ArtefactsDlgForm"));
-    setWindowTitle(QStringLiteral("Find Artefacts"));
+QString TArtefactsDlgForm::Seconds(double t, double samplePeriod) {
+    const int decimals =
+        samplePeriod > 0.0 ? std::clamp(int(std::ceil(-std::log10(samplePeriod) - 1e-9)), 0, 6) : 6;
+    return QString::fromStdString(format::FormatFixed(t, decimals));
+}
+
+TArtefactsDlgForm::TArtefactsDlgForm(UserPrompts& prompts, QWidget* parent, Proposing proposing)
+    : QDialog(parent), prompts_(prompts), proposing_(proposing) {
+    const bool phases = proposing == Proposing::kPhases;
+    setObjectName(phases ? QStringLiteral("PhasesDlgForm") : QStringLiteral("ArtefactsDlgForm"));
+    setWindowTitle(phases ? QStringLiteral("Find Phases") : QStringLiteral("Find Artefacts"));
     Summary = new QLabel(this);
     Summary->setWordWrap(true);
-    Table = new QTableWidget(0, 3, this);
+    Table = new QTableWidget(0, phases ? 4 : 3, this);
     Table->setObjectName(QStringLiteral("ArtefactsTable"));
-    Table->setHorizontalHeaderLabels(
-        {QStringLiteral("Start (s)"), QStringLiteral("End (s)"), QStringLiteral("Duration (s)")});
+    Table->setHorizontalHeaderLabels({QStringLiteral("Start (s)"), QStringLiteral("End (s)"),
+                                      QStringLiteral("Duration (s)"), QStringLiteral("Phase")});
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -53,7 +52,8 @@ TArtefactsDlgForm::TArtefactsDlgForm(UserPrompts& prompts, QWidget* parent)
     connect(all, &QPushButton::clicked, this, [this] { TickAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { TickAll(false); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("E&xclude Ticked"));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(phases ? QStringLiteral("&Add Ticked") : QStringLiteral("E&xclude Ticked"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* row = new QHBoxLayout;
@@ -72,32 +72,26 @@ void TArtefactsDlgForm::TickAll(bool tick) {
         Table->item(r, 0)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
 }
 
-bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals,
-                               const flowmotion::HampelSettings& rule, double samplePeriod,
-                               std::vector<model::Event>& accepted,
+bool TArtefactsDlgForm::Choose(const std::vector<model::Event>& proposals, const QString& summary,
+                               double samplePeriod, std::vector<model::Event>& accepted,
                                const std::function<void(double, double)>& show) {
-    double seconds = 0.0;
     Table->setRowCount(int(proposals.size()));
     for (size_t i = 0; i < proposals.size(); ++i) {
         const model::Event& e = proposals[i];
         const double end = e.end.value_or(e.start);
-        seconds += end - e.start;
-        QTableWidgetItem* start = Cell(TimeText(e.start, samplePeriod));
+        QTableWidgetItem* start = Cell(Seconds(e.start, samplePeriod));
         start->setFlags(start->flags() | Qt::ItemIsUserCheckable);
         start->setCheckState(Qt::Checked);
         Table->setItem(int(i), 0, start);
-        Table->setItem(int(i), 1, Cell(TimeText(end, samplePeriod)));
-        Table->setItem(int(i), 2, Cell(TimeText(end - e.start, samplePeriod)));
+        Table->setItem(int(i), 1, Cell(Seconds(end, samplePeriod)));
+        Table->setItem(int(i), 2, Cell(Seconds(end - e.start, samplePeriod)));
+        if (proposing_ == Proposing::kPhases) {
+            QTableWidgetItem* label = Cell(QString::fromStdString(e.label));
+            label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            Table->setItem(int(i), 3, label);
+        }
     }
-    Summary->setText(
-        QStringLiteral("The Hampel rule (window %1 s, %2 scaled MADs, %3 neighbours on either "
-                       "side) proposes %4 stretches, %5 s in all, in the shown range. Tick the "
-                       "ones to exclude; select a row to see it.")
-            .arg(rule.windowSeconds)
-            .arg(rule.threshold)
-            .arg(rule.widen)
-            .arg(proposals.size())
-            .arg(QString::fromStdString(TimeText(seconds, samplePeriod))));
+    Summary->setText(summary);
     Table->setCurrentItem(nullptr);  // the diagram moves only when the user selects a row
     const auto connection =
         connect(Table, &QTableWidget::currentCellChanged, this, [&proposals, &show](int row) {

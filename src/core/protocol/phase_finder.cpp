@@ -168,4 +168,37 @@ model::Event PulsePhase(const Pulse& pulse, int number) {
                 mC(pulse.cumulative) + " mC in all)"};
 }
 
+PhaseProposal ProposePhases(const model::Recording& rec) {
+    PhaseProposal proposal;
+    const auto found = [&](const model::Channel& c, size_t count, const char* what) {
+        proposal.sources.push_back("\"" + c.Name + "\": " + std::to_string(count) + " " + what +
+                                   (count == 1 ? "" : "s"));
+    };
+    for (size_t k = 0; k < rec.Channels.size(); ++k) {
+        const model::Channel& c = rec.Channels[k];
+        const std::span<const float> samples = rec.ChannelSamples(int32_t(k));
+        const double dt = double(c.SamplePeriod);
+        std::vector<model::Event> phases;
+        if (c.Kind == model::ChannelKind::kTemperature) {
+            phases = FindHeatingSteps(samples, dt);
+            found(c, phases.size(), "heating step");
+        } else if (c.Kind == model::ChannelKind::kPressure &&
+                   model::NameHasWord(c.Name, {"cuff"})) {
+            phases = FindCuffOcclusions(samples, dt);
+            found(c, phases.size(), "occlusion");
+        } else if (c.Unit == "A" || c.Unit == "mA" || c.Unit == "uA" || c.Unit == "\u00b5A" ||
+                   c.Unit == "\u03bcA" || c.Unit == "nA") {
+            const std::vector<Pulse> pulses = FindCurrentPulses(samples, dt, c.Unit);
+            for (size_t p = 0; p < pulses.size(); ++p)
+                phases.push_back(PulsePhase(pulses[p], int(p + 1)));
+            found(c, phases.size(), "pulse");
+        }
+        proposal.phases.insert(proposal.phases.end(), phases.begin(), phases.end());
+    }
+    std::stable_sort(
+        proposal.phases.begin(), proposal.phases.end(),
+        [](const model::Event& a, const model::Event& b) { return a.start < b.start; });
+    return proposal;
+}
+
 }  // namespace mirel::protocol

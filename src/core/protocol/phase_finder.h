@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/model/events.h"
+#include "core/model/recording.h"
 
 namespace mirel::protocol {
 
@@ -55,5 +57,14 @@ std::vector<Pulse> FindCurrentPulses(std::span<const float> current, double dt,
 
 // A pulse as a phase: "pulse 3 (0.2 mC, 0.6 mC in all)".
 model::Event PulsePhase(const Pulse& pulse, int number);
+
+// The phases found in every channel that holds a protocol: heating steps of each temperature
+// channel, occlusions of each pressure channel named "cuff", pulses of each channel in a unit
+// of current. `sources` says what was searched and found, a line per channel.
+struct PhaseProposal {
+    std::vector<model::Event> phases;
+    std::vector<std::string> sources;
+};
+PhaseProposal ProposePhases(const model::Recording& rec);
 
 }  // namespace mirel::protocol
