@@ -285,6 +285,34 @@ private slots:
         QVERIFY(std::abs(events[0].start - 100.0) < 2.0);
     }
 
+    void occlusionResponseTakesItsTimesFromTheCuffChannel() {
+        QFile table(dir->filePath("porh.csv"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("time,Flux,Cuff (mmHg)\n");
+        for (int i = 0; i < 900; ++i) {
+            const double t = i * 0.5;
+            const bool inflated = t >= 150 && t < 300;
+            const double flux = inflated  ? 3.0
+                                : t < 150 ? 30.0
+                                          : 30.0 + 50.0 * std::exp(-(t - 300) / 20);
+            table.write(QStringLiteral("%1,%2,%3\n")
+                            .arg(t)
+                            .arg(flux + i % 3)
+                            .arg(inflated ? 200 : 2)
+                            .toUtf8());
+        }
+        table.close();
+        Open(table.fileName(), 11);
+        prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };
+        form->Actions().FileOpenItem->trigger();
+        form->SwitchTo(mirel::analysis::AnalysisKind::kPorh);
+        QVERIFY2(form->Analysis(), qPrintable(prompts->messages.join("; ")));
+        const auto& rec = state->recording;
+        QVERIFY(std::abs(rec.Marker1Time - 150.0) < 2.0);
+        QVERIFY(std::abs(rec.Marker2Time - 300.0) < 2.0);
+        QVERIFY(prompts->messages.isEmpty());  // no question asked
+    }
+
     void analysisWindowsChooseTheirChannelAndRunAgain() {
         Open(Fixture("import/two_signals.edf"), 8);
         prompts->dialogActions << [](QDialog&) { return int(QDialog::Accepted); };

@@ -33,6 +33,7 @@
 #include "core/config/apply_settings.h"
 #include "core/config/config_files.h"
 #include "core/config/settings.h"
+#include "core/format/number_format.h"
 #include "core/occlusion/porh.h"
 
 namespace mirel::app {
@@ -298,9 +299,20 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
     }
     if (row->refusal) {
         if (const auto why = row->refusal(state_.recording, analysis_ != nullptr)) {
-            prompts_.Beep();
-            // The occlusion response needs its markers: the finder can place them.
-            if (kind == AnalysisKind::kPorh) {
+            // The occlusion response needs its markers: a cuff channel's occlusion places them,
+            // else the finder can.
+            std::string cuff;
+            const auto fromCuff = kind == AnalysisKind::kPorh
+                                      ? occlusion::CuffOcclusion(state_.recording, cuff)
+                                      : std::nullopt;
+            if (fromCuff) {
+                diagram_->PlaceMarkerAt(1, fromCuff->t1);
+                diagram_->PlaceMarkerAt(2, fromCuff->t2);
+                ShowNotes({"The occlusion is taken from the cuff channel \"" + cuff +
+                           "\": " + format::FormatGeneral(fromCuff->t1) + " to " +
+                           format::FormatGeneral(fromCuff->t2) + " s."});
+            } else if (kind == AnalysisKind::kPorh) {
+                prompts_.Beep();
                 if (!prompts_.AskYesNo(this, MessageKind::Confirmation,
                                        QString::fromStdString(*why) +
                                            QStringLiteral("\n\nFind the occlusion in the "
@@ -319,6 +331,7 @@ void TMainForm::SwitchTo(AnalysisKind kind) {
                 diagram_->PlaceMarkerAt(1, found->t1);
                 diagram_->PlaceMarkerAt(2, found->t2);
             } else {
+                prompts_.Beep();
                 prompts_.Message(this, MessageKind::Warning, QString::fromStdString(*why));
                 return;
             }

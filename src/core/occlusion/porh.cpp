@@ -6,6 +6,7 @@
 
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
+#include "core/protocol/phase_finder.h"
 
 namespace mirel::occlusion {
 
@@ -334,6 +335,23 @@ std::optional<OcclusionProposal> FindOcclusion(const model::Recording& rec,
     if (!best) return std::nullopt;
     best->t1 = x.Time(double(StepOnset(x, step, w)));
     return best;
+}
+
+std::optional<OcclusionProposal> CuffOcclusion(const model::Recording& rec, std::string& channel) {
+    for (size_t k = 0; k < rec.Channels.size(); ++k) {
+        const model::Channel& c = rec.Channels[k];
+        if (c.Kind != model::ChannelKind::kPressure || !model::NameHasWord(c.Name, {"cuff"}))
+            continue;
+        const std::vector<model::Event> found =
+            protocol::FindCuffOcclusions(rec.ChannelSamples(int32_t(k)), double(c.SamplePeriod));
+        if (found.empty()) continue;
+        channel = c.Name;
+        OcclusionProposal proposal;
+        proposal.t1 = found.front().start;
+        proposal.t2 = found.front().end.value_or(found.front().start);
+        return proposal;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> MarkerRefusal(const model::Recording& rec, bool) {

@@ -80,6 +80,11 @@ struct OcclusionProposal {
 std::optional<OcclusionProposal> FindOcclusion(const model::Recording& rec,
                                                const config::ResponseSettings& s);
 
+// The first occlusion of the recording's cuff channel (a pressure channel named "cuff";
+// protocol::FindCuffOcclusions), as the response's inflation and release; `channel` gets the
+// cuff channel's name. Nothing without a cuff channel or an occlusion in it.
+std::optional<OcclusionProposal> CuffOcclusion(const model::Recording& rec, std::string& channel);
+
 // Why the window cannot open: the markers must stand at the inflation and the release.
 std::optional<std::string> MarkerRefusal(const model::Recording& rec, bool fromAnalysisWindow);
 
