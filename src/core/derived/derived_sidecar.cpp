@@ -25,9 +25,7 @@ std::string SidecarText(const std::vector<DerivedDefinition>& definitions) {
 }  // namespace
 
 std::filesystem::path DerivedSidecarPath(const std::filesystem::path& recording) {
-    std::filesystem::path p = recording;
-    p += ".derived.csv";
-    return p;
+    return files::SidecarPath(recording, ".derived.csv");
 }
 
 std::vector<DerivedDefinition> ReadDerivedSidecar(const std::filesystem::path& recording) {

@@ -67,6 +67,12 @@ std::vector<CsvRecord> SplitCsvRecords(std::string_view text, const std::filesys
     return records;
 }
 
+std::filesystem::path SidecarPath(const std::filesystem::path& recording, std::string_view suffix) {
+    std::filesystem::path p = recording;
+    p += suffix;
+    return p;
+}
+
 std::string ReadSmallFile(const std::filesystem::path& file, std::uintmax_t most,
                           const std::string& kind) {
     std::error_code ec;

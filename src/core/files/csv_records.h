@@ -24,6 +24,9 @@ struct CsvRecord {
 // FileError naming `file` and the line of a quote that is not closed.
 std::vector<CsvRecord> SplitCsvRecords(std::string_view text, const std::filesystem::path& file);
 
+// The sidecar of `recording` named by `suffix`: NAME.EXT followed by it (".events.csv").
+std::filesystem::path SidecarPath(const std::filesystem::path& recording, std::string_view suffix);
+
 // The text of a small file: throws FileError naming it when it cannot be read or holds more
 // than `most` bytes ("is 2,000,000 bytes; `kind` holds at most 1 MiB.").
 std::string ReadSmallFile(const std::filesystem::path& file, std::uintmax_t most,

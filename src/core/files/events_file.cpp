@@ -27,9 +27,7 @@ std::optional<double> Number(const std::string& text) {
 }  // namespace
 
 std::filesystem::path EventsSidecarPath(const std::filesystem::path& recording) {
-    std::filesystem::path p = recording;
-    p += ".events.csv";
-    return p;
+    return SidecarPath(recording, ".events.csv");
 }
 
 std::string EventsCsv(const std::vector<model::Event>& events) {

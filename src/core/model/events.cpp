@@ -8,6 +8,18 @@
 
 namespace mirel::model {
 
+namespace {
+
+// Whether two texts are equal in any case (ASCII letters).
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
 const char* EventKindName(EventKind kind) {
     switch (kind) {
         case EventKind::kPhase:
@@ -38,8 +50,7 @@ void NormalizeEvents(std::vector<Event>& events) {
         if (e.kind == EventKind::kExcluded) {
             const double end = e.end.value_or(e.start);
             const auto same = std::find_if(lastExcluded.begin(), lastExcluded.end(), [&](size_t k) {
-                return AppliesTo(merged[k], e.channel) &&
-                       merged[k].channel.size() == e.channel.size();
+                return SameText(merged[k].channel, e.channel);
             });
             if (same != lastExcluded.end() && e.start <= *merged[*same].end) {
                 Event& into = merged[*same];
@@ -140,14 +151,7 @@ SampleSpan Covered(const Event& e, double dt, int64_t first, int64_t last) {
 }  // namespace
 
 bool AppliesTo(const Event& e, std::string_view channel) {
-    if (e.channel.empty()) return true;
-    if (e.channel.size() != channel.size()) return false;
-    for (size_t i = 0; i < channel.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(e.channel[i])) !=
-            std::tolower(static_cast<unsigned char>(channel[i])))
-            return false;
-    }
-    return true;
+    return e.channel.empty() || SameText(e.channel, channel);
 }
 
 std::vector<SampleSpan> IncludedSpans(const std::vector<Event>& events, double samplePeriod,
@@ -200,15 +204,8 @@ std::string ExclusionLine(const ExclusionSummary& s) {
 }
 
 const Event* FindPhase(const std::vector<Event>& events, std::string_view label) {
-    const auto same = [label](const std::string& other) {
-        return other.size() == label.size() &&
-               std::equal(other.begin(), other.end(), label.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    };
     for (const Event& e : events) {
-        if (e.kind == EventKind::kPhase && e.end && same(e.label)) return &e;
+        if (e.kind == EventKind::kPhase && e.end && SameText(e.label, label)) return &e;
     }
     return nullptr;
 }

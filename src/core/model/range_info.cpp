@@ -19,8 +19,7 @@ RangeInfo TakeRangeInfo(const Recording& rec) {
     r.moor = rec.MoorLoaded;
     r.filter = FilterText(rec);
     r.unit = rec.Unit;
-    if (rec.SeveralChannels() && size_t(rec.AnalysedChannel) < rec.Channels.size())
-        r.channel = rec.Channels[size_t(rec.AnalysedChannel)].Name;
+    if (rec.SeveralChannels()) r.channel = rec.AnalysedChannelName();
     r.fileSizeText = rec.FileSizeText;
     r.fileDateText = rec.FileDateText;
     r.fileTimeText = rec.FileTimeText;

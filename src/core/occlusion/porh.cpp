@@ -340,8 +340,7 @@ std::optional<OcclusionProposal> FindOcclusion(const model::Recording& rec,
 std::optional<OcclusionProposal> CuffOcclusion(const model::Recording& rec, std::string& channel) {
     for (size_t k = 0; k < rec.Channels.size(); ++k) {
         const model::Channel& c = rec.Channels[k];
-        if (c.Kind != model::ChannelKind::kPressure || !model::NameHasWord(c.Name, {"cuff"}))
-            continue;
+        if (!protocol::IsCuffChannel(c)) continue;
         const std::vector<model::Event> found =
             protocol::FindCuffOcclusions(rec.ChannelSamples(int32_t(k)), double(c.SamplePeriod));
         if (found.empty()) continue;

@@ -125,15 +125,23 @@ std::vector<model::Event> FindCuffOcclusions(std::span<const float> pressure, do
     return phases;
 }
 
+bool IsCuffChannel(const model::Channel& channel) {
+    return channel.Kind == model::ChannelKind::kPressure &&
+           model::NameHasWord(channel.Name, {"cuff"});
+}
+
+std::optional<double> MilliCoulombsPerUnitSecond(std::string_view unit) {
+    if (unit == "A") return 1e3;
+    if (unit == "mA") return 1.0;
+    if (unit == "uA" || unit == "\u00b5A" || unit == "\u03bcA") return 1e-3;
+    if (unit == "nA") return 1e-6;
+    return std::nullopt;
+}
+
 std::vector<Pulse> FindCurrentPulses(std::span<const float> current, double dt,
                                      std::string_view unit, const PulseFinder& f) {
-    // mC per unit-second.
-    double toMilli = 0;
-    if (unit == "A") toMilli = 1e3;
-    if (unit == "mA") toMilli = 1.0;
-    if (unit == "uA" || unit == "\u00b5A" || unit == "\u03bcA") toMilli = 1e-3;
-    if (unit == "nA") toMilli = 1e-6;
-    if (toMilli == 0) {
+    const std::optional<double> perUnit = MilliCoulombsPerUnitSecond(unit);
+    if (!perUnit) {
         throw Error("the current's unit \"" + std::string(unit) +
                     "\" is none of A, mA, \u00b5A and nA, so its charge is not known.");
     }
@@ -154,7 +162,7 @@ std::vector<Pulse> FindCurrentPulses(std::span<const float> current, double dt,
         const auto first = std::max<int64_t>(std::llround(start / dt) - 1, 0);
         const auto last = std::min<int64_t>(std::llround(end / dt) - 1, n - 1);
         for (int64_t i = first; i <= last; ++i) charge += double(current[size_t(i)]) * dt;
-        charge = std::abs(charge) * toMilli;
+        charge = std::abs(charge) * *perUnit;
         cumulative += charge;
         pulses.push_back({start, end, charge, cumulative});
     }
@@ -182,12 +190,10 @@ PhaseProposal ProposePhases(const model::Recording& rec) {
         if (c.Kind == model::ChannelKind::kTemperature) {
             phases = FindHeatingSteps(samples, dt);
             found(c, phases.size(), "heating step");
-        } else if (c.Kind == model::ChannelKind::kPressure &&
-                   model::NameHasWord(c.Name, {"cuff"})) {
+        } else if (IsCuffChannel(c)) {
             phases = FindCuffOcclusions(samples, dt);
             found(c, phases.size(), "occlusion");
-        } else if (c.Unit == "A" || c.Unit == "mA" || c.Unit == "uA" || c.Unit == "\u00b5A" ||
-                   c.Unit == "\u03bcA" || c.Unit == "nA") {
+        } else if (MilliCoulombsPerUnitSecond(c.Unit)) {
             const std::vector<Pulse> pulses = FindCurrentPulses(samples, dt, c.Unit);
             for (size_t p = 0; p < pulses.size(); ++p)
                 phases.push_back(PulsePhase(pulses[p], int(p + 1)));

@@ -50,6 +50,13 @@ struct Pulse {
     double cumulative = 0;      // mC: this pulse's charge and all before it
 };
 
+// Whether a channel is a cuff's pressure: a pressure channel named "cuff".
+bool IsCuffChannel(const model::Channel& channel);
+
+// The charge in mC of a current of 1 `unit` for 1 s (A, mA, µA/uA, nA); none for a unit
+// that is no current.
+std::optional<double> MilliCoulombsPerUnitSecond(std::string_view unit);
+
 // The pulses of an iontophoresis current channel in `unit` (A, mA, µA/uA or nA): where |I|
 // exceeds the threshold for at least `shortest` seconds. Throws Error for another unit.
 std::vector<Pulse> FindCurrentPulses(std::span<const float> current, double dt,
