@@ -109,8 +109,24 @@ def flowmotion(recording, start=None, end=None, *, phase=None, normalize=None, a
                 hampel_threshold=hampel_threshold, widen=widen, voices=voices, bands=bands)
 
 
+def protocol(recording, start=None, end=None, *, phase=None, template=None, find_phases=False,
+             baseline=None, smooth=None, peak_window=None, plateau=None, maximum=None,
+             occlusion=None, **settings):
+    """The protocol response, phase by phase. template: "phases" (every phase against the
+    baseline), "heating" (initial peak, nadir, plateau, maximum; % of maximum and, with an
+    arterial pressure, conductance), "iontophoresis" (each pulse against its cumulative
+    charge) or "occlusion" (the occlusion response); None: the stored one. find_phases=True
+    finds the phases in the channels (temperature steps, cuff occlusions, current pulses).
+    Values: template, baseline, baseline_from, baseline_to, baseline_source, tables (title:
+    labels, keys, columns, units and a values array of rows x columns) and notes."""
+    return _run("protocol", recording, start, end, phase, settings, template=template,
+                find_phases=find_phases, baseline=baseline, smooth=smooth,
+                peak_window=peak_window, plateau=plateau, maximum=maximum, occlusion=occlusion)
+
+
 # Columns that hold texts, whatever their cells look like.
-_TEXT_COLUMNS = ("file", "phase", "fft_window", "fft_kind", "fft_area", "bands_Hz", "error")
+_TEXT_COLUMNS = ("file", "phase", "fft_window", "fft_kind", "fft_area", "bands_Hz",
+                 "protocol_template", "protocol_lengths_s", "error")
 
 
 def read_summary(source):

@@ -91,6 +91,12 @@ def flowmotion(recording: Recording, start: _Seconds = ..., end: _Seconds = ...,
                hampel_window: float | None = ..., hampel_threshold: float | None = ...,
                widen: int | None = ..., voices: int | None = ..., bands: str | None = ...,
                artifacts: str | None = ..., **settings: _Setting) -> Result: ...
+def protocol(recording: Recording, start: _Seconds = ..., end: _Seconds = ..., *,
+             phase: str | None = ..., channel: str | int | None = ..., template: str | None = ...,
+             find_phases: bool = ..., baseline: float | None = ..., smooth: float | None = ...,
+             peak_window: float | None = ..., plateau: float | None = ...,
+             maximum: float | None = ..., occlusion: tuple[float, float] | None = ...,
+             **settings: _Setting) -> Result: ...
 def read_summary(source: _Path | str) -> pd.DataFrame: ...
 def summary(paths: Iterable[_Path], jobs: int = ...,
             occlusions: _Path | Mapping[str, tuple[float, float]] | None = ..., *,

@@ -57,7 +57,9 @@ void RunCommand(const AnalysisDescriptor& row, const AnalysisOptions& o) {
     RefuseOutputOverInputs(o.common, {o.file});
     auto state = std::make_unique<session::Session>();
     PrepareSettings(o.common, *state);
-    LoadWithRange(o.common, *state, o.file);
+    CommonOptions common = o.common;
+    common.everyChannel = common.everyChannel || row.everyChannel;
+    LoadWithRange(common, *state, o.file);
     analysis::RunRequest request;
     request.settings = analysis::RunSettings::Read(state->config);
     request.source = o.file;

@@ -250,6 +250,41 @@ struct Fields {
         std::copy(f.scalogram.begin(), f.scalogram.end(), picture.mutable_data());
         d["scalogram"] = picture;
     }
+    void operator()(const response::ProtocolRun& r) {
+        AddRange(d, r.range);
+        d["template"] = response::TemplateName(r.result.protocol);
+        const protocol::Baseline& b = r.result.baseline;
+        d["baseline"] = b.level.mean;
+        d["baseline_from"] = b.from;
+        d["baseline_to"] = b.to;
+        d["baseline_source"] = b.source;
+        // Each table: its row labels and keys, its column keys and units, and the values.
+        py::dict tables;
+        for (const response::MeasureTable& t : response::MeasureTables(r)) {
+            py::dict table;
+            py::list labels, keys, columns, units;
+            for (const response::MeasureRow& row : t.rows) {
+                labels.append(row.label);
+                keys.append(row.key);
+            }
+            for (const response::MeasureColumn& c : t.columns) {
+                columns.append(c.key);
+                units.append(c.unit);
+            }
+            py::array_t<double> values({py::ssize_t(t.rows.size()), py::ssize_t(t.columns.size())});
+            double* out = values.mutable_data();
+            for (const response::MeasureRow& row : t.rows)
+                out = std::copy(row.values.begin(), row.values.end(), out);
+            table["labels"] = labels;
+            table["keys"] = keys;
+            table["columns"] = columns;
+            table["units"] = units;
+            table["values"] = values;
+            tables[py::str(t.title)] = table;
+        }
+        d["tables"] = tables;
+        d["notes"] = r.notes;
+    }
 };
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(Settings, EveryStructRoundTripsTheFactorySettings) {
                    ImportSettings, StatisticsSettings, HistogramSettings, SegmentedView, TrendView,
                    HistogramView, BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
                    ArAxes, SpectrumView, ResponseSettings, TimeDiagramLook, StatisticsLook,
-                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook, FlowmotionSettings>();
+                   SegmentedLook, TrendLook, HistogramLook, FftLook, ArLook, FlowmotionSettings,
+                   ProtocolSettings>();
 }
 
 // A struct made in code holds the factory values: writing it changes no stored value.
@@ -66,21 +67,26 @@ void CheckDefaultsAreFactoryValues() {
 }
 
 TEST(Settings, StructDefaultsAreTheFactoryValues) {
-    CheckDefaultsAreFactoryValues<TimeDiagramSettings, SegmentSettings, FilterSettings,
-                                  BinaryFileSettings, ImportSettings, StatisticsSettings,
-                                  HistogramSettings, SegmentedView, TrendView, HistogramView,
-                                  BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView,
-                                  ArAxes, SpectrumView, ResponseSettings, FlowmotionSettings>();
+    CheckDefaultsAreFactoryValues<
+        TimeDiagramSettings, SegmentSettings, FilterSettings, BinaryFileSettings, ImportSettings,
+        StatisticsSettings, HistogramSettings, SegmentedView, TrendView, HistogramView,
+        BandSettings, FftSettings, FftView, FftAxes, ArSettings, ArView, ArAxes, SpectrumView,
+        ResponseSettings, FlowmotionSettings, ProtocolSettings>();
 }
 
 TEST(Settings, FilesFromBeforeTheFlowmotionSettingsReadTheirFactoryValues) {
     ConfigStore old = FactorySettings();
     for (const std::string& name : SettingNames<FlowmotionSettings>()) old.Set(Setting(name), 0);
+    for (const std::string& name : SettingNames<ProtocolSettings>()) old.Set(Setting(name), 0);
     const auto read = ReadSettings<FlowmotionSettings>(old);
     EXPECT_TRUE(read.saved);
     EXPECT_EQ(read.voices, 10);
     EXPECT_DOUBLE_EQ(read.hampelWindow, 20.0);
     EXPECT_DOUBLE_EQ(read.limit5, 1.6);
+    const auto protocol = ReadSettings<ProtocolSettings>(old);
+    EXPECT_EQ(protocol.protocol, ProtocolTemplate::kPhases);
+    EXPECT_DOUBLE_EQ(protocol.smooth, 30.0);
+    EXPECT_DOUBLE_EQ(protocol.maximum, 300.0);
     // Once written, what the user chose is read back, not the factory value.
     FlowmotionSettings chosen;
     chosen.voices = 12;

@@ -107,6 +107,9 @@ def test_runs_equal_the_batch_tools_result_files(real):
                                                          "2101.1,2400.3"]),
         (mirel5.trend(real, 0, 1500), ["trend", path, "--from", "0", "--to", "1500"]),
         (mirel5.flowmotion(real, 0, 2000), ["flowmotion", path, "--from", "0", "--to", "2000"]),
+        (mirel5.protocol(real, template="occlusion", occlusion=(2101.1, 2400.3), smooth=20),
+         ["protocol", path, "--template", "occlusion", "--occlusion", "2101.1,2400.3",
+          "--smooth", "20"]),
     ]
     for result, args in cases:
         assert result.text() == batch(*args), args[0]

@@ -11,6 +11,7 @@
 #include "app/charts/flowmotion_chart.h"
 #include "app/charts/histogram_chart.h"
 #include "app/charts/occlusion_chart.h"
+#include "app/charts/protocol_chart.h"
 #include "app/charts/segmented_chart.h"
 #include "app/charts/trend_chart.h"
 #include "app/reports/report_charts.h"
@@ -442,6 +443,24 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
     return r;
 }
 
+Report ProtocolReport(const session::Session& session, const response::ProtocolRun& run) {
+    // The window's chart, then the result file's settings, baseline and tables.
+    Report r = Frame(QStringLiteral("PROTOCOL RESPONSE"), Q(run.range.name));
+    r.pages[0].elements.push_back(Drawn(
+        [&](QCustomPlot& plot, QCPTextElement& title) {
+            ProtocolChart chart(plot, title);
+            chart.ApplyLook(config::ReadSettings<config::TimeDiagramLook>(session.config));
+            chart.Draw(run);
+        },
+        run.result.pulses.empty() ? 80 : 100));
+    QStringList lines = Q(response::ProtocolFileText(run)).split(QStringLiteral("\r\n"));
+    lines = lines.mid(2);  // the title and the range are the frame's and the chart's
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& line : lines) line.replace(QLatin1Char('\t'), QStringLiteral("  "));
+    r.pages[0].elements.push_back(Monospace(lines));
+    return r;
+}
+
 Report FlowmotionReport(const session::Session& session, const flowmotion::FlowmotionRun& run,
                         bool courses) {
     // The window's four plots, then the result file's settings and band table.
@@ -489,6 +508,9 @@ Report AnalysisReport(const session::Session& session, const analysis::AnalysisR
         }
         Report operator()(const occlusion::OcclusionRun& r) const {
             return OcclusionReport(session, r);
+        }
+        Report operator()(const response::ProtocolRun& r) const {
+            return ProtocolReport(session, r);
         }
         Report operator()(const flowmotion::FlowmotionRun& r) const {
             return FlowmotionReport(session, r);

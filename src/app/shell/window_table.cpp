@@ -5,6 +5,7 @@
 #include "app/flowmotion/flowmotion_form.h"
 #include "app/occlusion/porh_form.h"
 #include "app/preferences/preference_pages.h"
+#include "app/response/protocol_form.h"
 #include "app/spectrum/ar_form.h"
 #include "app/spectrum/fft_form.h"
 #include "app/statistics/hist_form.h"
@@ -38,6 +39,8 @@ constexpr Factory kFactories[] = {
     {AnalysisKind::kPorh, Create<TPorhForm>, kTimeDiagramPage},
     // The flowmotion chart takes the FFT spectrum's look and band colours.
     {AnalysisKind::kFlowmotion, Create<TFlowmotionForm>, kFftPage},
+    // The protocol chart takes the time diagram's look, like the occlusion response's.
+    {AnalysisKind::kProtocol, Create<TProtocolForm>, kTimeDiagramPage},
 };
 
 using Rows = std::array<AnalysisWindowRow, std::size(kFactories)>;

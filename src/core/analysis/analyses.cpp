@@ -10,6 +10,7 @@
 #include "core/analysis/flowmotion_row.h"
 #include "core/analysis/histogram_row.h"
 #include "core/analysis/occlusion_row.h"
+#include "core/analysis/protocol_row.h"
 #include "core/analysis/segmented_row.h"
 #include "core/analysis/statistics_row.h"
 #include "core/analysis/trend_row.h"
@@ -29,7 +30,8 @@ RunSettings RunSettings::Read(const config::ConfigStore& store) {
             ReadSettings<config::ArSettings>(store),
             ReadSettings<config::ArView>(store),
             ReadSettings<config::ResponseSettings>(store),
-            ReadSettings<config::FlowmotionSettings>(store)};
+            ReadSettings<config::FlowmotionSettings>(store),
+            ReadSettings<config::ProtocolSettings>(store)};
 }
 
 std::string Cell(double value) {
@@ -49,9 +51,9 @@ std::string BandLimitsText(const config::BandSettings& settings) {
 }
 
 std::span<const AnalysisDescriptor> Analyses() {
-    static const std::array<AnalysisDescriptor, 8> rows = {
-        StatisticsRow(), SegmentedRow(), TrendRow(),     HistogramRow(),
-        FftRow(),        ArRow(),        OcclusionRow(), FlowmotionRow()};
+    static const std::array<AnalysisDescriptor, 9> rows = {
+        StatisticsRow(), SegmentedRow(),  TrendRow(),      HistogramRow(), FftRow(),
+        ArRow(),         OcclusionRow(), FlowmotionRow(), ProtocolRow()};
     return rows;
 }
 

@@ -20,6 +20,7 @@
 #include "core/format/value_sheet.h"
 #include "core/model/recording.h"
 #include "core/occlusion/porh.h"
+#include "core/response/protocol_run.h"
 #include "core/spectrum/ar_spectrum.h"
 #include "core/spectrum/fft_spectrum.h"
 #include "core/statistics/runs.h"
@@ -30,7 +31,8 @@ namespace mirel::analysis {
 using AnalysisRun =
     std::variant<statistics::StatisticsRun, statistics::SegmentedRun, statistics::TrendRun,
                  statistics::HistogramRun, spectrum::FftRun, spectrum::ArRun,
-                 occlusion::OcclusionRun, flowmotion::FlowmotionRun>;
+                 occlusion::OcclusionRun, flowmotion::FlowmotionRun,
+                 response::ProtocolRun>;
 
 // The settings the runs read: taken from the store once, then adjusted by the batch tool's
 // options without passing through the store (which would round them to its slots).
@@ -45,6 +47,7 @@ struct RunSettings {
     config::ArView arView;
     config::ResponseSettings response;
     config::FlowmotionSettings flowmotion;
+    config::ProtocolSettings protocol;
 
     static RunSettings Read(const config::ConfigStore& store);
 };
@@ -162,6 +165,9 @@ struct AnalysisDescriptor {
     // The values of the window's panel.
     format::ValueSheet (*valueSheet)(const AnalysisRun& run);
     std::optional<SummaryColumns> summary;
+    // The batch tool reads every channel of the file for it (the phases and the conductance
+    // come from the other channels), not the analysed one alone.
+    bool everyChannel = false;
 };
 
 // A value as a study-table cell: 15 significant digits, empty when it is not finite.

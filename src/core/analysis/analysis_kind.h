@@ -12,7 +12,8 @@ enum class AnalysisKind {
     kAR,
     kFFT,
     kPorh,
-    kFlowmotion
+    kFlowmotion,
+    kProtocol
 };
 
 }  // namespace mirel::analysis

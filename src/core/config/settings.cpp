@@ -14,7 +14,7 @@ namespace {
 template <class S>
 using Member = std::variant<bool S::*, int S::*, double S::*, SpectrumKind S::*, ScaleKind S::*,
                             LogReference S::*, AreaSource S::*, model::FilterKind S::*,
-                            FlowNormalization S::*>;
+                            FlowNormalization S::*, ProtocolTemplate S::*>;
 
 // One member of a settings struct and the catalogue entry it is stored in.
 template <class S>
@@ -236,6 +236,15 @@ MIREL_FIELDS(ArLook, "ar",  //
              {"ar.vlf_pattern", &ArLook::vlfPattern}, {"ar.lf_pattern", &ArLook::lfPattern},
              {"ar.hf_pattern", &ArLook::hfPattern}, {"ar.vhf_pattern", &ArLook::vhfPattern})
 
+MIREL_FIELDS(ProtocolSettings, "",  //
+             {"protocol.saved", &ProtocolSettings::saved},
+             {"protocol.template", &ProtocolSettings::protocol},
+             {"protocol.smooth", &ProtocolSettings::smooth},
+             {"protocol.baseline", &ProtocolSettings::baseline},
+             {"protocol.peak_window", &ProtocolSettings::peakWindow},
+             {"protocol.plateau", &ProtocolSettings::plateau},
+             {"protocol.maximum", &ProtocolSettings::maximum})
+
 MIREL_FIELDS(FlowmotionSettings, "",  //
              {"flowmotion.saved", &FlowmotionSettings::saved},
              {"flowmotion.normalization", &FlowmotionSettings::normalization},
@@ -389,6 +398,7 @@ MIREL_INSTANTIATE(HistogramLook)
 MIREL_INSTANTIATE(FftLook)
 MIREL_INSTANTIATE(ArLook)
 MIREL_INSTANTIATE(FlowmotionSettings)
+MIREL_INSTANTIATE(ProtocolSettings)
 
 #undef MIREL_INSTANTIATE
 

@@ -184,6 +184,24 @@ struct FlowmotionSettings {
     bool saved = true;
 };
 
+// ---- Protocol response ----
+
+// What the protocol response measures: every phase, a local heating, iontophoresis pulses
+// or a cuff occlusion.
+enum class ProtocolTemplate { kPhases = 1, kHeating = 2, kIontophoresis = 3, kOcclusion = 4 };
+
+struct ProtocolSettings {
+    ProtocolTemplate protocol = ProtocolTemplate::kPhases;
+    double smooth = 30;       // s: the moving mean peaks and nadirs are read from
+    double baseline = 300;    // s before the first challenge, without a "baseline" phase
+    double peakWindow = 600;  // s from the first heating's start holding its initial peak
+    double plateau = 300;     // s: the end of the first heating whose mean is its plateau
+    double maximum = 300;     // s: the end of the maximal phase whose mean is the maximum
+    // Settings files from before the protocol response hold 0 here; reading them gives the
+    // factory values.
+    bool saved = true;
+};
+
 // ---- Looks of the option set in force (colours are toolkit colour values) ----
 
 // What every chart has: panel, gradient, back wall, grid and fonts.

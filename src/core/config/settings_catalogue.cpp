@@ -174,6 +174,17 @@ std::vector<SettingEntry> NamedEntries() {
         // Files from before it hold 0, outside the range: they read the factory 0.5.
         {C, 135, "flowmotion.min_r2", K::kReal, 1000, 0.001, 1, OutOfRange::kFactory,
          "flowmotion: least R² of the reperfusion model used to normalise"},
+        // The protocol response. Files written before it hold 0 in "protocol.saved".
+        Flag(C, 136, "protocol.saved", "protocol settings present (0: factory values)"),
+        {C, 137, "protocol.template", K::kInteger, 1, 1, 4, OutOfRange::kFactory,
+         "protocol template: 1 phases, 2 heating, 3 iontophoresis, 4 occlusion"},
+        Real(C, 138, "protocol.smooth", 10, 1, 600, "protocol: smoothing for peaks and nadirs, s"),
+        Real(C, 139, "protocol.baseline", 10, 10, 3600,
+             "protocol: baseline before the first challenge, s"),
+        Real(C, 140, "protocol.peak_window", 10, 30, 3600,
+             "protocol: heating's initial peak within, s"),
+        Real(C, 141, "protocol.plateau", 10, 10, 3600, "protocol: heating plateau length, s"),
+        Real(C, 142, "protocol.maximum", 10, 10, 3600, "protocol: maximum length, s"),
 
         // Option slots: the time diagram.
         Colour(1, "td.series_colour", "time diagram series colour"),

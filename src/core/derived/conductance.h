@@ -20,6 +20,13 @@ bool HoldsMeanPressure(const model::Channel& channel);
 // from the recording's folder or absolute).
 inline constexpr std::string_view kCuffPrefix = "cuff:";
 
+// The conductance of the recording's channel number `flux` (from 0) over `pressure` (as
+// AddConductance takes it) on the flux's grid, without adding it; `unit` gets its unit
+// ("PU/mmHg"). Throws Error as AddConductance does.
+std::vector<float> ConductanceSamples(const model::Recording& rec, int32_t flux,
+                                      const std::string& pressure, std::vector<std::string>& notes,
+                                      std::string& unit);
+
 // Adds the conductance of the recording's channels `flux` and `pressure` (names or numbers
 // from 1; or kCuffPrefix and a table of cuff readings) as a channel of its own at the end,
 // and returns its index. `notes` get how the mean pressure was found. Throws Error naming a

@@ -9,7 +9,9 @@ namespace mirel::protocol {
 
 // The centred moving mean of `values` over `width` samples (at least 1; an even width takes
 // one sample more after the centre than before). Near the ends the window is cut to the
-// samples there are.
-std::vector<double> MovingMean(std::span<const float> values, int64_t width);
+// samples there are. With `included` (one flag per sample) the mean takes the included
+// samples of the window only, and an excluded sample's mean is NaN.
+std::vector<double> MovingMean(std::span<const float> values, int64_t width,
+                               std::span<const uint8_t> included = {});
 
 }  // namespace mirel::protocol
