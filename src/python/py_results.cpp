@@ -258,6 +258,10 @@ struct Fields {
         d["baseline_from"] = b.from;
         d["baseline_to"] = b.to;
         d["baseline_source"] = b.source;
+        py::list phases;
+        for (const model::Event& e : r.result.phases)
+            phases.append(py::make_tuple(e.label, e.start, *e.end));
+        d["phases"] = phases;
         // Each table: its row labels and keys, its column keys and units, and the values.
         py::dict tables;
         for (const response::MeasureTable& t : response::MeasureTables(r)) {

@@ -26,6 +26,12 @@ ProtocolSignal::ProtocolSignal(std::span<const float> values, double dt,
         if (first <= last) std::fill(included_.begin() + first, included_.begin() + last + 1, 1);
     }
     smoothed_ = MovingMean(values_, smoothWidth_, included_);
+    sums_.assign(values.size() + 1, 0.0);
+    counts_.assign(values.size() + 1, 0);
+    for (size_t k = 0; k < values.size(); ++k) {
+        sums_[k + 1] = sums_[k] + (included_[k] ? double(values[k]) : 0.0);
+        counts_[k + 1] = counts_[k] + included_[k];
+    }
 }
 
 model::SampleSpan ProtocolSignal::Samples(double start, double end) const {
@@ -63,10 +69,17 @@ Level ProtocolSignal::LevelOf(double start, double end) const {
 template <class Better>
 Extreme ProtocolSignal::Extremum(double start, double end, bool raw, Better better) const {
     const model::SampleSpan span = Samples(start, end);
+    const int64_t before = (smoothWidth_ - 1) / 2, after = smoothWidth_ - 1 - before;
+    // The moving mean at k of the stretch's own included samples.
+    const auto mean = [&](int64_t k) {
+        if (!included_[size_t(k)]) return kNaN;
+        const auto from = size_t(std::max(k - before, span.first));
+        const auto to = size_t(std::min(k + after, span.last)) + 1;
+        return (sums_[to] - sums_[from]) / double(counts_[to] - counts_[from]);
+    };
     Extreme e{kNaN, kNaN};
     for (int64_t k = span.first; k <= span.last; ++k) {
-        const double m =
-            raw ? (included_[size_t(k)] ? double(values_[size_t(k)]) : kNaN) : smoothed_[size_t(k)];
+        const double m = raw ? (included_[size_t(k)] ? double(values_[size_t(k)]) : kNaN) : mean(k);
         if (std::isnan(m)) continue;
         if (std::isnan(e.value) || better(m, e.value)) e = {m, double(k + 1) * dt_};
     }

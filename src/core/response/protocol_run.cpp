@@ -85,6 +85,7 @@ std::vector<Event> ClipPhases(const std::vector<Event>& phases, const protocol::
 // channel that is no cuff's, or one holding the mean pressure. None when the analysed channel
 // is no perfusion or a conductance already.
 std::optional<std::string> ArterialPressure(const model::Recording& rec) {
+    if (rec.Channels.size() < 2) return std::nullopt;
     const model::Channel& analysed = rec.Channels[size_t(rec.AnalysedChannel)];
     if (analysed.Kind != model::ChannelKind::kPerfusion ||
         analysed.Unit.find('/') != std::string::npos)
@@ -488,9 +489,8 @@ std::string ProtocolFileText(const ProtocolRun& run) {
             text += "  " + row.label;
             for (size_t k = 0; k < row.values.size(); ++k) {
                 const bool time = t.columns[k].unit == "s";
-                text += "\t" + (time && std::isfinite(row.values[k])
-                                    ? format::FormatMicro(row.values[k])
-                                    : Value(row.values[k], x));
+                // Times to the millisecond: the samples' float times leave no exponents.
+                text += "\t" + Value(row.values[k], time ? 3 : x);
                 if (t.columns[k].unit.empty() && !row.unit.empty()) text += " " + row.unit;
             }
             text += eol;
