@@ -59,7 +59,9 @@ void ProtocolChart::AddStretch(double t0, double t1, const QColor& colour, const
     if (std::isfinite(level)) {
         // A level band: a strip at the foot with a line at the level over the stretch.
         auto* line = new QCPItemLine(&plot_);
-        line->setPen(QPen(colour.darker(200), 2));
+        QColor solid = colour.darker(160);
+        solid.setAlpha(255);
+        line->setPen(QPen(solid, 2, Qt::DashLine));
         line->start->setCoords(t0, level);
         line->end->setCoords(t1, level);
         items_.push_back(line);

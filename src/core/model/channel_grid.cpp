@@ -10,6 +10,12 @@ std::vector<float> OnGrid(std::span<const float> samples, double dt, double grid
     const auto n = int64_t(samples.size());
     if (n == 0 || count <= 0 || !(dt > 0) || !(gridDt > 0)) return out;
     out.resize(size_t(count));
+    if (dt == gridDt) {  // the same grid: the samples themselves, the last one held
+        const int64_t common = std::min(n, count);
+        std::copy(samples.begin(), samples.begin() + common, out.begin());
+        std::fill(out.begin() + common, out.end(), samples[size_t(n - 1)]);
+        return out;
+    }
     if (dt >= gridDt) {
         for (int64_t j = 0; j < count; ++j) {
             // The grid time in samples of the channel, from its first sample.

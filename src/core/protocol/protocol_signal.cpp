@@ -12,25 +12,29 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+bool Above(double a, double b) {
+    return a > b;
+}
+bool Below(double a, double b) {
+    return a < b;
+}
+
 }  // namespace
 
 ProtocolSignal::ProtocolSignal(std::span<const float> values, double dt,
                                const std::vector<model::SampleSpan>& included, double smoothSeconds)
     : values_(values),
       dt_(dt),
-      included_(values.size(), 0),
       smoothWidth_(std::max<int64_t>(1, std::llround(smoothSeconds / dt))) {
+    const auto n = int64_t(values.size());
+    const bool everything =
+        included.size() == 1 && included.front().first <= 0 && included.front().last >= n - 1;
+    if (everything) return;
+    included_.assign(values.size(), 0);
     for (const model::SampleSpan& span : included) {
         const int64_t first = std::max<int64_t>(span.first, 0);
-        const int64_t last = std::min<int64_t>(span.last, int64_t(values.size()) - 1);
+        const int64_t last = std::min<int64_t>(span.last, n - 1);
         if (first <= last) std::fill(included_.begin() + first, included_.begin() + last + 1, 1);
-    }
-    smoothed_ = MovingMean(values_, smoothWidth_, included_);
-    sums_.assign(values.size() + 1, 0.0);
-    counts_.assign(values.size() + 1, 0);
-    for (size_t k = 0; k < values.size(); ++k) {
-        sums_[k + 1] = sums_[k] + (included_[k] ? double(values[k]) : 0.0);
-        counts_[k + 1] = counts_[k] + included_[k];
     }
 }
 
@@ -51,7 +55,7 @@ Level ProtocolSignal::LevelOf(double start, double end) const {
     double sum = 0;
     int64_t count = 0;
     for (int64_t k = span.first; k <= span.last; ++k) {
-        if (!included_[size_t(k)]) continue;
+        if (!Included(k)) continue;
         sum += values_[size_t(k)];
         ++count;
     }
@@ -59,67 +63,86 @@ Level ProtocolSignal::LevelOf(double start, double end) const {
     const double mean = sum / double(count);
     double squares = 0;
     for (int64_t k = span.first; k <= span.last; ++k) {
-        if (!included_[size_t(k)]) continue;
+        if (!Included(k)) continue;
         const double d = values_[size_t(k)] - mean;
         squares += d * d;
     }
     return {mean, count > 1 ? std::sqrt(squares / double(count - 1)) : kNaN, count};
 }
 
+std::vector<double> ProtocolSignal::MovingMeans(model::SampleSpan span) const {
+    if (span.Count() <= 0) return {};
+    const std::span<const float> stretch =
+        values_.subspan(size_t(span.first), size_t(span.Count()));
+    if (included_.empty()) return MovingMean(stretch, smoothWidth_);
+    return MovingMean(
+        stretch, smoothWidth_,
+        std::span<const uint8_t>(included_).subspan(size_t(span.first), size_t(span.Count())));
+}
+
 template <class Better>
-Extreme ProtocolSignal::Extremum(double start, double end, bool raw, Better better) const {
+Extreme ProtocolSignal::Extremum(double start, double end, Better better) const {
     const model::SampleSpan span = Samples(start, end);
-    const int64_t before = (smoothWidth_ - 1) / 2, after = smoothWidth_ - 1 - before;
-    // The moving mean at k of the stretch's own included samples.
-    const auto mean = [&](int64_t k) {
-        if (!included_[size_t(k)]) return kNaN;
-        const auto from = size_t(std::max(k - before, span.first));
-        const auto to = size_t(std::min(k + after, span.last)) + 1;
-        return (sums_[to] - sums_[from]) / double(counts_[to] - counts_[from]);
-    };
+    const std::vector<double> means = MovingMeans(span);
     Extreme e{kNaN, kNaN};
-    for (int64_t k = span.first; k <= span.last; ++k) {
-        const double m = raw ? (included_[size_t(k)] ? double(values_[size_t(k)]) : kNaN) : mean(k);
+    for (size_t i = 0; i < means.size(); ++i) {
+        const double m = means[i];
         if (std::isnan(m)) continue;
-        if (std::isnan(e.value) || better(m, e.value)) e = {m, double(k + 1) * dt_};
+        if (std::isnan(e.value) || better(m, e.value))
+            e = {m, double(span.first + int64_t(i) + 1) * dt_};
     }
     return e;
 }
 
-namespace {
-
-bool Above(double a, double b) {
-    return a > b;
-}
-bool Below(double a, double b) {
-    return a < b;
-}
-
-}  // namespace
-
 Extreme ProtocolSignal::Maximum(double start, double end) const {
-    return Extremum(start, end, false, Above);
+    return Extremum(start, end, Above);
 }
 
 Extreme ProtocolSignal::Minimum(double start, double end) const {
-    return Extremum(start, end, false, Below);
-}
-
-Extreme ProtocolSignal::RawMaximum(double start, double end) const {
-    return Extremum(start, end, true, Above);
-}
-
-Extreme ProtocolSignal::RawMinimum(double start, double end) const {
-    return Extremum(start, end, true, Below);
+    return Extremum(start, end, Below);
 }
 
 double ProtocolSignal::AreaAbove(double level, double start, double end) const {
     const model::SampleSpan span = Samples(start, end);
     double area = 0;
     for (int64_t k = span.first; k <= span.last; ++k) {
-        if (included_[size_t(k)]) area += double(values_[size_t(k)]) - level;
+        if (Included(k)) area += double(values_[size_t(k)]) - level;
     }
     return area * dt_;
+}
+
+ThinnedStretch ProtocolSignal::Thin(int64_t first, int64_t last, int64_t step) const {
+    ThinnedStretch thin;
+    if (last < first) return thin;
+    const int64_t before = (smoothWidth_ - 1) / 2, after = smoothWidth_ - 1 - before;
+    // One pass: the moving mean's window slides along (cut at the stretch's ends) while each
+    // step's extremes are gathered.
+    double sum = 0, low = kNaN, high = kNaN;
+    int64_t count = 0;
+    for (int64_t k = first; k < std::min(first + after, last + 1); ++k) {
+        if (Included(k)) sum += values_[size_t(k)], ++count;
+    }
+    for (int64_t k = first; k <= last; ++k) {
+        const int64_t entering = k + after, leaving = k - before - 1;
+        if (entering <= last && Included(entering)) sum += values_[size_t(entering)], ++count;
+        if (leaving >= first && Included(leaving)) sum -= values_[size_t(leaving)], --count;
+        if ((k - first) % step == 0) {
+            if (k > first) {
+                thin.lows.push_back(low);
+                thin.highs.push_back(high);
+            }
+            thin.times.push_back(double(k + 1) * dt_);
+            thin.means.push_back(Included(k) && count > 0 ? sum / double(count) : kNaN);
+            low = high = kNaN;
+        }
+        if (!Included(k)) continue;
+        const double v = values_[size_t(k)];
+        if (std::isnan(low) || v < low) low = v;
+        if (std::isnan(high) || v > high) high = v;
+    }
+    thin.lows.push_back(low);
+    thin.highs.push_back(high);
+    return thin;
 }
 
 }  // namespace mirel::protocol

@@ -65,7 +65,8 @@ std::vector<Event> TakePhases(const model::Recording& rec, ProtocolTemplate t, b
             if (Wanted(t, e)) phases.push_back(e);
         }
     }
-    for (const std::string& source : found.sources) notes.push_back("Phases found: " + source);
+    for (const std::string& source : found.sources)
+        notes.push_back("Phases found: " + source + ".");
     return protocol::PhasesOf(phases);
 }
 
@@ -166,21 +167,23 @@ void KeepPicture(const protocol::ProtocolSignal& x, const model::Recording& rec,
                  ProtocolResult& r) {
     const int64_t first = rec.RangeFirst, last = rec.RangeLast;
     const int64_t step = std::max<int64_t>(1, (last - first + 1) / int64_t(kChartPoints));
-    for (int64_t k = first; k <= last; k += step) {
-        const double t = rec.SampleTime(k);
-        const protocol::Extreme low =
-            x.RawMinimum(t - 0.5 * x.Dt(), t + (double(step) - 0.5) * x.Dt());
-        const protocol::Extreme high =
-            x.RawMaximum(t - 0.5 * x.Dt(), t + (double(step) - 0.5) * x.Dt());
-        r.smoothTimes.push_back(t);
-        r.smoothValues.push_back(x.Smoothed()[size_t(k)]);
-        r.lowValues.push_back(low.value);
-        r.highValues.push_back(high.value);
-    }
+    protocol::ThinnedStretch thin = x.Thin(first, last, step);
+    r.smoothTimes = std::move(thin.times);
+    r.smoothValues = std::move(thin.means);
+    r.lowValues = std::move(thin.lows);
+    r.highValues = std::move(thin.highs);
 }
 
 std::string Value(double v, int decimals) {
     return format::FormatFixed(v, decimals);
+}
+
+// A table's cell: times to the millisecond (the samples' float times leave no exponents),
+// other values with `decimals`, followed by the row's unit where the column has none.
+std::string CellText(const MeasureColumn& column, const MeasureRow& row, double v, int decimals) {
+    std::string text = Value(v, column.unit == "s" ? 3 : decimals);
+    if (column.unit.empty() && !row.unit.empty() && std::isfinite(v)) text += " " + row.unit;
+    return text;
 }
 
 }  // namespace
@@ -487,12 +490,8 @@ std::string ProtocolFileText(const ProtocolRun& run) {
         text += eol;
         for (const MeasureRow& row : t.rows) {
             text += "  " + row.label;
-            for (size_t k = 0; k < row.values.size(); ++k) {
-                const bool time = t.columns[k].unit == "s";
-                // Times to the millisecond: the samples' float times leave no exponents.
-                text += "\t" + Value(row.values[k], time ? 3 : x);
-                if (t.columns[k].unit.empty() && !row.unit.empty()) text += " " + row.unit;
-            }
+            for (size_t k = 0; k < row.values.size(); ++k)
+                text += "\t" + CellText(t.columns[k], row, row.values[k], x);
             text += eol;
         }
     }
@@ -510,12 +509,8 @@ std::vector<std::vector<std::string>> MeasureGridRows(const ProtocolRun& run) {
         rows.push_back(std::move(head));
         for (const MeasureRow& row : t.rows) {
             std::vector<std::string> cells = {row.label};
-            for (size_t k = 0; k < row.values.size(); ++k) {
-                std::string cell = Value(row.values[k], x);
-                if (t.columns[k].unit.empty() && !row.unit.empty() && cell != "n.c.")
-                    cell += " " + row.unit;
-                cells.push_back(std::move(cell));
-            }
+            for (size_t k = 0; k < row.values.size(); ++k)
+                cells.push_back(CellText(t.columns[k], row, row.values[k], x));
             rows.push_back(std::move(cells));
         }
     }
