@@ -181,3 +181,27 @@ def test_real_occlusion_phase_gives_the_occlusion_responses_measures(tmp_path):
     for line in porh_lines:
         name, value = line.split(" = ")
         assert values[name] == value, name
+
+
+def test_summary_by_phase_gives_each_phases_measures(tmp_path):
+    """A study table by phase measures each phase against the recording's baseline: its
+    protocol cells are the phase's row of the phases template."""
+    import shutil
+    shutil.copy(fixture("flowmotion_full_0.1s.ldf"), tmp_path / "e.ldf")
+    (tmp_path / "e.ldf.events.csv").write_text(
+        "start_s,end_s,kind,label\r\n0,2100,phase,Baseline\r\n"
+        "2101.1,2400.3,phase,Occlusion\r\n500,530,excluded,moved\r\n")
+    path = str(tmp_path / "e.ldf")
+    table = mirel5.summary([path], by_phase=True, analyses="protocol")
+    assert list(table["phase"]) == ["Baseline", "Occlusion"]
+    rec = mirel5.load(path)
+    for _, row in table.iterrows():
+        r = mirel5.protocol(rec, phase=row["phase"])
+        measured = dict(zip(r.tables["Phases"]["columns"], r.tables["Phases"]["values"][-1]))
+        assert row["protocol_baseline"] == pytest.approx(r.baseline, rel=1e-12)
+        for column in ("mean", "sd", "max", "area", "change_pct"):
+            assert row["protocol_" + column] == pytest.approx(measured[column], rel=1e-12)
+    occlusion = table.iloc[1]
+    assert occlusion["protocol_change_pct"] == pytest.approx(
+        100 * (occlusion["protocol_mean"] / occlusion["protocol_baseline"] - 1), rel=1e-9)
+    assert occlusion["protocol_mean"] < occlusion["protocol_baseline"]  # the cuff stops the flow
