@@ -107,6 +107,12 @@ def test_heating_measures_equal_the_truth(heating):
     assert cvc["max"]["value"] == pytest.approx(cvc_max, rel=0.01)
     assert cvc["plateau"]["pct_max"] == pytest.approx(
         100 * cvc["plateau"]["value"] / cvc["max"]["value"], rel=1e-12)
+    # A conductance channel made already is measured as it stands.
+    name = mirel5.add_conductance(rec, "Flux", "MAP")
+    again = mirel5.protocol(rec, template="heating")
+    assert f'Conductance: the channel "{name}".' in again.notes
+    assert table(again, "Heating, conductance")["peak"]["value"] == pytest.approx(
+        cvc["peak"]["value"], rel=1e-6)
 
 
 def test_iontophoresis_pulses_against_their_charge(tmp_path):

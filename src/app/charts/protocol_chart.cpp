@@ -141,7 +141,9 @@ void ProtocolChart::Draw(const response::ProtocolRun& run) {
 
     for (size_t i = 0; i < r.phases.size(); ++i) {
         const model::Event& e = r.phases[i];
-        AddStretch(e.start, *e.end, kPhaseShades[i % std::size(kPhaseShades)], Q(e.label), NAN);
+        // The name without its details ("pulse 2", not its charges): short phases sit close.
+        const std::string name = e.label.substr(0, e.label.find(" ("));
+        AddStretch(e.start, *e.end, kPhaseShades[i % std::size(kPhaseShades)], Q(name), NAN);
     }
     AddStretch(r.baseline.from, r.baseline.to, kBaseline, QStringLiteral("baseline"),
                r.baseline.level.mean);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace mirel::app {
@@ -59,7 +60,13 @@ void ResultsGrid::Fill(const std::vector<std::vector<std::string>>& rows) {
     const int rowHeight = verticalHeader()->defaultSectionSize();
     int width = 2 * frameWidth();
     for (int c = 0; c < columns; ++c) width += columnWidth(c);
-    setFixedSize(width, rowHeight * int(rows.size()) + rowHeight / 2 + 2 * frameWidth());
+    // A wide table scrolls sideways in a narrow window rather than widening it.
+    constexpr int kNarrowest = 480;
+    const int height = rowHeight * int(rows.size()) + rowHeight / 2 + 2 * frameWidth();
+    setMaximumWidth(width);
+    setMinimumWidth(std::min(width, kNarrowest));
+    setFixedHeight(width > kNarrowest ? height + horizontalScrollBar()->sizeHint().height()
+                                      : height);
 }
 
 ResultsGrid* AddResultsDock(QMainWindow& window, QDockWidget*& dock) {
@@ -70,8 +77,8 @@ ResultsGrid* AddResultsDock(QMainWindow& window, QDockWidget*& dock) {
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(4, 0, 4, 4);
     auto* grid = new ResultsGrid(holder);
-    row->addWidget(grid);
-    row->addStretch();
+    row->addWidget(grid, 1);  // as wide as its table, or as the window allows
+    row->addStretch(0);
     dock->setWidget(holder);
     window.addDockWidget(Qt::BottomDockWidgetArea, dock);
     return grid;

@@ -101,8 +101,21 @@ std::optional<std::string> ArterialPressure(const model::Recording& rec) {
     return std::nullopt;
 }
 
+// A conductance of the analysed flux made already ("FLUX/MAP", as from cuff readings) on the
+// flux's grid, or nullptr.
+const model::Channel* ExistingConductance(const model::Recording& rec) {
+    if (rec.Channels.size() < 2) return nullptr;
+    const model::Channel& flux = rec.Channels[size_t(rec.AnalysedChannel)];
+    for (const model::Channel& c : rec.Channels) {
+        if (c.Name == flux.Name + "/MAP" && c.SamplePeriod == flux.SamplePeriod &&
+            c.Samples.size() == rec.Samples.size())
+            return &c;
+    }
+    return nullptr;
+}
+
 void MeasureHeatingTemplate(const model::Recording& rec, const protocol::ProtocolSignal& x,
-                            const std::vector<Event>& phases, const std::vector<Event>& all,
+                            const std::vector<Event>& phases,
                             const std::vector<model::SampleSpan>& included, ProtocolRun& run) {
     ProtocolResult& r = run.result;
     const auto chosen = protocol::ChooseHeatingPhases(phases);
@@ -117,20 +130,29 @@ void MeasureHeatingTemplate(const model::Recording& rec, const protocol::Protoco
             "No maximal phase (a hotter step, or a phase named \"max\" or \"SNP\"): the % of "
             "maximum is not computed.");
     }
-    const std::optional<std::string> pressure = ArterialPressure(rec);
-    if (!pressure) return;
+    std::vector<std::string> notes;
+    std::vector<float> derivedCvc;
+    std::span<const float> cvc;
     try {
-        std::vector<std::string> notes;
-        const std::vector<float> cvc = derived::ConductanceSamples(
-            rec, rec.AnalysedChannel, *pressure, notes, r.conductanceUnit);
-        const protocol::ProtocolSignal c(cvc, x.Dt(), included, run.settings.smooth);
-        const double baseline =
-            protocol::FindBaseline(c, all, run.settings.baseline, run.range.rangeTmin).level.mean;
-        r.heatingConductance = protocol::MeasureHeating(c, *chosen, baseline, run.settings);
-        for (const std::string& note : notes) run.notes.push_back(note);
+        if (const model::Channel* made = ExistingConductance(rec)) {
+            cvc = made->Samples;
+            r.conductanceUnit = made->Unit;
+            notes.push_back("Conductance: the channel \"" + made->Name + "\".");
+        } else if (const std::optional<std::string> pressure = ArterialPressure(rec)) {
+            derivedCvc = derived::ConductanceSamples(rec, rec.AnalysedChannel, *pressure, notes,
+                                                     r.conductanceUnit);
+            cvc = derivedCvc;
+        } else {
+            return;
+        }
     } catch (const Error& e) {
         run.notes.push_back(std::string("No conductance: ") + e.what());
+        return;
     }
+    const protocol::ProtocolSignal c(cvc, x.Dt(), included, run.settings.smooth);
+    const double baseline = c.LevelOf(r.baseline.from, r.baseline.to).mean;
+    r.heatingConductance = protocol::MeasureHeating(c, *chosen, baseline, run.settings);
+    for (const std::string& note : notes) run.notes.push_back(note);
 }
 
 void MeasureOcclusionTemplate(const model::Recording& rec, const std::vector<Event>& phases,
@@ -260,7 +282,7 @@ ProtocolRun RunProtocolResponse(const model::Recording& rec, const config::Proto
                 protocol::MeasurePhase(x, "analysed range", from, to, baseline));
             break;
         case ProtocolTemplate::kHeating:
-            MeasureHeatingTemplate(rec, x, r.phases, all, included, run);
+            MeasureHeatingTemplate(rec, x, r.phases, included, run);
             break;
         case ProtocolTemplate::kIontophoresis: {
             std::optional<double> maximum;
