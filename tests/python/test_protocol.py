@@ -163,6 +163,11 @@ def test_occlusion_from_the_cuff_channel(tmp_path):
     p = mirel5.porh(rec, occlusion=(600, 900))
     assert o["peak"]["value"] == pytest.approx(p.peak, rel=0.01)
     assert o["area"]["value"] == pytest.approx(p.area, rel=0.01)
+    # The occlusion response itself takes the cuff's times too, here and in the batch tool.
+    from_cuff = mirel5.porh(rec)
+    assert from_cuff.peak == o["peak"]["value"]
+    assert any('cuff channel' in note for note in from_cuff.notes), from_cuff.notes
+    assert from_cuff.text() == batch("porh", path, "--channel", "Flux")
 
 
 def test_real_occlusion_phase_gives_the_occlusion_responses_measures(tmp_path):

@@ -34,8 +34,15 @@ AnalysisRun Run(const model::Recording& rec, const RunRequest& r, Notes& notes) 
         t2 = *phase->end;
         notes.push_back("occlusion times from the phase \"" + phase->label + "\": " +
                         format::FormatMicro(t1) + " s to " + format::FormatMicro(t2) + " s");
+    } else if (std::string cuff; const auto found = occlusion::CuffOcclusion(rec, cuff)) {
+        t1 = found->t1;
+        t2 = found->t2;
+        notes.push_back("occlusion times from the cuff channel \"" + cuff + "\": " +
+                        format::FormatMicro(t1) + " s to " + format::FormatMicro(t2) + " s");
     } else {
-        throw Error("porh: give --occlusion T1,T2 or --find, or mark an \"occlusion\" phase.");
+        throw Error(
+            "porh: give --occlusion T1,T2 or --find, mark an \"occlusion\" phase, or record the "
+            "cuff's pressure in a channel named \"cuff\".");
     }
     return occlusion::RunOcclusionResponse(rec, r.settings.response, r.settings.statistics, t1, t2);
 }
@@ -79,14 +86,16 @@ std::vector<std::string> Cells(const AnalysisRun* run, const RunSettings&) {
     return c;
 }
 
-// The study table runs the response with the table's occlusion times, or from an
-// "occlusion" phase; without either the recording's cells stay empty.
+// The study table runs the response with the table's occlusion times, from an "occlusion"
+// phase or from a cuff channel; without any the recording's cells stay empty.
 bool TakeStudyInputs(const StudyInputs& inputs, const model::Recording& rec, RunRequest& r) {
     if (inputs.occlusion) {
         r.options.Edit<OcclusionOptions>().times = inputs.occlusion;
         return true;
     }
-    return model::FindPhase(rec.Events, "occlusion") != nullptr;
+    if (model::FindPhase(rec.Events, "occlusion")) return true;
+    std::string cuff;
+    return occlusion::CuffOcclusion(rec, cuff).has_value();
 }
 
 // A response length: a positive number of seconds.
@@ -159,7 +168,8 @@ AnalysisDescriptor OcclusionRow() {
             Run,
             Text,
             Values,
-            SummaryColumns{Columns, Cells, TakeStudyInputs, kSettings}};
+            SummaryColumns{Columns, Cells, TakeStudyInputs, kSettings},
+            true};
 }
 
 }  // namespace mirel::analysis
