@@ -184,6 +184,47 @@ void ComplexFftBuffers::Run() {
     fftw_execute_dft(SharedComplexPlan(n_, inverse_, data), data, data);
 }
 
+namespace {
+
+// The shared inverse real plans, one per length.
+fftw_plan SharedRealInversePlan(int32_t n, fftw_complex* in, double* out) {
+    static std::map<int32_t, fftw_plan> plans;
+    const std::lock_guard<std::mutex> guard(PlannerLock());
+    fftw_plan& plan = plans[n];
+    if (!plan) plan = fftw_plan_dft_c2r_1d(n, in, out, FFTW_ESTIMATE);
+    return plan;
+}
+
+}  // namespace
+
+RealInverseFftBuffers::RealInverseFftBuffers(int32_t n) : n_(std::max(n, 1)) {
+    in_ = fftw_alloc_complex(size_t(n_) / 2 + 1);
+    out_ = fftw_alloc_real(size_t(n_));
+    if (!in_ || !out_) {
+        fftw_free(in_);
+        fftw_free(out_);
+        throw std::bad_alloc();
+    }
+}
+
+RealInverseFftBuffers::~RealInverseFftBuffers() {
+    fftw_free(in_);
+    fftw_free(out_);
+}
+
+std::span<std::complex<double>> RealInverseFftBuffers::In() {
+    return {static_cast<std::complex<double>*>(in_), size_t(n_) / 2 + 1};
+}
+
+std::span<const double> RealInverseFftBuffers::Out() const {
+    return {out_, size_t(n_)};
+}
+
+void RealInverseFftBuffers::Run() {
+    auto* in = static_cast<fftw_complex*>(in_);
+    fftw_execute_dft_c2r(SharedRealInversePlan(n_, in, out_), in, out_);
+}
+
 int32_t FastFftLength(int32_t n) {
     for (int32_t m = std::max(n, 1);; ++m) {
         int32_t r = m;

@@ -53,6 +53,26 @@ private:
     void* out_ = nullptr;
 };
 
+// The inverse of RealFftBuffers (unscaled): lines 0..n/2 of a Hermitian spectrum to n real
+// values, on buffers of its own, run by a plan shared per length in the process.
+class RealInverseFftBuffers {
+public:
+    explicit RealInverseFftBuffers(int32_t n);
+    ~RealInverseFftBuffers();
+    RealInverseFftBuffers(const RealInverseFftBuffers&) = delete;
+    RealInverseFftBuffers& operator=(const RealInverseFftBuffers&) = delete;
+    // Lines 0..n/2 to transform; Run overwrites them.
+    std::span<std::complex<double>> In();
+    // After Run: out[j] = sum over all n lines of in[k] e^(+2 pi i k j / n).
+    std::span<const double> Out() const;
+    void Run();
+
+private:
+    int32_t n_;
+    void* in_ = nullptr;
+    double* out_ = nullptr;
+};
+
 // A complex transform of n points, forward or inverse (unscaled), in place on a buffer of
 // its own (a long transform needs one array, not two), run by a plan shared per length and
 // direction in the process.
