@@ -52,17 +52,8 @@ TProtocolForm::TProtocolForm(WindowContext& context, QWidget* parent)
     }
 
     ReadOptions();
-    const auto settings = config::ReadSettings<config::ProtocolSettings>(session_.config);
-    {
-        WaitCursor wait;
-        run_ = response::RunProtocolResponse(
-            session_.recording, settings,
-            config::ReadSettings<config::ResponseSettings>(session_.config),
-            config::ReadSettings<config::StatisticsSettings>(session_.config));
-    }
-    chooser_->setCurrentIndex(int(settings.protocol) - 1);
+    Measure(config::ReadSettings<config::ProtocolSettings>(session_.config));
     connect(chooser_, &QComboBox::activated, this, &TProtocolForm::TemplateChosen);
-    Draw();
 }
 
 TProtocolForm::~TProtocolForm() = default;
@@ -73,7 +64,7 @@ void TProtocolForm::ReadOptions() {
     chart_->replot();
 }
 
-bool TProtocolForm::Measure(const config::ProtocolSettings& settings) {
+void TProtocolForm::Measure(const config::ProtocolSettings& settings) {
     WaitCursor wait;
     run_ = response::RunProtocolResponse(
         session_.recording, settings,
@@ -81,7 +72,6 @@ bool TProtocolForm::Measure(const config::ProtocolSettings& settings) {
         config::ReadSettings<config::StatisticsSettings>(session_.config));
     config::WriteSettings(session_.config, settings);
     Draw();
-    return true;
 }
 
 void TProtocolForm::Draw() {

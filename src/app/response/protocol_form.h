@@ -48,9 +48,9 @@ protected:
     std::string ResultText() const override;
 
 private:
-    // Runs with `settings` and stores them; false (the message shown, with Retry when
-    // `retry`) when the run fails, the window keeping its run.
-    bool Measure(const config::ProtocolSettings& settings);
+    // Runs with `settings`, stores them and draws the run; throws mirel::Error (the window
+    // keeping its run and settings) when the template finds nothing to measure.
+    void Measure(const config::ProtocolSettings& settings);
     void Draw();
 
     response::ProtocolRun run_;
