@@ -261,28 +261,13 @@ FlowmotionResult Analyze(std::span<const float> samples, double dt,
         transformScales.push_back(s / q);
     }
     r.columns = int32_t(std::min<int64_t>(tn, std::max(options.maxColumns, 1)));
-    // The cone: sample i is outside it for frequencies of at least 6 sqrt 2 / (2 pi d_i),
-    // d_i = min(i + 1, n - i) dt; the samples outside it form [first, n - 1 - first], and
-    // transformed sample j stands at sample j q.
-    const auto firstOutside = [&](double f) {
-        int64_t lo = 0, hi = n;  // the first i with f >= the limit at distance (i + 1) dt
-        while (lo < hi) {
-            const int64_t mid = lo + (hi - lo) / 2;
-            const double d = double(mid + 1) * dt;
-            if (f >= kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d)) {
-                hi = mid;
-            } else {
-                lo = mid + 1;
-            }
-        }
-        return lo;
-    };
+    // The cone (ConeFirstOutside): transformed sample j stands at sample j q.
     // Per scale the transformed samples outside the cone, [inside, last], and the step of
     // its coefficients: at least 128 of them across that stretch, so that its mean holds.
     std::vector<int64_t> insides, lasts;
     std::vector<int32_t> steps;
     for (size_t k = 0; k < r.scales.size(); ++k) {
-        const int64_t outside = firstOutside(r.frequencies[k]);
+        const int64_t outside = ConeFirstOutside(r.frequencies[k], n, dt);
         insides.push_back((outside + q - 1) / q);
         lasts.push_back((n - 1 - outside) / q);
         int32_t step = 1;

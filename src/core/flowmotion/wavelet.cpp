@@ -13,6 +13,20 @@
 
 namespace mirel::flowmotion {
 
+int64_t ConeFirstOutside(double f, int64_t n, double dt) {
+    int64_t lo = 0, hi = n;  // the first i with f >= the limit at distance (i + 1) dt
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        const double d = double(mid + 1) * dt;
+        if (f >= kOmega0 * std::numbers::sqrt2 / (2.0 * std::numbers::pi * d)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
 namespace {
 
 // The largest step of any scale.

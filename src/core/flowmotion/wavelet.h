@@ -28,6 +28,11 @@ namespace mirel::flowmotion {
 
 inline constexpr double kOmega0 = 6.0;
 
+// The cone of influence: sample i of a range of n lies outside it for frequencies of at least
+// 6 sqrt 2 / (2 pi d_i), d_i = min(i + 1, n - i) dt. The first sample outside it at frequency
+// f; the samples outside form [first, n - 1 - first] (empty when first > n - 1 - first).
+int64_t ConeFirstOutside(double f, int64_t n, double dt);
+
 // The scales (in samples) for n samples and V voices per octave, smallest first.
 std::vector<double> MorletScales(size_t n, int voices);
 // The frequency (Hz) of scale s at sampling interval dt.
