@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "core/spectral/fft_plans.h"
 
@@ -24,6 +26,37 @@ uint64_t SplitMix64::Below(uint64_t n) {
         if (v < limit) return v % n;
     }
 }
+
+namespace {
+
+// `order` gets the positions of `values` from the smallest value to the largest, equal values
+// in position order: a stable LSD radix sort of the values' bits mapped to unsigned keys of
+// the same order, 11 bits a pass (n log n comparisons cost far more at these lengths).
+void RankOrder(std::span<const double> values, std::vector<uint32_t>& order,
+               std::vector<uint64_t>& keys, std::vector<uint32_t>& scratch) {
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        // Negative values: every bit flipped; others: the sign bit set.
+        keys[i] = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+        order[i] = uint32_t(i);
+    }
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<uint32_t> counts(kBuckets);
+    for (int shift = 0; shift < 64; shift += kBits) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (size_t i = 0; i < n; ++i) ++counts[(keys[order[i]] >> shift) & (kBuckets - 1)];
+        uint32_t total = 0;
+        for (uint32_t& c : counts) total += std::exchange(c, total);
+        for (size_t i = 0; i < n; ++i)
+            scratch[counts[(keys[order[i]] >> shift) & (kBuckets - 1)]++] = order[i];
+        std::swap(order, scratch);
+    }
+}
+
+}  // namespace
 
 IaaftGenerator::IaaftGenerator(std::span<const double> signal, int maxIterations)
     : sorted_(signal.begin(), signal.end()), maxIterations_(maxIterations) {
@@ -46,7 +79,8 @@ Surrogate IaaftGenerator::Make(uint64_t seed, uint64_t index) const {
 
     spectral::RealFftBuffers forward{int32_t(n)};
     spectral::RealInverseFftBuffers inverse{int32_t(n)};
-    std::vector<uint32_t> order(n), previous(n);
+    std::vector<uint32_t> order(n), previous(n), scratch(n);
+    std::vector<uint64_t> keys(n);
     for (s.iterations = 1; s.iterations <= maxIterations_; ++s.iterations) {
         std::copy(s.values.begin(), s.values.end(), forward.In().begin());
         forward.Run();
@@ -60,10 +94,7 @@ Surrogate IaaftGenerator::Make(uint64_t seed, uint64_t index) const {
         inverse.Run();
         const auto shaped = inverse.Out();
         // The values in the ranks of the shaped series (ties in time order).
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&shaped](uint32_t a, uint32_t b) {
-            return shaped[a] < shaped[b] || (shaped[a] == shaped[b] && a < b);
-        });
+        RankOrder(shaped, order, keys, scratch);
         for (size_t r = 0; r < n; ++r) s.values[order[r]] = sorted_[r];
         if (s.iterations > 1 && order == previous) {
             s.converged = true;
