@@ -5,7 +5,7 @@
 set(CORE_LAYERS format model files config timediagram derived protocol spectral statistics spectrum occlusion response
                 flowmotion analysis session summary)
 set(APP_LAYERS widgets charts reports preferences analysis files timediagram help statistics
-               spectrum occlusion flowmotion response shell)
+               spectrum occlusion flowmotion response coherence shell)
 
 set(rank 0)
 foreach(layer IN LISTS CORE_LAYERS)

@@ -124,9 +124,21 @@ def protocol(recording, start=None, end=None, *, phase=None, template=None, find
                 peak_window=peak_window, plateau=plateau, maximum=maximum, occlusion=occlusion)
 
 
+def coherence(recording, start=None, end=None, *, phase=None, with_channel=None, surrogates=None,
+              seed=None, percentile=None, **settings):
+    """Wavelet phase coherence of the analysed channel with with_channel (a name or number
+    from 1; None: the first other channel), tested against IAAFT surrogates of it:
+    frequencies, coherence, threshold and phase (rad, positive when the analysed channel
+    leads) as arrays, bands (name, low_hz, high_hz, coherence, threshold, significant,
+    phase), and first, second: the two signals analysed. The flowmotion settings (voices,
+    band limits, artefact filter) apply."""
+    return _run("coherence", recording, start, end, phase, settings, with_channel=with_channel,
+                surrogates=surrogates, seed=seed, percentile=percentile)
+
+
 # Columns that hold texts, whatever their cells look like.
 _TEXT_COLUMNS = ("file", "phase", "fft_window", "fft_kind", "fft_area", "bands_Hz",
-                 "protocol_template", "protocol_lengths_s", "error")
+                 "protocol_template", "protocol_lengths_s", "coherence_surrogates", "error")
 
 
 def read_summary(source):

@@ -97,6 +97,11 @@ def protocol(recording: Recording, start: _Seconds = ..., end: _Seconds = ..., *
              peak_window: float | None = ..., plateau: float | None = ...,
              maximum: float | None = ..., occlusion: tuple[float, float] | None = ...,
              **settings: _Setting) -> Result: ...
+def coherence(recording: Recording, start: _Seconds = ..., end: _Seconds = ..., *,
+              phase: str | None = ..., channel: str | int | None = ...,
+              with_channel: str | int | None = ..., surrogates: int | None = ...,
+              seed: int | None = ..., percentile: float | None = ...,
+              **settings: _Setting) -> Result: ...
 def read_summary(source: _Path | str) -> pd.DataFrame: ...
 def summary(paths: Iterable[_Path], jobs: int = ...,
             occlusions: _Path | Mapping[str, tuple[float, float]] | None = ..., *,

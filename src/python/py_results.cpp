@@ -250,6 +250,31 @@ struct Fields {
         std::copy(f.scalogram.begin(), f.scalogram.end(), picture.mutable_data());
         d["scalogram"] = picture;
     }
+    void operator()(const flowmotion::CoherenceRun& r) {
+        AddRange(d, r.range);
+        const flowmotion::CoherenceResult& c = r.result;
+        d["with_channel"] = r.with;
+        d["surrogates"] = c.surrogates;
+        d["frequencies"] = Array(c.frequencies);
+        d["coherence"] = Array(c.coherence);
+        d["threshold"] = Array(c.threshold);
+        d["phase"] = Array(c.phase);
+        py::list bands;
+        for (size_t k = 0; k < c.bands.size(); ++k) {
+            py::dict b;
+            b["name"] = flowmotion::BandName(k);
+            b["low_hz"] = c.bands[k].lowHz;
+            b["high_hz"] = c.bands[k].highHz;
+            b["coherence"] = c.bands[k].coherence;
+            b["threshold"] = c.bands[k].threshold;
+            b["significant"] = c.bands[k].significant;
+            b["phase"] = c.bands[k].phase;
+            bands.append(b);
+        }
+        d["bands"] = bands;
+        d["first"] = Array(r.first);
+        d["second"] = Array(r.second);
+    }
     void operator()(const response::ProtocolRun& r) {
         AddRange(d, r.range);
         d["template"] = response::TemplateName(r.result.protocol);

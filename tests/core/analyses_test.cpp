@@ -41,14 +41,24 @@ TEST(Analyses, RowsAreCompleteAndDistinct) {
 }
 
 // 20 minutes at 0.1 s with a 0.1 Hz rhythm, a cuff occlusion from 600 to 700 s and the
-// hyperaemia after it.
+// hyperaemia after it; and a second channel, a pressure at 0.2 s sharing the rhythm.
 std::unique_ptr<model::Recording> Protocol() {
-    return test::MakeRecording(12000, 0.1f, [](int i) {
+    auto rec = test::MakeRecording(12000, 0.1f, [](int i) {
         const double t = i * 0.1;
         if (t >= 600 && t < 700) return 3.0;
         const double rhythm = 50 + 5 * std::sin(2 * 3.14159265358979 * 0.1 * t);
         return t >= 700 ? rhythm + 60 * std::exp(-(t - 700) / 30) : rhythm;
     });
+    model::Channel pressure;
+    pressure.Name = "ABP";
+    pressure.Unit = "mmHg";
+    pressure.Kind = model::ChannelKind::kPressure;
+    pressure.SamplePeriod = 0.2f;
+    for (int i = 0; i < 6000; ++i)
+        pressure.Samples.push_back(float(90 + 3 * std::sin(2 * 3.14159265358979 * 0.1 * i * 0.2)));
+    pressure.SampleCount = 6000;
+    rec->Channels.push_back(std::move(pressure));
+    return rec;
 }
 
 TEST(Analyses, EveryRowRunsWritesAndFillsItsColumnsThroughTheTable) {
@@ -57,6 +67,7 @@ TEST(Analyses, EveryRowRunsWritesAndFillsItsColumnsThroughTheTable) {
     request.settings = RunSettings::Read(config::FactorySettings());
     request.source = "protocol.ldf";
     request.options.Edit<OcclusionOptions>().times = std::pair{600.0, 700.0};
+    request.settings.coherence.surrogates = 19;  // the fewest: the surrogates are not tested here
     for (const AnalysisDescriptor& a : Analyses()) {
         SCOPED_TRACE(a.command);
         std::vector<std::string> notes;

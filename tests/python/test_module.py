@@ -93,8 +93,9 @@ def test_conductance_from_cuff_readings_is_kept_beside_the_recording(tmp_path):
         mirel5.add_conductance(rec, "Flux", "Cuff")
 
 
-def test_runs_equal_the_batch_tools_result_files(real):
+def test_runs_equal_the_batch_tools_result_files(real, tmp_path):
     path = fixture("flowmotion_full_0.1s.ldf")
+    two = two_channels(tmp_path)
     cases = [
         (mirel5.stats(real, 100, 400), ["stats", path, "--from", "100", "--to", "400"]),
         (mirel5.segstats(real, ttest=(1, 2), **{"segments.length": 30}),
@@ -110,6 +111,8 @@ def test_runs_equal_the_batch_tools_result_files(real):
         (mirel5.protocol(real, template="occlusion", occlusion=(2101.1, 2400.3), smooth=20),
          ["protocol", path, "--template", "occlusion", "--occlusion", "2101.1,2400.3",
           "--smooth", "20"]),
+        (mirel5.coherence(mirel5.load(two), with_channel="ABP", surrogates=19),
+         ["coherence", two, "--with", "ABP", "--surrogates", "19"]),
     ]
     for result, args in cases:
         assert result.text() == batch(*args), args[0]

@@ -27,16 +27,6 @@ QCPAxis* Left(QCPAxisRect* r) {
     return r->axis(QCPAxis::atLeft);
 }
 
-void MakeLogarithmic(QCPAxis* axis) {
-    axis->setScaleType(QCPAxis::stLogarithmic);
-    auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
-    ticker->setLogBase(10);
-    ticker->setSubTickCount(8);
-    axis->setTicker(ticker);
-    axis->setNumberFormat(QStringLiteral("gb"));
-    axis->setNumberPrecision(3);
-}
-
 // A horizontal dashed line at frequency `f` of an axis rect whose left axis is the frequency.
 QCPItemStraightLine* LimitLine(QCustomPlot& plot, QCPAxisRect* rect, QCPAxis* x, QCPAxis* y) {
     auto* line = new QCPItemStraightLine(&plot);

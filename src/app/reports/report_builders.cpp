@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "app/charts/ar_chart.h"
+#include "app/charts/coherence_chart.h"
 #include "app/charts/fft_chart.h"
 #include "app/charts/flowmotion_chart.h"
 #include "app/charts/histogram_chart.h"
@@ -443,6 +444,25 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
     return r;
 }
 
+Report CoherenceReport(const session::Session& session, const flowmotion::CoherenceRun& run) {
+    // The window's four plots, then the result file's settings and band table.
+    Report r = Frame(QStringLiteral("COHERENCE"), Q(run.range.name));
+    r.pages[0].elements.push_back(Drawn(
+        [&](QCustomPlot& plot, QCPTextElement& title) {
+            CoherenceChart chart(plot, title);
+            chart.ApplyLook(config::ReadSettings<config::FftLook>(session.config));
+            chart.Draw(run);
+        },
+        100, 540));
+    QStringList lines = Q(flowmotion::CoherenceFileText(run)).split(QStringLiteral("\r\n"));
+    lines = lines.mid(2, lines.indexOf(QStringLiteral(
+                             "  Frequency (Hz)\tCoherence\tThreshold\tExcess\tPhase (rad)")) -
+                             2);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    r.pages[0].elements.push_back(Monospace(lines));
+    return r;
+}
+
 Report ProtocolReport(const session::Session& session, const response::ProtocolRun& run) {
     // The window's chart, then the result file's settings, baseline and tables.
     Report r = Frame(QStringLiteral("PROTOCOL RESPONSE"), Q(run.range.name));
@@ -508,6 +528,9 @@ Report AnalysisReport(const session::Session& session, const analysis::AnalysisR
         }
         Report operator()(const occlusion::OcclusionRun& r) const {
             return OcclusionReport(session, r);
+        }
+        Report operator()(const flowmotion::CoherenceRun& r) const {
+            return CoherenceReport(session, r);
         }
         Report operator()(const response::ProtocolRun& r) const {
             return ProtocolReport(session, r);

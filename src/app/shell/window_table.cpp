@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/coherence/coherence_form.h"
 #include "app/flowmotion/flowmotion_form.h"
 #include "app/occlusion/porh_form.h"
 #include "app/preferences/preference_pages.h"
@@ -41,6 +42,8 @@ constexpr Factory kFactories[] = {
     {AnalysisKind::kFlowmotion, Create<TFlowmotionForm>, kFftPage},
     // The protocol chart takes the time diagram's look, like the occlusion response's.
     {AnalysisKind::kProtocol, Create<TProtocolForm>, kTimeDiagramPage},
+    // The coherence chart takes the FFT spectrum's look, like the flowmotion's.
+    {AnalysisKind::kCoherence, Create<TCoherenceForm>, kFftPage},
 };
 
 using Rows = std::array<AnalysisWindowRow, std::size(kFactories)>;

@@ -25,4 +25,7 @@ void PlaceLegendBelow(QCustomPlot& chart);
 // Lists in the legend only the series that are shown, in the order they were first listed.
 void ListShownSeriesInLegend(QCustomPlot& chart);
 
+// A logarithmic axis with decade ticks, eight sub-ticks and plain numbers ("0.01", "1").
+void MakeLogarithmic(QCPAxis* axis);
+
 }  // namespace mirel::app

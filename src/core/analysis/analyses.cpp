@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/analysis/ar_row.h"
+#include "core/analysis/coherence_row.h"
 #include "core/analysis/fft_row.h"
 #include "core/analysis/flowmotion_row.h"
 #include "core/analysis/histogram_row.h"
@@ -31,7 +32,8 @@ RunSettings RunSettings::Read(const config::ConfigStore& store) {
             ReadSettings<config::ArView>(store),
             ReadSettings<config::ResponseSettings>(store),
             ReadSettings<config::FlowmotionSettings>(store),
-            ReadSettings<config::ProtocolSettings>(store)};
+            ReadSettings<config::ProtocolSettings>(store),
+            ReadSettings<config::CoherenceSettings>(store)};
 }
 
 std::string Cell(double value) {
@@ -51,9 +53,9 @@ std::string BandLimitsText(const config::BandSettings& settings) {
 }
 
 std::span<const AnalysisDescriptor> Analyses() {
-    static const std::array<AnalysisDescriptor, 9> rows = {
+    static const std::array<AnalysisDescriptor, 10> rows = {
         StatisticsRow(), SegmentedRow(),  TrendRow(),      HistogramRow(), FftRow(),
-        ArRow(),         OcclusionRow(), FlowmotionRow(), ProtocolRow()};
+        ArRow(),         OcclusionRow(), FlowmotionRow(), ProtocolRow(),  CoherenceRow()};
     return rows;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/analysis/analysis_kind.h"
 #include "core/config/config_store.h"
+#include "core/flowmotion/coherence_run.h"
 #include "core/flowmotion/flowmotion_run.h"
 #include "core/format/value_sheet.h"
 #include "core/model/recording.h"
@@ -32,7 +33,7 @@ using AnalysisRun =
     std::variant<statistics::StatisticsRun, statistics::SegmentedRun, statistics::TrendRun,
                  statistics::HistogramRun, spectrum::FftRun, spectrum::ArRun,
                  occlusion::OcclusionRun, flowmotion::FlowmotionRun,
-                 response::ProtocolRun>;
+                 response::ProtocolRun, flowmotion::CoherenceRun>;
 
 // The settings the runs read: taken from the store once, then adjusted by the batch tool's
 // options without passing through the store (which would round them to its slots).
@@ -48,6 +49,7 @@ struct RunSettings {
     config::ResponseSettings response;
     config::FlowmotionSettings flowmotion;
     config::ProtocolSettings protocol;
+    config::CoherenceSettings coherence;
 
     static RunSettings Read(const config::ConfigStore& store);
 };

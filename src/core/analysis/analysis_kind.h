@@ -13,7 +13,8 @@ enum class AnalysisKind {
     kFFT,
     kPorh,
     kFlowmotion,
-    kProtocol
+    kProtocol,
+    kCoherence
 };
 
 }  // namespace mirel::analysis

@@ -245,6 +245,12 @@ MIREL_FIELDS(ProtocolSettings, "",  //
              {"protocol.plateau", &ProtocolSettings::plateau},
              {"protocol.maximum", &ProtocolSettings::maximum})
 
+MIREL_FIELDS(CoherenceSettings, "",  //
+             {"coherence.saved", &CoherenceSettings::saved},
+             {"coherence.surrogates", &CoherenceSettings::surrogates},
+             {"coherence.percentile", &CoherenceSettings::percentile},
+             {"coherence.seed", &CoherenceSettings::seed})
+
 MIREL_FIELDS(FlowmotionSettings, "",  //
              {"flowmotion.saved", &FlowmotionSettings::saved},
              {"flowmotion.normalization", &FlowmotionSettings::normalization},
@@ -399,6 +405,7 @@ MIREL_INSTANTIATE(FftLook)
 MIREL_INSTANTIATE(ArLook)
 MIREL_INSTANTIATE(FlowmotionSettings)
 MIREL_INSTANTIATE(ProtocolSettings)
+MIREL_INSTANTIATE(CoherenceSettings)
 
 #undef MIREL_INSTANTIATE
 

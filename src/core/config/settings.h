@@ -202,6 +202,17 @@ struct ProtocolSettings {
     bool saved = true;
 };
 
+// ---- Coherence between two channels ----
+
+struct CoherenceSettings {
+    int surrogates = 100;    // IAAFT surrogates of the second channel
+    double percentile = 95;  // of the surrogates' coherence: the threshold
+    int seed = 1;            // the surrogates' seed
+    // Settings files from before the coherence hold 0 here; reading them gives the factory
+    // values.
+    bool saved = true;
+};
+
 // ---- Looks of the option set in force (colours are toolkit colour values) ----
 
 // What every chart has: panel, gradient, back wall, grid and fonts.

@@ -185,6 +185,12 @@ std::vector<SettingEntry> NamedEntries() {
              "protocol: heating's initial peak within, s"),
         Real(C, 141, "protocol.plateau", 10, 10, 3600, "protocol: heating plateau length, s"),
         Real(C, 142, "protocol.maximum", 10, 10, 3600, "protocol: maximum length, s"),
+        // Coherence. Files written before it hold 0 in "coherence.saved".
+        Flag(C, 143, "coherence.saved", "coherence settings present (0: factory values)"),
+        Int(C, 144, "coherence.surrogates", 19, 1000, "coherence: IAAFT surrogates"),
+        Real(C, 145, "coherence.percentile", 10, 50, 99.9,
+             "coherence: percentile of the surrogates taken as the threshold"),
+        Int(C, 146, "coherence.seed", 0, 2000000000, "coherence: the surrogates' seed"),
 
         // Option slots: the time diagram.
         Colour(1, "td.series_colour", "time diagram series colour"),

@@ -214,11 +214,15 @@ std::vector<SampleSpan> Recording::IncludedRange() const {
 }
 
 EvenSeries RangeSeries(const Recording& rec) {
+    return RangeSeries(rec, rec.Samples);
+}
+
+EvenSeries RangeSeries(const Recording& rec, std::span<const float> samples) {
     EvenSeries s;
     const int64_t first = std::max(rec.RangeFirst, 0);
-    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(rec.Samples.size()) - 1);
+    const int64_t last = std::min<int64_t>(rec.RangeLast, int64_t(samples.size()) - 1);
     const int64_t n = std::max<int64_t>(last - first + 1, 0);
-    s.samples = {rec.Samples.data() + first, size_t(n)};
+    s.samples = {samples.data() + first, size_t(n)};
     const std::vector<SampleSpan> kept = rec.IncludedRange();
     if (n == 0 || (kept.size() == 1 && kept[0].Count() == n)) return s;
     s.bridgedCopy.assign(s.samples.begin(), s.samples.end());

@@ -208,6 +208,8 @@ struct EvenSeries {
     EvenSeries& operator=(const EvenSeries&) = delete;
 };
 EvenSeries RangeSeries(const Recording& rec);
+// The same for other samples on the recording's grid (another channel put on it).
+EvenSeries RangeSeries(const Recording& rec, std::span<const float> samples);
 
 // The samples of the analysis range, kept within the recording.
 SampleSpan AnalysisSpan(const Recording& rec);
