@@ -444,6 +444,19 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
     return r;
 }
 
+namespace {
+
+// A result file's lines for a report page: without its title and range (the frame's and the
+// chart's) and trailing empty lines, tabs as two spaces.
+QStringList ResultFileLines(const std::string& text) {
+    QStringList lines = Q(text).split(QStringLiteral("\r\n")).mid(2);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    for (QString& line : lines) line.replace(QLatin1Char('\t'), QStringLiteral("  "));
+    return lines;
+}
+
+}  // namespace
+
 Report CoherenceReport(const session::Session& session, const flowmotion::CoherenceRun& run) {
     // The window's four plots, then the result file's settings and band table.
     Report r = Frame(QStringLiteral("COHERENCE"), Q(run.range.name));
@@ -454,12 +467,10 @@ Report CoherenceReport(const session::Session& session, const flowmotion::Cohere
             chart.Draw(run);
         },
         100, 540));
-    QStringList lines = Q(flowmotion::CoherenceFileText(run)).split(QStringLiteral("\r\n"));
-    lines = lines.mid(2, lines.indexOf(QStringLiteral(
-                             "  Frequency (Hz)\tCoherence\tThreshold\tExcess\tPhase (rad)")) -
-                             2);
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
-    r.pages[0].elements.push_back(Monospace(lines));
+    // The file's settings and band table, not its line per frequency.
+    const std::string text = flowmotion::CoherenceFileText(run);
+    r.pages[0].elements.push_back(
+        Monospace(ResultFileLines(text.substr(0, text.find("  Frequency (Hz)\t")))));
     return r;
 }
 
@@ -473,11 +484,7 @@ Report ProtocolReport(const session::Session& session, const response::ProtocolR
             chart.Draw(run);
         },
         run.result.pulses.empty() ? 80 : 100));
-    QStringList lines = Q(response::ProtocolFileText(run)).split(QStringLiteral("\r\n"));
-    lines = lines.mid(2);  // the title and the range are the frame's and the chart's
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& line : lines) line.replace(QLatin1Char('\t'), QStringLiteral("  "));
-    r.pages[0].elements.push_back(Monospace(lines));
+    r.pages[0].elements.push_back(Monospace(ResultFileLines(response::ProtocolFileText(run))));
     return r;
 }
 
@@ -492,10 +499,8 @@ Report FlowmotionReport(const session::Session& session, const flowmotion::Flowm
             chart.Draw(run, courses);
         },
         100, 540));
-    QStringList lines = Q(flowmotion::FlowmotionFileText(run, false)).split(QStringLiteral("\r\n"));
-    lines = lines.mid(2);  // the title and the range are the frame's and the chart's
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    r.pages[0].elements.push_back(Monospace(lines));
+    r.pages[0].elements.push_back(
+        Monospace(ResultFileLines(flowmotion::FlowmotionFileText(run, false))));
     return r;
 }
 

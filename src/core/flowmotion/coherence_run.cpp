@@ -98,9 +98,9 @@ std::string CoherenceFileText(const CoherenceRun& run) {
     }
     text += std::string("  ") + eol;
     for (const std::vector<std::string>& row : CoherenceBandRows(r)) {
-        text += " ";
-        for (const std::string& cell : row) text += " " + cell;
-        text += eol;
+        std::string line;
+        for (const std::string& cell : row) line += (line.empty() ? "  " : "\t") + cell;
+        text += line + eol;
     }
     text += std::string("  ") + eol +
             "  Frequency (Hz)\tCoherence\tThreshold\tExcess\tPhase (rad)" + eol;
