@@ -1,0 +1,102 @@
+"""The coherence between two channels against an independent numpy computation written from
+the method's formulas: the analytic Morlet transform of each signal between its mirror images,
+the phase coherence over the times outside the cone of influence, and the phase difference."""
+
+import numpy as np
+import pytest
+
+import mirel5
+
+DT = 0.25
+
+
+def fast_length(n):
+    """The smallest length >= n with no prime factor above 7."""
+    m = n
+    while True:
+        k = m
+        for p in (2, 3, 5, 7):
+            while k % p == 0:
+                k //= p
+        if k == 1:
+            return m
+        m += 1
+
+
+def reference(x, y, dt, voices=10, low=0.0095, high=1.6):
+    n = len(x)
+    m = fast_length(3 * n)
+
+    def spectrum(v):
+        v = v - v.mean()
+        return np.fft.fft(np.concatenate([v[::-1], v, v[::-1]]), m)
+
+    fx, fy = spectrum(np.asarray(x, float)), spectrum(np.asarray(y, float))
+    smallest = (6 + np.sqrt(2 * np.log(2))) / np.pi
+    frequencies, coherence, phase = [], [], []
+    k = 0
+    while smallest * 2 ** (k / voices) <= n / (2 * np.sqrt(2)):
+        s = smallest * 2 ** (k / voices)
+        k += 1
+        f = 6 / (2 * np.pi * s * dt)
+        if not low < f < high:
+            continue
+        j = np.arange(m)
+        psi = np.where((j >= 1) & (j <= m // 2), 2 * np.exp(-0.5 * (s * 2 * np.pi * j / m - 6) ** 2), 0)
+        w1 = np.fft.ifft(fx * psi)[n:2 * n]
+        w2 = np.fft.ifft(fy * psi)[n:2 * n]
+        i = np.arange(n)
+        d = (np.minimum(i + 1, n - i)) * dt
+        outside = f >= 6 * np.sqrt(2) / (2 * np.pi * d)
+        mean = np.mean((w1 / abs(w1) * np.conj(w2 / abs(w2)))[outside]) if outside.any() else np.nan
+        frequencies.append(f)
+        coherence.append(abs(mean))
+        phase.append(np.angle(mean))
+    return np.array(frequencies), np.array(coherence), np.array(phase)
+
+
+def two_probes(path, lag=1.5, seconds=1200):
+    """Two probes sharing a rhythm near 0.1 Hz whose frequency wanders, the second `lag` s
+    late, each with noise of its own."""
+    rng = np.random.default_rng(11)
+    n = int(seconds / DT)
+    shift = int(round(lag / DT))
+    drift = np.zeros(n + shift)
+    for i in range(1, len(drift)):
+        drift[i] = 0.995 * drift[i - 1] + 0.1 * rng.normal()
+    shared = 1.5 * np.sin(np.cumsum(2 * np.pi * (0.1 + 0.02 * np.tanh(drift)) * DT))
+    a = 20 + shared[shift:] + rng.normal(0, 1, n)
+    b = 30 + shared[:n] + rng.normal(0, 1, n)
+    t = (np.arange(n) + 1) * DT
+    np.savetxt(path, np.column_stack([t, a, b]), delimiter=",", fmt="%.6f",
+               header="time,A (PU),B (PU)", comments="")
+    return str(path)
+
+
+def test_coherence_equals_the_numpy_computation(tmp_path):
+    rec = mirel5.load(two_probes(tmp_path / "probes.csv"), channel="A")
+    r = mirel5.coherence(rec, with_channel="B", surrogates=19, seed=3)
+    f, c, phase = reference(r.first, r.second, DT)
+    assert np.allclose(r.frequencies, f, rtol=1e-12)
+    measured = ~np.isnan(c)
+    assert np.array_equal(measured, ~np.isnan(r.coherence))
+    assert np.max(abs(r.coherence[measured] - c[measured])) < 1e-6
+    assert np.max(abs(np.angle(np.exp(1j * (r.phase[measured] - phase[measured]))))) < 1e-5
+    # The first signal leads by 1.5 s: 2 pi 0.1 1.5 rad near 0.1 Hz, significant there.
+    near = np.argmin(abs(r.frequencies - 0.1))
+    assert r.phase[near] == pytest.approx(2 * np.pi * 0.1 * 1.5, abs=0.05)
+    myogenic = r.bands[2]
+    assert myogenic["name"] == "myogenic" and myogenic["significant"]
+
+
+def test_same_seed_same_thresholds_and_a_signal_with_itself(tmp_path):
+    path = two_probes(tmp_path / "probes.csv")
+    rec = mirel5.load(path, channel="A")
+    one = mirel5.coherence(rec, with_channel="B", surrogates=19, seed=8)
+    again = mirel5.coherence(rec, with_channel="B", surrogates=19, seed=8)
+    other = mirel5.coherence(rec, with_channel="B", surrogates=19, seed=9)
+    assert np.array_equal(one.threshold, again.threshold)
+    assert not np.array_equal(one.threshold, other.threshold)
+    itself = mirel5.coherence(rec, with_channel="A", surrogates=19)
+    measured = ~np.isnan(itself.coherence)
+    assert np.allclose(itself.coherence[measured], 1, atol=1e-6)
