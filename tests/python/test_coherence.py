@@ -100,3 +100,25 @@ def test_same_seed_same_thresholds_and_a_signal_with_itself(tmp_path):
     itself = mirel5.coherence(rec, with_channel="A", surrogates=19)
     measured = ~np.isnan(itself.coherence)
     assert np.allclose(itself.coherence[measured], 1, atol=1e-6)
+
+
+def test_independent_noise_is_rarely_significant(tmp_path):
+    """Two independent noises with a flux-like spectrum (integrated, then high-passed): at the
+    95th percentile of 19 surrogates, at most 1 band in 20 pairs x 5 bands is significant."""
+    rng = np.random.default_rng(21)
+    n = int(1200 / DT)
+    columns = [(np.arange(n) + 1) * DT]
+    for _ in range(40):
+        walk = np.cumsum(rng.normal(0, 1, n))
+        columns.append(20 + walk - np.convolve(walk, np.ones(240) / 240, mode="same"))
+    path = tmp_path / "noise.csv"
+    header = "time," + ",".join(f"N{k} (PU)" for k in range(40))
+    np.savetxt(path, np.column_stack(columns), delimiter=",", fmt="%.5f", header=header,
+               comments="")
+    significant = 0
+    rec = mirel5.load(str(path))
+    for pair in range(20):
+        r = mirel5.coherence(rec, channel=f"N{2 * pair}", with_channel=f"N{2 * pair + 1}",
+                             surrogates=19, seed=pair)
+        significant += sum(b["significant"] for b in r.bands)
+    assert significant <= 1
