@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/model/errors.h"
+#include "core/model/moving_mean.h"
 
 namespace mirel::derived {
 
@@ -14,20 +15,6 @@ constexpr double kSlopeShare = 0.4;          // of the 98th percentile of the sl
 constexpr double kRefractorySeconds = 0.25;  // 240 beats a minute at most
 constexpr double kFootSeconds = 0.3;         // the foot lies this far before the upstroke at most
 
-// The moving mean over `width` samples (odd), the ends over what there is.
-std::vector<double> MovingMean(std::span<const float> x, int64_t width) {
-    const auto n = int64_t(x.size());
-    std::vector<double> prefix(size_t(n + 1), 0.0);
-    for (int64_t i = 0; i < n; ++i) prefix[size_t(i + 1)] = prefix[size_t(i)] + x[size_t(i)];
-    std::vector<double> out(static_cast<size_t>(n));
-    const int64_t half = width / 2;
-    for (int64_t i = 0; i < n; ++i) {
-        const int64_t a = std::max<int64_t>(0, i - half), b = std::min(n, i + half + 1);
-        out[size_t(i)] = (prefix[size_t(b)] - prefix[size_t(a)]) / double(b - a);
-    }
-    return out;
-}
-
 }  // namespace
 
 BeatMeans MeanPressureOfBeats(std::span<const float> pressure, double dt) {
@@ -37,7 +24,8 @@ BeatMeans MeanPressureOfBeats(std::span<const float> pressure, double dt) {
     const auto samples = [dt](double seconds) {
         return std::max<int64_t>(1, int64_t(std::llround(seconds / dt)));
     };
-    const std::vector<double> smooth = MovingMean(pressure, 2 * (samples(kSmoothSeconds) / 2) + 1);
+    const std::vector<double> smooth =
+        model::MovingMean(pressure, 2 * (samples(kSmoothSeconds) / 2) + 1);
     std::vector<double> slope(size_t(n), 0.0);
     for (int64_t i = 1; i + 1 < n; ++i)
         slope[size_t(i)] = (smooth[size_t(i + 1)] - smooth[size_t(i - 1)]) / (2.0 * dt);

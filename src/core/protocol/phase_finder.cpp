@@ -7,7 +7,7 @@
 
 #include "core/format/number_format.h"
 #include "core/model/errors.h"
-#include "core/protocol/smoothing.h"
+#include "core/model/moving_mean.h"
 
 namespace mirel::protocol {
 
@@ -67,7 +67,7 @@ std::vector<model::Event> FindHeatingSteps(std::span<const float> temperature, d
     std::vector<model::Event> phases;
     const auto n = int64_t(temperature.size());
     if (n < 2 || !(dt > 0)) return phases;
-    const std::vector<double> m = MovingMean(temperature, std::llround(f.smooth / dt));
+    const std::vector<double> m = model::MovingMean(temperature, std::llround(f.smooth / dt));
     const int64_t hold = std::clamp<int64_t>(std::llround(f.hold / dt), 1, n);
     double level = 0;
     for (int64_t i = 0; i < hold; ++i) level += m[size_t(i)];

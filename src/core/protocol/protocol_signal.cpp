@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/protocol/smoothing.h"
+#include "core/model/moving_mean.h"
 
 namespace mirel::protocol {
 
@@ -74,8 +74,8 @@ std::vector<double> ProtocolSignal::MovingMeans(model::SampleSpan span) const {
     if (span.Count() <= 0) return {};
     const std::span<const float> stretch =
         values_.subspan(size_t(span.first), size_t(span.Count()));
-    if (included_.empty()) return MovingMean(stretch, smoothWidth_);
-    return MovingMean(
+    if (included_.empty()) return model::MovingMean(stretch, smoothWidth_);
+    return model::MovingMean(
         stretch, smoothWidth_,
         std::span<const uint8_t>(included_).subspan(size_t(span.first), size_t(span.Count())));
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The moving mean the protocol measures read peaks and levels from.
+// The centred moving mean: the protocol measures read peaks and levels from it, the beat
+// finder smooths a pressure with it.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-namespace mirel::protocol {
+namespace mirel::model {
 
 // The centred moving mean of `values` over `width` samples (at least 1; an even width takes
 // one sample more after the centre than before). Near the ends the window is cut to the
@@ -14,4 +15,4 @@ namespace mirel::protocol {
 std::vector<double> MovingMean(std::span<const float> values, int64_t width,
                                std::span<const uint8_t> included = {});
 
-}  // namespace mirel::protocol
+}  // namespace mirel::model

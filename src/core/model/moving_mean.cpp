@@ -1,10 +1,10 @@
-#include "core/protocol/smoothing.h"
+#include "core/model/moving_mean.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-namespace mirel::protocol {
+namespace mirel::model {
 
 std::vector<double> MovingMean(std::span<const float> values, int64_t width,
                                std::span<const uint8_t> included) {
@@ -30,4 +30,4 @@ std::vector<double> MovingMean(std::span<const float> values, int64_t width,
     return mean;
 }
 
-}  // namespace mirel::protocol
+}  // namespace mirel::model
