@@ -227,7 +227,8 @@ void BindRecording(py::module_& m) {
             }
         },
         py::arg("recording"), py::arg("flux"), py::arg("pressure"), py::arg("keep") = false,
-        R"(Adds the conductance FLUX/MAP (in PU/mmHg) as a channel and returns its name.
+        R"(Adds the conductance FLUX/MAP as a channel and returns its name; its unit is the
+flux's per the pressure's.
 
 flux: the flux channel, by name or number from 1.
 pressure: a continuous arterial pressure channel (the mean of each beat), a channel of mean

@@ -209,7 +209,7 @@ struct Fields {
     void operator()(const occlusion::OcclusionRun& r) {
         AddRange(d, r.range);
         py::dict units;
-        for (const occlusion::Measure& m : occlusion::Measures(r.result)) {
+        for (const occlusion::Measure& m : occlusion::Measures(r)) {
             d[py::str(m.key)] = m.value;
             units[py::str(m.key)] = m.unit;
         }

@@ -94,7 +94,7 @@ TEST(Porh, FileLinesInTheirOrderAndNotComputedValues) {
               0u)
         << text;
     size_t at = 0;
-    for (const Measure& m : Measures(run.result)) {
+    for (const Measure& m : Measures(run)) {
         const size_t found = text.find(std::string("  ") + m.name + " = ", at);
         ASSERT_NE(found, std::string::npos) << m.name;
         at = found;

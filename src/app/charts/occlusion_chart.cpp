@@ -14,7 +14,6 @@ namespace mirel::app {
 OcclusionChart::OcclusionChart(QCustomPlot& plot, QCPTextElement& title)
     : plot_(plot), title_(title) {
     plot.xAxis->setLabel(QStringLiteral("Time (s)"));
-    plot.yAxis->setLabel(QStringLiteral("Perfusion (PU)"));
     const QColor shades[] = {QColor(120, 170, 230, 45), QColor(120, 120, 120, 45),
                              QColor(230, 120, 100, 40)};
     for (size_t i = 0; i < phases_.size(); ++i) {
@@ -47,6 +46,11 @@ void OcclusionChart::ApplyLook(const config::TimeDiagramLook& look) {
 void OcclusionChart::Draw(const occlusion::OcclusionRun& run) {
     const occlusion::PorhResult& r = run.result;
     excluded_.Show(run.range.exclusions.listed);
+    // The analysed channel and its unit; a recording of one channel holds a perfusion.
+    const std::string unit = model::DisplayUnit(run.range.unit);
+    plot_.yAxis->setLabel(QString::fromStdString(
+        run.range.channel.empty() ? "Perfusion (" + unit + ")"
+                                  : model::ChannelCaption(run.range.channel, unit)));
     QVector<double> t(r.smoothTimes.begin(), r.smoothTimes.end());
     QVector<double> m(r.smoothValues.begin(), r.smoothValues.end());
     signal_->setData(t, m, true);

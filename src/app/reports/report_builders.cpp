@@ -432,12 +432,12 @@ Report OcclusionReport(const session::Session& session, const occlusion::Occlusi
         },
         90));
     ValueBlock values{QString(), {{}, {}}};
-    const auto measures = occlusion::Measures(run.result);
+    const auto measures = occlusion::Measures(run);
     for (size_t i = 0; i < measures.size(); ++i) {
         const auto& m = measures[i];
         values.columns[i < 8 ? 0 : 1].push_back({QString::fromLatin1(m.name),
                                                  Number(m.value, run.decimals.decimalsExtended),
-                                                 QString::fromLatin1(m.unit)});
+                                                 QString::fromStdString(m.unit)});
     }
     p.elements.push_back(values);
     AddRangeEvents(r, run.range, false);

@@ -82,7 +82,7 @@ std::vector<std::string> Cells(const AnalysisRun* run, const RunSettings&) {
     if (!run) return std::vector<std::string>(std::size(kColumns));
     const auto& o = std::get<occlusion::OcclusionRun>(*run);
     std::vector<std::string> c = {Cell(o.result.t1), Cell(o.result.t2)};
-    for (const occlusion::Measure& m : occlusion::Measures(o.result)) c.push_back(Cell(m.value));
+    for (const occlusion::Measure& m : occlusion::Measures(o)) c.push_back(Cell(m.value));
     return c;
 }
 

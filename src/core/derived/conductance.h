@@ -1,8 +1,8 @@
 #pragma once
 // Conductance: a flux channel divided by the mean arterial pressure on the flux's own grid,
-// a derived channel "FLUX/MAP" in PU/mmHg. The mean pressure comes from a continuous
-// arterial pressure (the mean of each beat), from a channel that holds it already, or from a
-// table of cuff readings.
+// a derived channel "FLUX/MAP" in the flux's unit per the pressure's. The mean pressure comes from
+// a continuous arterial pressure (the mean of each beat), from a channel that holds it already, or
+// from a table of cuff readings.
 
 #include <string>
 #include <string_view>
@@ -21,8 +21,8 @@ bool HoldsMeanPressure(const model::Channel& channel);
 inline constexpr std::string_view kCuffPrefix = "cuff:";
 
 // The conductance of the recording's channel number `flux` (from 0) over `pressure` (as
-// AddConductance takes it) on the flux's grid, without adding it; `unit` gets its unit
-// ("PU/mmHg"). Throws Error as AddConductance does.
+// AddConductance takes it) on the flux's grid, without adding it; `unit` gets its unit, the
+// flux's over the pressure's. Throws Error as AddConductance does.
 std::vector<float> ConductanceSamples(const model::Recording& rec, int32_t flux,
                                       const std::string& pressure, std::vector<std::string>& notes,
                                       std::string& unit);

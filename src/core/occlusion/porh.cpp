@@ -194,22 +194,24 @@ OcclusionRun RunOcclusionResponse(const model::Recording& rec, const config::Res
     return run;
 }
 
-std::vector<Measure> Measures(const PorhResult& r) {
-    return {{"baseline", "Baseline flux", "PU", r.baseline},
-            {"baseline_sd", "Baseline SD", "PU", r.baselineSd},
-            {"zero", "Biological zero", "PU", r.biologicalZero},
-            {"occlusion_min", "Occlusion minimum", "PU", r.occlusionMinimum},
-            {"peak", "Peak flux", "PU", r.peak},
+std::vector<Measure> Measures(const OcclusionRun& run) {
+    const PorhResult& r = run.result;
+    const std::string u = model::DisplayUnit(run.range.unit);
+    return {{"baseline", "Baseline flux", u, r.baseline},
+            {"baseline_sd", "Baseline SD", u, r.baselineSd},
+            {"zero", "Biological zero", u, r.biologicalZero},
+            {"occlusion_min", "Occlusion minimum", u, r.occlusionMinimum},
+            {"peak", "Peak flux", u, r.peak},
             {"time_to_peak", "Time to peak", "s", r.timeToPeak},
             {"ratio", "Peak/baseline", "", r.ratio},
             {"porh", "PORH %", "%", r.porhPercent},
-            {"peak_zero", "Peak - biological zero", "PU", r.peakMinusZero},
-            {"baseline_zero", "Baseline - biological zero", "PU", r.baselineMinusZero},
+            {"peak_zero", "Peak - biological zero", u, r.peakMinusZero},
+            {"baseline_zero", "Baseline - biological zero", u, r.baselineMinusZero},
             {"half_rise", "Half-rise time", "s", r.halfRise},
             {"half_recovery", "Half-recovery time", "s", r.halfRecovery},
             {"duration", "Hyperaemia duration", "s", r.hyperaemiaDuration},
-            {"area", "Hyperaemic area", "PU*s", r.area},
-            {"debt", "Occlusion debt", "PU*s", r.debt},
+            {"area", "Hyperaemic area", u + "*s", r.area},
+            {"debt", "Occlusion debt", u + "*s", r.debt},
             {"repayment", "Repayment", "", r.repayment}};
 }
 
@@ -237,9 +239,9 @@ std::string OcclusionFileText(const OcclusionRun& run, char separator) {
     for (const auto& [name, value] : settings)
         text += std::string("  ") + name + " = " + general(value) + " s" + eol;
     text += std::string("  ") + eol;
-    for (const Measure& m : Measures(r)) {
+    for (const Measure& m : Measures(run)) {
         text += std::string("  ") + m.name + " = " + format::FormatFixed(m.value, x) +
-                (*m.unit ? std::string(" ") + m.unit : std::string()) + eol;
+                (m.unit.empty() ? std::string() : " " + m.unit) + eol;
     }
     for (const std::string& warning : run.warnings) text += "  Note: " + warning + eol;
     return text;
@@ -247,7 +249,7 @@ std::string OcclusionFileText(const OcclusionRun& run, char separator) {
 
 format::ValueSheet OcclusionSheet(const OcclusionRun& run) {
     format::ValueSheet sheet;
-    for (const Measure& m : Measures(run.result))
+    for (const Measure& m : Measures(run))
         sheet.Add(m.key, m.name, m.unit,
                   format::FormatFixed(m.value, run.decimals.decimalsExtended));
     return sheet;

@@ -51,13 +51,14 @@ OcclusionRun RunOcclusionResponse(const model::Recording& rec, const config::Res
                                   const config::StatisticsSettings& decimals, double t1, double t2);
 
 // The measures in file order: key, name, unit and value.
+// The unit is the analysed channel's ("PU" for every perfusion unit), with s, % or none.
 struct Measure {
     const char* key;
     const char* name;
-    const char* unit;
+    std::string unit;
     double value;
 };
-std::vector<Measure> Measures(const PorhResult& r);
+std::vector<Measure> Measures(const OcclusionRun& run);
 
 // The result file: CR LF, the header of the other result files, the settings, then one
 // line "  Name = value unit" per measure with the extended decimal places.

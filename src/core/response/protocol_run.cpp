@@ -387,7 +387,7 @@ std::vector<MeasureTable> MeasureTables(const ProtocolRun& run) {
     }
     if (r.occlusion) {
         MeasureTable t{"Occlusion response", {{"value", "Value", ""}}, {}};
-        for (const occlusion::Measure& m : occlusion::Measures(r.occlusion->result))
+        for (const occlusion::Measure& m : occlusion::Measures(*r.occlusion))
             t.rows.push_back({m.key, m.name, m.unit, {m.value}});
         tables.push_back(std::move(t));
     }
@@ -416,7 +416,7 @@ std::vector<std::string> StudyColumns(ProtocolTemplate t) {
                     "protocol_peak_max_charge_mC", "protocol_area_total"};
         case ProtocolTemplate::kOcclusion: {
             std::vector<std::string> c = {"protocol_t1_s", "protocol_t2_s"};
-            for (const occlusion::Measure& m : occlusion::Measures({}))
+            for (const occlusion::Measure& m : occlusion::Measures(occlusion::OcclusionRun{}))
                 c.push_back(std::string("protocol_") + m.key);
             return c;
         }
@@ -471,7 +471,8 @@ std::vector<double> StudyValues(const ProtocolRun& run) {
         case ProtocolTemplate::kOcclusion: {
             const occlusion::PorhResult& p = r.occlusion->result;
             std::vector<double> v = {p.t1, p.t2};
-            for (const occlusion::Measure& m : occlusion::Measures(p)) v.push_back(m.value);
+            for (const occlusion::Measure& m : occlusion::Measures(*r.occlusion))
+                v.push_back(m.value);
             return v;
         }
         default: {
