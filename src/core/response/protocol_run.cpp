@@ -196,6 +196,10 @@ void KeepPicture(const protocol::ProtocolSignal& x, const model::Recording& rec,
     r.highValues = std::move(thin.highs);
 }
 
+// A table's texts: its header row ("Measure" and each column's name with its unit), then a
+// row per measure.
+std::vector<std::vector<std::string>> TableTexts(const MeasureTable& t, int decimals);
+
 std::string Value(double v, int decimals) {
     return format::FormatFixed(v, decimals);
 }
@@ -206,6 +210,19 @@ std::string CellText(const MeasureColumn& column, const MeasureRow& row, double 
     std::string text = Value(v, column.unit == "s" ? 3 : decimals);
     if (column.unit.empty() && !row.unit.empty() && std::isfinite(v)) text += " " + row.unit;
     return text;
+}
+
+std::vector<std::vector<std::string>> TableTexts(const MeasureTable& t, int decimals) {
+    std::vector<std::vector<std::string>> rows(1, {"Measure"});
+    for (const MeasureColumn& c : t.columns)
+        rows.front().push_back(c.name + (c.unit.empty() ? "" : " (" + c.unit + ")"));
+    for (const MeasureRow& row : t.rows) {
+        std::vector<std::string> cells = {row.label};
+        for (size_t k = 0; k < row.values.size(); ++k)
+            cells.push_back(CellText(t.columns[k], row, row.values[k], decimals));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 }  // namespace
@@ -427,30 +444,48 @@ std::vector<std::string> StudyColumns(ProtocolTemplate t) {
     }
 }
 
+namespace {
+
+// The value of table `title`, row `row`, column `column`; NaN where there is none.
+double TableValue(const std::vector<MeasureTable>& tables, std::string_view title,
+                  std::string_view row, std::string_view column) {
+    for (const MeasureTable& t : tables) {
+        if (t.title != title) continue;
+        for (size_t k = 0; k < t.columns.size(); ++k) {
+            if (t.columns[k].key != column) continue;
+            for (const MeasureRow& r : t.rows) {
+                if (r.key == row) return r.values[k];
+            }
+        }
+    }
+    return kNaN;
+}
+
+}  // namespace
+
 std::vector<double> StudyValues(const ProtocolRun& run) {
     const ProtocolResult& r = run.result;
     const double baseline = r.baseline.level.mean;
     switch (r.protocol) {
         case ProtocolTemplate::kHeating: {
-            const protocol::HeatingMeasures& h = *r.heating;
+            // The tables' cells: the conductance's are NaN when it has no table.
+            const std::vector<MeasureTable> tables = MeasureTables(run);
+            const auto cell = [&tables](const char* title, const char* row, const char* column) {
+                return TableValue(tables, title, row, column);
+            };
             std::vector<double> v = {baseline,
-                                     h.peak.value,
-                                     h.peak.time - h.heatingStart,
-                                     h.nadir.value,
-                                     h.nadir.time - h.heatingStart,
-                                     h.plateau,
-                                     h.maximum};
-            for (const double m : {h.baseline, h.peak.value, h.nadir.value, h.plateau})
-                v.push_back(h.PercentOfMaximum(m));
-            if (const auto& c = r.heatingConductance) {
-                for (const double m :
-                     {c->baseline, c->peak.value, c->nadir.value, c->plateau, c->maximum})
-                    v.push_back(m);
-                for (const double m : {c->baseline, c->peak.value, c->nadir.value, c->plateau})
-                    v.push_back(c->PercentOfMaximum(m));
-            } else {
-                v.resize(v.size() + 9, kNaN);
-            }
+                                     cell("Heating", "peak", "value"),
+                                     cell("Heating", "peak", "time"),
+                                     cell("Heating", "nadir", "value"),
+                                     cell("Heating", "nadir", "time"),
+                                     cell("Heating", "plateau", "value"),
+                                     cell("Heating", "max", "value")};
+            for (const char* m : {"baseline", "peak", "nadir", "plateau"})
+                v.push_back(cell("Heating", m, "pct_max"));
+            for (const char* m : {"baseline", "peak", "nadir", "plateau", "max"})
+                v.push_back(cell("Heating, conductance", m, "value"));
+            for (const char* m : {"baseline", "peak", "nadir", "plateau"})
+                v.push_back(cell("Heating, conductance", m, "pct_max"));
             return v;
         }
         case ProtocolTemplate::kIontophoresis: {
@@ -507,15 +542,11 @@ std::string ProtocolFileText(const ProtocolRun& run) {
             r.baseline.source + ", " + format::FormatMicro(r.baseline.from) + " to " +
             format::FormatMicro(r.baseline.to) + " s)" + eol;
     for (const MeasureTable& t : MeasureTables(run)) {
-        text += std::string("  ") + eol + "  " + t.title + eol + "  Measure";
-        for (const MeasureColumn& c : t.columns)
-            text += "\t" + c.name + (c.unit.empty() ? "" : " (" + c.unit + ")");
-        text += eol;
-        for (const MeasureRow& row : t.rows) {
-            text += "  " + row.label;
-            for (size_t k = 0; k < row.values.size(); ++k)
-                text += "\t" + CellText(t.columns[k], row, row.values[k], x);
-            text += eol;
+        text += std::string("  ") + eol + "  " + t.title + eol;
+        for (const std::vector<std::string>& row : TableTexts(t, x)) {
+            std::string line;
+            for (const std::string& cell : row) line += (line.empty() ? "  " : "\t") + cell;
+            text += line + eol;
         }
     }
     for (const std::string& note : run.notes) text += "  Note: " + note + eol;
@@ -526,16 +557,9 @@ std::vector<std::vector<std::string>> MeasureGridRows(const ProtocolRun& run) {
     const int x = run.decimals.decimalsExtended;
     std::vector<std::vector<std::string>> rows;
     for (const MeasureTable& t : MeasureTables(run)) {
-        std::vector<std::string> head = {rows.empty() ? "Measure" : t.title};
-        for (const MeasureColumn& c : t.columns)
-            head.push_back(c.name + (c.unit.empty() ? "" : " (" + c.unit + ")"));
-        rows.push_back(std::move(head));
-        for (const MeasureRow& row : t.rows) {
-            std::vector<std::string> cells = {row.label};
-            for (size_t k = 0; k < row.values.size(); ++k)
-                cells.push_back(CellText(t.columns[k], row, row.values[k], x));
-            rows.push_back(std::move(cells));
-        }
+        std::vector<std::vector<std::string>> texts = TableTexts(t, x);
+        if (!rows.empty()) texts.front().front() = t.title;  // the grid's one header is the first
+        rows.insert(rows.end(), texts.begin(), texts.end());
     }
     return rows;
 }
