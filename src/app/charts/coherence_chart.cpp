@@ -16,13 +16,6 @@ namespace {
 
 constexpr size_t kPoints = 4000;  // the strips' points at most
 
-QCPAxis* Bottom(QCPAxisRect* r) {
-    return r->axis(QCPAxis::atBottom);
-}
-QCPAxis* Left(QCPAxisRect* r) {
-    return r->axis(QCPAxis::atLeft);
-}
-
 }  // namespace
 
 CoherenceChart::CoherenceChart(QCustomPlot& plot, QCPTextElement& title)

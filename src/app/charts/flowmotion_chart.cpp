@@ -20,13 +20,6 @@ constexpr int64_t kSignalColumns = 2000;
 // The colour scale spans this many decades below the largest power.
 constexpr double kColourDecades = 3.0;
 
-QCPAxis* Bottom(QCPAxisRect* r) {
-    return r->axis(QCPAxis::atBottom);
-}
-QCPAxis* Left(QCPAxisRect* r) {
-    return r->axis(QCPAxis::atLeft);
-}
-
 // A horizontal dashed line at frequency `f` of an axis rect whose left axis is the frequency.
 QCPItemStraightLine* LimitLine(QCustomPlot& plot, QCPAxisRect* rect, QCPAxis* x, QCPAxis* y) {
     auto* line = new QCPItemStraightLine(&plot);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/widgets/chart_look.h"
+#include "app/widgets/charts.h"
 #include "app/widgets/colours.h"
 #include "core/format/number_format.h"
 
@@ -106,13 +107,13 @@ void ProtocolChart::ShowDoseResponse(const std::vector<protocol::PulseMeasures>&
         doses_ = new QCPAxisRect(&plot_);
         plot_.plotLayout()->addElement(plot_.plotLayout()->rowCount(), 0, doses_);
         plot_.plotLayout()->setRowStretchFactor(plot_.plotLayout()->rowCount() - 1, 0.45);
-        doses_->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Cumulative charge (mC)"));
-        doseCurve_ = plot_.addGraph(doses_->axis(QCPAxis::atBottom), doses_->axis(QCPAxis::atLeft));
+        Bottom(doses_)->setLabel(QStringLiteral("Cumulative charge (mC)"));
+        doseCurve_ = plot_.addGraph(Bottom(doses_), Left(doses_));
         doseCurve_->setPen(QPen(QColor(200, 50, 40), 2));
         doseCurve_->setScatterStyle(
             QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(200, 50, 40), 7));
     }
-    doses_->axis(QCPAxis::atLeft)->setLabel(Q("Peak (" + unit + ")"));
+    Left(doses_)->setLabel(Q("Peak (" + unit + ")"));
     QVector<double> charge, peak;
     for (const protocol::PulseMeasures& p : pulses) {
         if (!std::isfinite(p.cumulative)) continue;
@@ -121,10 +122,10 @@ void ProtocolChart::ShowDoseResponse(const std::vector<protocol::PulseMeasures>&
     }
     doseCurve_->setData(charge, peak, true);
     doseCurve_->rescaleAxes();
-    const QCPRange y = doses_->axis(QCPAxis::atLeft)->range();
-    doses_->axis(QCPAxis::atLeft)->setRange(std::min(0.0, y.lower), y.upper * 1.1);
-    const QCPRange x = doses_->axis(QCPAxis::atBottom)->range();
-    doses_->axis(QCPAxis::atBottom)->setRange(0, x.upper * 1.05 + 1e-9);
+    const QCPRange y = Left(doses_)->range();
+    Left(doses_)->setRange(std::min(0.0, y.lower), y.upper * 1.1);
+    const QCPRange x = Bottom(doses_)->range();
+    Bottom(doses_)->setRange(0, x.upper * 1.05 + 1e-9);
 }
 
 void ProtocolChart::Draw(const response::ProtocolRun& run) {

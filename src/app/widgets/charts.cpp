@@ -100,4 +100,12 @@ void MakeLogarithmic(QCPAxis* axis) {
     axis->setNumberPrecision(3);
 }
 
+QCPAxis* Bottom(QCPAxisRect* rect) {
+    return rect->axis(QCPAxis::atBottom);
+}
+
+QCPAxis* Left(QCPAxisRect* rect) {
+    return rect->axis(QCPAxis::atLeft);
+}
+
 }  // namespace mirel::app

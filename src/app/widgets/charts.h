@@ -28,4 +28,8 @@ void ListShownSeriesInLegend(QCustomPlot& chart);
 // A logarithmic axis with decade ticks, eight sub-ticks and plain numbers ("0.01", "1").
 void MakeLogarithmic(QCPAxis* axis);
 
+// The bottom and left axes of an axis rect (the plots of a chart of several).
+QCPAxis* Bottom(QCPAxisRect* rect);
+QCPAxis* Left(QCPAxisRect* rect);
+
 }  // namespace mirel::app
