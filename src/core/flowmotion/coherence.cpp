@@ -31,6 +31,12 @@ struct Frame {
     std::vector<int64_t> insides, lasts;
 };
 
+// v / |v|: the phase alone; 0 where the transform is 0.
+Complex UnitPhasor(Complex v) {
+    const double a = std::abs(v);
+    return a > 0 ? v / a : Complex();
+}
+
 // The spectrum of a series' extension: mean removed, between its mirror images, zero-padded.
 void ExtensionSpectrum(std::span<const double> y, const Frame& f, spectral::RealFftBuffers& fft) {
     double mean = 0;
@@ -70,10 +76,8 @@ std::vector<Complex> PhaseSums(std::span<const Complex> spectrum, const Frame& f
         const std::span<const Complex> w = inverse.Out();
         Complex sum;
         for (int64_t i = f.insides[k]; i <= f.lasts[k]; ++i) {
-            const Complex v = w[size_t(f.n + i)];
-            const double a = std::abs(v);
-            if (!(a > 0)) continue;
-            sum += Complex(first[k][size_t(i - f.insides[k])]) * std::conj(v) / a;
+            sum += Complex(first[k][size_t(i - f.insides[k])]) *
+                   std::conj(UnitPhasor(w[size_t(f.n + i)]));
         }
         sums[k] = sum;
     }
@@ -128,12 +132,9 @@ CoherenceResult AnalyzeCoherence(std::span<const double> x, std::span<const doub
             ScaleCoefficientsOf(fft.Out(), f, k, inverse);
             const std::span<const Complex> w = inverse.Out();
             first[k].resize(size_t(f.lasts[k] - f.insides[k] + 1));
-            for (int64_t i = f.insides[k]; i <= f.lasts[k]; ++i) {
-                const Complex v = w[size_t(f.n + i)];
-                const double a = std::abs(v);
+            for (int64_t i = f.insides[k]; i <= f.lasts[k]; ++i)
                 first[k][size_t(i - f.insides[k])] =
-                    a > 0 ? std::complex<float>(v / a) : std::complex<float>();
-            }
+                    std::complex<float>(UnitPhasor(w[size_t(f.n + i)]));
         }
     }
     const auto coherenceOf = [&](const std::vector<Complex>& sums, size_t k) {

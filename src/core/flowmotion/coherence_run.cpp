@@ -44,12 +44,16 @@ CoherenceRun RunCoherence(const model::Recording& rec, const std::string& with,
     const model::Channel& other = rec.Channels[size_t(*k)];
     run.with = other.Name;
     run.withUnit = model::DisplayUnit(other.Unit);
-    const std::vector<float> onGrid =
-        *k == rec.AnalysedChannel ? rec.Samples
-                                  : model::OnGrid(rec.ChannelSamples(*k), other.SamplePeriod,
-                                                  rec.SamplePeriod, int64_t(rec.Samples.size()));
     run.first = Prepared(rec, rec.Samples, settings, run.artefactShares[0]);
-    run.second = Prepared(rec, onGrid, settings, run.artefactShares[1]);
+    if (*k == rec.AnalysedChannel) {  // the channel with itself
+        run.second = run.first;
+        run.artefactShares[1] = run.artefactShares[0];
+    } else {
+        run.second = Prepared(rec,
+                              model::OnGrid(rec.ChannelSamples(*k), other.SamplePeriod,
+                                            rec.SamplePeriod, int64_t(rec.Samples.size())),
+                              settings, run.artefactShares[1]);
+    }
     CoherenceOptions o;
     o.surrogates = coherence.surrogates;
     o.percentile = coherence.percentile;
