@@ -53,6 +53,9 @@ std::string ChannelCaption(const Channel& channel);
 // `text` in lower case (ASCII letters).
 std::string LowerCase(std::string_view text);
 
+// Whether two texts are equal in any case (ASCII letters).
+bool SameText(std::string_view a, std::string_view b);
+
 // Whether one of `words` (lower case) is a whole word of `name` in any case: letters and
 // digits between other characters.
 bool NameHasWord(std::string_view name, std::initializer_list<const char*> words);

@@ -5,20 +5,9 @@
 #include <cmath>
 
 #include "core/format/number_format.h"
+#include "core/model/channels.h"
 
 namespace mirel::model {
-
-namespace {
-
-// Whether two texts are equal in any case (ASCII letters).
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 const char* EventKindName(EventKind kind) {
     switch (kind) {

@@ -16,7 +16,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool StartsWith(std::string_view label, std::string_view word) {
-    return model::LowerCase(label.substr(0, word.size())) == word;
+    return model::SameText(label.substr(0, word.size()), word);
 }
 
 // The number just before "mC" at or after `from`, as "0.1 mC" or "0.1mC".
@@ -70,7 +70,7 @@ std::optional<double> LabelCumulativeCharge(std::string_view label) {
 }
 
 bool IsBaselinePhase(std::string_view label) {
-    return model::LowerCase(label) == "baseline";
+    return model::SameText(label, "baseline");
 }
 
 std::vector<model::Event> PhasesOf(const std::vector<model::Event>& events) {

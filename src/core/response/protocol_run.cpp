@@ -28,7 +28,7 @@ bool Wanted(ProtocolTemplate t, const Event& e) {
         case ProtocolTemplate::kIontophoresis:
             return protocol::IsPulsePhase(e.label);
         case ProtocolTemplate::kOcclusion:
-            return model::LowerCase(e.label) == "occlusion";
+            return model::SameText(e.label, "occlusion");
         default:
             return true;
     }
@@ -260,7 +260,7 @@ std::optional<ProtocolTemplate> ParseTemplate(const std::string& name) {
     for (const ProtocolTemplate t :
          {ProtocolTemplate::kPhases, ProtocolTemplate::kHeating, ProtocolTemplate::kIontophoresis,
           ProtocolTemplate::kOcclusion}) {
-        if (model::LowerCase(name) == TemplateName(t)) return t;
+        if (model::SameText(name, TemplateName(t))) return t;
     }
     return std::nullopt;
 }
