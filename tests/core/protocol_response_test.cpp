@@ -136,6 +136,31 @@ TEST(ProtocolResponse, HeatingAndPulsesFillTheirStudyColumns) {
     EXPECT_EQ(StudyValues(run).size(), StudyColumns(ProtocolTemplate::kIontophoresis).size());
 }
 
+TEST(ProtocolResponse, FoundPulsesReplaceThePulsesOfTheEvents) {
+    // A current of 100 uA for 20 s at 300 and 600 s: two pulses of 2 mC; the events hold one
+    // pulse labelled by its dose and a baseline.
+    auto rec = Steps({Phase(0, 300, "baseline"), Phase(300, 320, "ACh 0.5 mC")});
+    model::Channel current;
+    current.Name = "Current";
+    current.Unit = "uA";
+    current.Kind = model::ChannelKind::kOther;
+    current.SamplePeriod = 0.1f;
+    for (int i = 0; i < 10000; ++i) {
+        const double t = (i + 1) * 0.1;
+        current.Samples.push_back((t >= 300 && t < 320) || (t >= 600 && t < 620) ? 100.f : 0.f);
+    }
+    current.SampleCount = 10000;
+    rec->Channels.push_back(std::move(current));
+    config::ProtocolSettings s;
+    s.protocol = ProtocolTemplate::kIontophoresis;
+    ProtocolRunOptions find;
+    find.findPhases = true;
+    const ProtocolRun run = RunProtocolResponse(*rec, s, {}, {}, find);
+    ASSERT_EQ(run.result.pulses.size(), 2u);
+    EXPECT_EQ(run.result.pulses[0].label, "pulse 1 (2 mC, 2 mC in all)");
+    EXPECT_EQ(run.result.baseline.source, "phase \"baseline\"");
+}
+
 TEST(ProtocolResponse, ResultFileLines) {
     const auto rec = Steps({Phase(0, 300, "baseline"), Phase(300, 600, "ACh")});
     const std::string text = ProtocolFileText(Measure(*rec, ProtocolTemplate::kPhases));

@@ -36,9 +36,9 @@ bool Wanted(ProtocolTemplate t, const Event& e) {
 
 // A phase the channels' search finds: a heating or cooling step, an occlusion or a pulse.
 bool Findable(const Event& e) {
-    const std::string label = model::LowerCase(e.label);
-    return protocol::IsHeatingPhase(label) || label.rfind("cooling", 0) == 0 ||
-           label == "occlusion" || protocol::IsPulsePhase(label);
+    return protocol::IsHeatingPhase(e.label) ||
+           model::SameText(std::string_view(e.label).substr(0, 7), "cooling") ||
+           model::SameText(e.label, "occlusion") || protocol::IsPulsePhase(e.label);
 }
 
 // The recording's phases of the analysed channel, with those found in its channels where
